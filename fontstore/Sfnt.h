@@ -1,0 +1,111 @@
+// Table-level primitives for TrueType files on disk: the table directory,
+// table checksums, the offset table's search parameters, chunked block
+// transfers and block moves inside an open file. Nothing here keeps state;
+// every function works on the file it is given.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/core/File.h"
+
+namespace fontstore {
+
+// A table tag as the four raw bytes of the file.
+using Tag = std::array<std::uint8_t, 4>;
+
+constexpr Tag MakeTag(const char (&text)[5]) {
+  return {static_cast<std::uint8_t>(text[0]), static_cast<std::uint8_t>(text[1]),
+          static_cast<std::uint8_t>(text[2]), static_cast<std::uint8_t>(text[3])};
+}
+
+inline constexpr std::uint32_t kSfntVersion = 0x00010000;
+inline constexpr std::size_t kOffsetTableSize = 12;
+inline constexpr std::size_t kTableRecordSize = 16;
+inline constexpr std::size_t kChunkSize = 4096;  // every block transfer goes in chunks of this size
+
+// One record of the table directory. As read from the file (and as written
+// back) checksum, offset and length are in file byte order; SwapTableRecord
+// turns them into host order for use, and back again before writing.
+struct TableRecord {
+  Tag tag{};
+  std::uint32_t checksum = 0;
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  bool operator==(const TableRecord&) const = default;
+};
+
+// Converts checksum, offset and length between file and host byte order in
+// place; the tag stays. Applying it twice restores the record.
+void SwapTableRecord(TableRecord& record);
+
+// The first directory record with this tag, in file order. nullopt when no
+// record of the first numTables has it, and when the offset table or the
+// directory ends early or cannot be read.
+std::optional<TableRecord> FindTableRecord(core::File& file, const Tag& tag);
+
+// Overwrites the first directory record with the tag of record (given in
+// file order) with record's 16 bytes. False when there is no such record (as
+// FindTableRecord) or the write fails; nothing else of the file changes.
+bool UpdateTableRecord(core::File& file, const TableRecord& record);
+
+// Sum modulo 2^32 of the big-endian 32-bit words over length rounded up to a
+// multiple of 4. Callers zero the pad bytes; bytes missing from a shorter
+// span count as zero.
+std::uint32_t TableChecksum(std::span<const std::uint8_t> buffer, std::size_t length);
+
+// The largest power of two not above n (unit) and its base-2 logarithm
+// (selector); both 0 for n <= 0. searchRange = unit * 16,
+// entrySelector = selector, rangeShift = n * 16 - searchRange.
+struct SearchParameters {
+  int unit = 0;
+  int selector = 0;
+  bool operator==(const SearchParameters&) const = default;
+};
+SearchParameters SearchParams(int n);
+
+// Seek to offset and read (write) block.size() bytes in chunks of at most
+// kChunkSize. An empty block only seeks. False on a device error or when the
+// file ends before the block does.
+bool ReadBlock(core::File& file, std::uint64_t offset, std::span<std::uint8_t> block);
+bool WriteBlock(core::File& file, std::uint64_t offset, std::span<const std::uint8_t> block);
+
+// The bytes [start, start + length) of a moved block that one step copies.
+struct BlockChunk {
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
+  bool operator==(const BlockChunk&) const = default;
+};
+
+// The order in which a block of count bytes is moved from source to
+// destination: chunk i covers bytes i * kChunkSize up to
+// min(count, (i + 1) * kChunkSize). Moving toward the end of the file copies
+// the last chunk first, moving toward the start the first chunk first, so an
+// overlapping move never overwrites bytes it has still to read.
+struct BlockMove {
+  std::uint64_t destination = 0;
+  std::uint64_t source = 0;
+  std::uint64_t count = 0;
+
+  std::uint64_t ChunkCount() const;               // 0 when nothing moves
+  BlockChunk Chunk(std::uint64_t step) const;     // the chunk copied at step 0, 1, ...
+};
+
+// Moves count bytes inside the file from source to destination (they may
+// overlap) following BlockMove. The file length is left alone: callers grow
+// the file before a move toward the end and shrink it after one toward the
+// start. False when the source block does not lie inside the file (nothing
+// is changed then) or on a device error.
+bool MoveFileBlock(core::File& file, std::uint64_t destination, std::uint64_t source,
+                   std::uint64_t count);
+
+// True when the file can be opened for reading (writing denied to others)
+// and its 12-byte offset table holds version 0x00010000 and the search
+// parameters that belong to its numTables. Nothing beyond is examined.
+bool IsValidFontFile(const std::string& path);
+
+}  // namespace fontstore
