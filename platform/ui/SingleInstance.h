@@ -1,0 +1,40 @@
+// One running copy per user and suite prefix: the first copy listens on a
+// local socket named after the program's title; a later copy finds it, asks
+// it to bring its window to the front and ends.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace ui {
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+
+ public:
+  // title is the program's window title; the user id and EUDC_SUITE_PREFIX
+  // are added, so that separate prefixes (tests) never meet.
+  explicit SingleInstance(const QString& title, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // True when another copy answered and was asked to raise its window: this
+  // copy should end. Otherwise this copy now listens for later ones.
+  bool HandOverToRunningCopy();
+
+  QString ServerName() const { return name_; }
+  static QString ServerNameFor(const QString& title);
+
+ signals:
+  // A later copy asked this one to show its window.
+  void RaiseRequested();
+
+ private:
+  void Listen();
+
+  QString name_;
+  QLocalServer* server_ = nullptr;
+};
+
+}  // namespace ui
