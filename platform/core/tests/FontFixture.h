@@ -1,0 +1,51 @@
+// Small TrueType fonts built in code for tests, and a fontconfig setup that
+// sees only a folder of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fixture {
+
+// A filled rectangle in font units (unitsPerEm 1024, ascender 820,
+// descender -204).
+struct GlyphBox {
+  std::int16_t xMin = 128, yMin = -76, xMax = 896, yMax = 692;
+};
+
+struct MappedGlyph {
+  std::uint16_t code = 0;  // Unicode (BMP) for the (3,1) subtable, Big5 for (3,4)
+  GlyphBox box;
+};
+
+struct FontSpec {
+  // (Windows language ID, UTF-8 family name); 0x0409 English, 0x0404 Chinese (Taiwan).
+  std::vector<std::pair<std::uint16_t, std::string>> families;
+  std::string style = "Regular";
+  std::uint16_t weightClass = 400;
+  bool italic = false;
+  std::uint16_t os2Version = 1;
+  bool codePage950 = false;             // OS/2 ulCodePageRange1 bit 20
+  std::vector<MappedGlyph> unicode;     // (3,1) subtable
+  std::vector<MappedGlyph> big5;        // (3,4) subtable, written when not empty
+};
+
+std::vector<std::uint8_t> BuildTrueTypeFont(const FontSpec& spec);
+
+// A minimal bitmap (BDF) font: not a TrueType font.
+std::string BitmapFontText(const std::string& family);
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+bool WriteText(const std::string& path, const std::string& text);
+
+// A fresh folder under the system's temporary folder; removed by the caller.
+std::string MakeTempFolder(const std::string& label);
+void RemoveFolder(const std::string& path);
+
+// Writes <folder>/fonts.conf listing only fontFolder (and a cache folder
+// inside folder), points FONTCONFIG_FILE at it and reloads fontconfig.
+bool UseFontFolder(const std::string& folder, const std::string& fontFolder);
+
+}  // namespace fixture
