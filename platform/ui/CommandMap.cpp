@@ -67,9 +67,9 @@ QAction* CommandActions::Action(int id) {
   const QString tip = CommandToolTip(id);
   if (!tip.isEmpty()) action->setToolTip(tip);
   action->setStatusTip(CommandPrompt(id));
-  action->setEnabled(false);
   connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
   actions_.emplace(id, action);
+  Apply(action, StateOf(id));
   return action;
 }
 

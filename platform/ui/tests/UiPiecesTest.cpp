@@ -3,6 +3,7 @@
 // clipboard blocks and the single running copy.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
