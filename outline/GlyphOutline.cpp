@@ -97,6 +97,13 @@ std::size_t FlattenQuadratic(FixedPoint p0, FixedPoint p1, FixedPoint p2, Scratc
   return 16;
 }
 
+std::array<PolyPoint, 16> QuadraticSamples(FixedPoint p0, FixedPoint p1, FixedPoint p2) {
+  std::array<PolyPoint, 16> samples;
+  std::size_t i = 0;
+  SampleQuadratic(p0, p1, p2, [&](PolyPoint p) { samples[i++] = p; });
+  return samples;
+}
+
 std::size_t FlattenContour(const Contour& contour, ScratchPoints& out) {
   out.clear();
   const bool walked = WalkContour(

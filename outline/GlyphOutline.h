@@ -2,6 +2,7 @@
 // nodes and quadratic control points, in working units (Fixed, y up).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -103,6 +104,10 @@ using ScratchPoints = std::vector<PolyPoint>;
 // Samples the quadratic P0-P1-P2 at t = 1/16 ... 16/16 and appends the sixteen
 // rounded points (P0 itself is not output). Returns 16.
 std::size_t FlattenQuadratic(FixedPoint p0, FixedPoint p1, FixedPoint p2, ScratchPoints& out);
+
+// The same sixteen rounded samples without a buffer, for hit testing and
+// region building, which sample one segment at a time.
+std::array<PolyPoint, 16> QuadraticSamples(FixedPoint p0, FixedPoint p1, FixedPoint p2);
 
 // Replaces out with the closed polyline of the contour (the first point is
 // repeated at the end) and returns its point count; 0 for an empty contour or
