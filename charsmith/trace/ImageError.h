@@ -1,0 +1,42 @@
+// Why an image could not be loaded, and the result of a load.
+#pragma once
+
+#include <string_view>
+
+#include "charsmith/trace/MonoImage.h"
+
+namespace trace {
+
+enum class ImageError {
+  None,
+  UnknownType,    // the extension is neither BMP nor PCX
+  CannotOpen,     // the file cannot be opened or read
+  NotAnImage,     // short or unknown header, PCX without its 0x0A mark
+  NotMonochrome,  // more than one bit per pixel, more than one plane, or compressed
+  BadSize,        // width or height zero or negative, PCX Xmax < Xmin or Ymax < Ymin
+  TooLarge,       // a side above kMaxImageSide, or a file too big to be an image of that size
+  Truncated,      // the PCX run-length data end before the last scan line
+  OutOfMemory,
+};
+
+// The message for an error, in Traditional Chinese (UTF-8). NotMonochrome and
+// OutOfMemory carry the program's string resources 217 and 216 word for word.
+std::string_view ImageErrorText(ImageError error);
+
+// The string resource the image window shows for an error (216 or 217), or 0.
+int ImageErrorStringId(ImageError error);
+
+// True for the failures the image window passes over without a message: the
+// file is not one it recognises as an image at all.
+bool ImageErrorIsSilent(ImageError error);
+
+struct LoadedImage {
+  ImageError error = ImageError::None;
+  MonoImage image;                // meaningful only when error is None
+  // A BMP ended inside its pixel rows; the missing bytes were taken as 0.
+  bool pixelDataShort = false;
+
+  bool Ok() const { return error == ImageError::None; }
+};
+
+}  // namespace trace

@@ -1,0 +1,33 @@
+// Geometry the tracing tests judge results by.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "charsmith/trace/Contours.h"
+#include "charsmith/trace/Coverage.h"
+#include "charsmith/trace/TracedPath.h"
+
+namespace trace_fixtures {
+
+// Twice the signed area of a closed chain; positive when it runs clockwise
+// on the screen (y downward).
+inline std::int64_t TwiceSignedArea(const std::vector<trace::ChainPoint>& points) {
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto& a = points[i];
+    const auto& b = points[(i + 1) % points.size()];
+    sum += static_cast<std::int64_t>(a.x) * b.y - static_cast<std::int64_t>(b.x) * a.y;
+  }
+  return sum;
+}
+
+// Pixels where the even-odd filled traced path and the ink of the image
+// differ, sampled 4 x 4 per pixel.
+inline double TraceError(const trace::TracedPath& path, const trace::Bitmap& image) {
+  const auto polygons = trace::TracedPolygons(path, 32);
+  const auto coverage = trace::EvenOddCoverage(polygons, image.width, image.height, 4);
+  return trace::DifferingArea(image, coverage, 4);
+}
+
+}  // namespace trace_fixtures
