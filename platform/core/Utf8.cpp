@@ -24,6 +24,33 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t pos) {
   return {cp, length};
 }
 
+std::size_t InvalidUtf8Length(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char b0 = byte(pos);
+  std::size_t length;
+  if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+  else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3;
+  else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4;
+  else return 1;
+  // The second byte's range depends on the lead byte (no overlongs, no
+  // surrogates, nothing above U+10FFFF); later bytes are 80-BF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (b0 == 0xE0) low = 0xA0;
+  else if (b0 == 0xED) high = 0x9F;
+  else if (b0 == 0xF0) low = 0x90;
+  else if (b0 == 0xF4) high = 0x8F;
+  std::size_t n = 1;
+  while (n < length && pos + n < text.size()) {
+    const unsigned char b = byte(pos + n);
+    if (b < low || b > high) break;
+    low = 0x80;
+    high = 0xBF;
+    ++n;
+  }
+  return n;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {
