@@ -21,6 +21,8 @@
 
 namespace charsmith {
 
+class CGlyphWnd;
+
 // The mouse tools (tool bar commands).
 inline constexpr int kToolSelect = 32786;
 inline constexpr int kToolNodeEdit = 32787;
@@ -54,6 +56,9 @@ struct AppState {
   QSize glyphWindowSize;
   // The MIME type of the "NvEudcGraphic" clipboard format.
   QString clipboardFormat;
+  // The glyph window that was told it is active; a window clears this (and
+  // the selection it used) when it is destroyed.
+  CGlyphWnd* activeWindow = nullptr;
 };
 
 }  // namespace charsmith

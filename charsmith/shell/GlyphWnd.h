@@ -89,6 +89,11 @@ class CGlyphWnd : public QWidget {
   // fixes the size of all later ones, which cannot be made smaller.
   void ApplyGlyphWindowSize(QSize defaultSize);
 
+ signals:
+  // Something the enabled and checked states of commands depend on changed
+  // outside a command (a mouse tool ended, the clipboard was read).
+  void CommandStateChanged();
+
  protected:
   // Paints the window's picture into the context (the backing image).
   virtual void PaintPicture(ui::DrawingContext& dc) = 0;
@@ -98,18 +103,30 @@ class CGlyphWnd : public QWidget {
   virtual void CanvasRelease(QPoint) {}
   virtual void CanvasDoubleClick(QPoint) {}
 
-  // Draws marks into the backing image outside painting and shows them.
+  // Draws transient feedback (drag rectangles, the dragged contour) into
+  // the backing image outside painting and shows it.
   template <typename Draw>
-  void DrawMarks(Draw&& draw) {
+  void DrawFeedback(Draw&& draw) {
     EnsurePicture();
+    DrawInto(draw);
+  }
+  // Shows or removes a mark that the full picture also draws from the
+  // window's flags (handles, nodes, cut mark). While a full repaint is
+  // pending it will draw the flags as they are then, so nothing is drawn now.
+  template <typename Draw>
+  void ToggleMark(Draw&& draw) {
+    if (backing_.IsValid() && backing_.Image().size() == ClientSize()) DrawInto(draw);
+  }
+  void EnsurePicture();
+  void ShowPicture();
+  template <typename Draw>
+  void DrawInto(Draw& draw) {
     {
       ui::DrawingContext dc(&backing_.Image());
       draw(dc);
     }
     ShowPicture();
   }
-  void EnsurePicture();
-  void ShowPicture();
 
   // Drag feedback, points in working units.
   void StartRubberBand(outline::PolyPoint p);
@@ -124,6 +141,8 @@ class CGlyphWnd : public QWidget {
   // Draws the selection handles (drawn again, removes them) when shown.
   void ShowHandles();
   void ClearSelection();
+  // Puts the selected contours on the clipboard (57634).
+  void Copy();
 
   // The point of the client area as working units.
   outline::PolyPoint ToWorking(QPoint client) const;
@@ -148,7 +167,6 @@ class CGlyphWnd : public QWidget {
   void ClampScroll();
   void KeepUnderPointer(outline::PolyPoint before, QPoint client);
   void DragBox(const outline::Rect32& box, std::int32_t dx, std::int32_t dy);
-  void Copy();
   void BindViewCommands();
 
   std::uint16_t code_;

@@ -1,0 +1,25 @@
+// Start-up of the editor: one running copy, the clipboard format, the frame
+// over the whole screen and the association dialog as the first thing shown.
+#pragma once
+
+#include <memory>
+
+namespace charsmith {
+
+class CMainFrame;
+
+// Is there a display to show windows on (or a Qt platform chosen)?
+bool HasDisplay();
+
+// Registers the editor's strings and message box title; once per process.
+void InitialiseResources();
+
+// Creates the frame over the screen, shows it and posts the association
+// command, so that its dialog opens as soon as the event loop runs.
+std::unique_ptr<CMainFrame> StartFrame();
+
+// The whole program after the display check: the application, the hand-over
+// to a running copy, the frame and the event loop.
+int RunCharsmith(int argc, char** argv);
+
+}  // namespace charsmith

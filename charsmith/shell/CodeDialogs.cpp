@@ -1,0 +1,21 @@
+#include "charsmith/shell/CodeDialogs.h"
+
+#include "charsmith/codesel/AssociateDialog.h"
+#include "charsmith/codesel/SelectCodeDialog.h"
+#include "charsmith/shell/DialogRunner.h"
+
+namespace charsmith {
+
+std::optional<CMainFrame::Association> RunAssociationDialog(QWidget* parent) {
+  CAssociateDialog dialog(parent);
+  if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  return CMainFrame::Association{dialog.ResultValueName(), dialog.ResultFilePath()};
+}
+
+std::optional<std::uint16_t> RunSelectCodeDialog(QWidget* parent, const QString& displayFace) {
+  CSelectCodeDialog dialog(displayFace, parent);
+  if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.CurrentCode();
+}
+
+}  // namespace charsmith

@@ -1,0 +1,551 @@
+#include "charsmith/shell/EditorWnd.h"
+
+#include <QMdiSubWindow>
+
+#include "charsmith/resources/Menus.h"
+#include "charsmith/shell/DialogRunner.h"
+#include "charsmith/shell/NodeEditDialog.h"
+#include "charsmith/shell/ReportError.h"
+#include "fontstore/EudcCodeSpace.h"
+#include "outline/Clipboard.h"
+#include "outline/CutFuse.h"
+#include "outline/Edit.h"
+#include "outline/Undo.h"
+#include "platform/ui/ClipboardFormat.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/StringTable.h"
+#include "platform/ui/WaitCursor.h"
+
+namespace charsmith {
+namespace {
+
+QString CodeText(std::uint16_t code) { return QString::fromStdString(fontstore::FormatCodeHex(code)); }
+
+outline::Rect32 Band(outline::PolyPoint a, outline::PolyPoint b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+}  // namespace
+
+CEditorWnd::CEditorWnd(AppState& state, std::uint16_t code, QWidget* parent)
+    : CGlyphWnd(state, code, parent) {
+  setWindowTitle(ui::LoadString(200) + CodeText(code));
+  setWindowIcon(WindowIcon(129));
+  BindCommands();
+}
+
+int CEditorWnd::MenuId() const { return kEditorMenu; }
+
+void CEditorWnd::BindCommands() {
+  auto whenSelected = [this](int, ui::CommandState& s) { s.enabled = !state_.selection.Empty(); };
+  commands_.On(57603, [this](int) { Save(); }, [this](int, ui::CommandState& s) { s.enabled = modified_; });
+  commands_.On(57643, [this](int) { UndoLastChange(); },
+               [this](int, ui::CommandState& s) { s.enabled = outline::CanUndo(undo_); });
+  commands_.On(57635, [this](int) { Cut(); }, whenSelected);
+  commands_.On(57637, [this](int) { Paste(); }, [this](int, ui::CommandState& s) {
+    s.enabled = ui::ClipboardHasFormat(state_.clipboardFormat);
+  });
+  commands_.On(57632, [this](int) { Delete(); }, whenSelected);
+  commands_.OnRange(kToolSelect, kToolZoomOut, [this](int id) { ChooseTool(id); },
+                    [this](int id, ui::CommandState& s) { s.checked = state_.currentTool == id; });
+  commands_.OnRange(32781, 32785, [this](int id) { Effect(id); }, whenSelected);
+}
+
+void CEditorWnd::PaintPicture(ui::DrawingContext& dc) {
+  GlyphPicture picture;
+  picture.outline = &outline_;
+  picture.mapping = Mapping();
+  picture.client = ClientSize();
+  picture.frameColour = kEditorFrame;
+  picture.selectionShown = selectionShown_;
+  picture.nodesShown = nodesShown_;
+  picture.cutMark = cutMark_;
+  picture.cutNode = currentNode_;
+  PaintGlyphWindow(picture, dc, state_);
+}
+
+// ---- marks --------------------------------------------------------------
+
+void CEditorWnd::ToggleNodes() {
+  ToggleMark([this](ui::DrawingContext& dc) {
+    DrawNodes(outline_, state_.selection, dc, Mapping());
+  });
+}
+
+void CEditorWnd::ToggleCutMark() {
+  ToggleMark([this](ui::DrawingContext& dc) { DrawCutMark(outline_, dc, Mapping(), currentNode_); });
+}
+
+void CEditorWnd::HideAllMarks() {
+  if (selectionShown_) ShowHandles();
+  if (nodesShown_) {
+    if (cutMark_) ToggleCutMark();
+    ToggleNodes();
+  }
+  cutMark_ = false;
+  nodesShown_ = false;
+  ClearSelection();
+}
+
+std::optional<outline::NodeRef> CEditorWnd::NodeUnder(QPoint p) const {
+  return outline::NodeAt(outline_, state_.selection, Mapping(), p.x(), p.y());
+}
+
+void CEditorWnd::TakeUndo() { outline::TakeUndoCopy(outline_, undo_); }
+
+void CEditorWnd::SetModified() {
+  modified_ = true;
+  emit CommandStateChanged();
+}
+
+// ---- tools --------------------------------------------------------------
+
+void CEditorWnd::ChooseTool(int tool) {
+  if (tool == state_.currentTool) return;
+  state_.currentTool = tool;
+  EnsurePicture();
+  switch (tool) {
+    case kToolSelect:
+      // The contours whose nodes were shown stay selected, now with handles.
+      if (nodesShown_) {
+        if (cutMark_) ToggleCutMark();
+        ToggleNodes();
+        cutMark_ = false;
+        nodesShown_ = false;
+        selectionShown_ = !state_.selection.Empty();
+        ShowHandles();
+      }
+      break;
+    case kToolNodeEdit:
+      if (selectionShown_ && !state_.selection.Empty()) {
+        ShowHandles();
+        selectionShown_ = false;
+        nodesShown_ = true;
+        ToggleNodes();
+      } else if (nodesShown_ && cutMark_) {
+        ToggleCutMark();
+        cutMark_ = false;
+      }
+      break;
+    case kToolCutFuse:
+      HideAllMarks();
+      nodesShown_ = outline::SelectAll(outline_, state_.selection);
+      if (nodesShown_) ToggleNodes();
+      break;
+    default:
+      break;
+  }
+}
+
+void CEditorWnd::CanvasPress(QPoint p) {
+  DragState& drag = state_.drag;
+  if (drag.busy) return;
+  const outline::DeviceRect visible = VisibleCanvas();
+  if (!visible.Contains(p.x(), p.y())) return;
+  EnsurePicture();
+  drag.busy = true;
+  drag.moved = false;
+  drag.kind = 0;
+  drag.clip = QRect();
+  const int tool = state_.currentTool;
+  if (tool == kToolSelect || tool == kToolNodeEdit) {
+    // The pointer cannot leave the visible canvas while the button is down.
+    drag.clip = QRect(QPoint(visible.left, visible.top), QPoint(visible.right - 1, visible.bottom - 1));
+    if (tool == kToolSelect)
+      SelectPress(p);
+    else
+      NodePress(p);
+  }
+}
+
+void CEditorWnd::CanvasMove(QPoint p) {
+  if (!state_.drag.busy) return;
+  p = ClipToDrag(p);
+  if (state_.currentTool == kToolSelect)
+    SelectMove(p);
+  else if (state_.currentTool == kToolNodeEdit)
+    NodeMove(p);
+}
+
+void CEditorWnd::CanvasRelease(QPoint p) {
+  DragState& drag = state_.drag;
+  if (!drag.busy) return;
+  drag.busy = false;
+  switch (state_.currentTool) {
+    case kToolSelect:
+      SelectRelease();
+      break;
+    case kToolNodeEdit:
+      NodeRelease();
+      break;
+    case kToolCutFuse:
+      CutFuseRelease(p);
+      break;
+    case kToolZoomIn:
+      ZoomIn(p);
+      break;
+    case kToolZoomOut:
+      ZoomOut(p);
+      break;
+    default:
+      break;
+  }
+  drag.clip = QRect();
+  emit CommandStateChanged();
+}
+
+// Select tool
+
+void CEditorWnd::SelectPress(QPoint p) {
+  DragState& drag = state_.drag;
+  const outline::PolyPoint at = ToWorking(p);
+  if (selectionShown_ && !state_.selection.Empty()) {
+    ShowHandles();  // removes them while dragging
+    const int handle = outline::HandleAt(state_.selection, p.x(), p.y());
+    if (handle >= outline::kHandleLowerLeft) {
+      drag.kind = handle;
+      StartResize(at);
+    } else if (outline::SelectionHit(outline_, state_.selection, at.x, at.y)) {
+      drag.kind = outline::kDragMove;
+      StartMove(at);
+    } else {
+      ClearSelection();
+    }
+  }
+  if (drag.kind == outline::kDragRubberBand) {
+    StartRubberBand(at);
+    if (outline::SelectAt(outline_, state_.selection, at.x, at.y)) {
+      EndRubberBand();  // a press on a contour drags it instead
+      selectionShown_ = true;
+      drag.kind = outline::kDragMove;
+      StartMove(at);
+    }
+  }
+}
+
+void CEditorWnd::SelectMove(QPoint p) {
+  const outline::PolyPoint at = ToWorking(p);
+  const int kind = state_.drag.kind;
+  if (kind == outline::kDragRubberBand)
+    TrackRubberBand(at);
+  else if (kind == outline::kDragMove)
+    TrackMove(at);
+  else
+    TrackResize(at);
+}
+
+void CEditorWnd::SelectRelease() {
+  const DragState& drag = state_.drag;
+  outline::SelectionState& selection = state_.selection;
+  if (drag.kind == outline::kDragRubberBand) {
+    EndRubberBand();
+    if (selectionShown_ && !selection.Empty()) {
+      ShowHandles();
+      ClearSelection();
+    }
+    const bool any = drag.moved ? outline::SelectInside(outline_, selection, Band(drag.anchor, drag.current))
+                                : outline::SelectAt(outline_, selection, drag.anchor.x, drag.anchor.y);
+    selectionShown_ = any;
+    ShowHandles();
+  } else if (drag.kind == outline::kDragMove) {
+    EndMove();
+    if (drag.moved && !selection.Empty()) {
+      TakeUndo();
+      outline::MoveSelection(outline_, selection, drag.current.x - drag.anchor.x,
+                             drag.current.y - drag.anchor.y, state_.moveMode);
+      SetModified();
+      RepaintNow();
+    } else {
+      ShowHandles();
+    }
+  } else {
+    EndResize();
+    if (drag.moved && !selection.Empty()) {
+      TakeUndo();
+      outline::ScaleSelection(outline_, selection, drag.resize, drag.kind);
+      SetModified();
+      RepaintNow();
+    } else {
+      ShowHandles();
+    }
+  }
+}
+
+// Node edit tool
+
+void CEditorWnd::NodePress(QPoint p) {
+  DragState& drag = state_.drag;
+  const outline::PolyPoint at = ToWorking(p);
+  if (nodesShown_) {
+    ToggleNodes();
+    if (const auto node = NodeUnder(p)) {
+      currentNode_ = *node;
+      DrawFeedback([&](ui::DrawingContext& dc) {
+        SetMapping(dc, Mapping());
+        BeginNodeDrag(outline_, dc, state_, currentNode_);
+      });
+      drag.anchor = drag.current = at;
+      drag.kind = outline::kDragMove;
+    } else {
+      nodesShown_ = false;
+      ClearSelection();
+    }
+  }
+  if (drag.kind == outline::kDragRubberBand) StartRubberBand(at);
+}
+
+void CEditorWnd::NodeMove(QPoint p) {
+  DragState& drag = state_.drag;
+  const outline::PolyPoint at = ToWorking(p);
+  if (drag.kind == outline::kDragRubberBand) {
+    TrackRubberBand(at);
+    return;
+  }
+  if (at == drag.current) return;
+  std::int32_t dx = 0, dy = 0;
+  if (outline::FollowsX(state_.moveMode)) {
+    dx = at.x - drag.current.x;
+    drag.current.x = at.x;
+  }
+  if (outline::FollowsY(state_.moveMode)) {
+    dy = at.y - drag.current.y;
+    drag.current.y = at.y;
+  }
+  if (!drag.moved) TakeUndo();
+  DrawFeedback([&](ui::DrawingContext& dc) {
+    SetMapping(dc, Mapping());
+    NodeDragStep(outline_, dc, state_, currentNode_, dx, dy);
+  });
+  drag.moved = true;
+}
+
+void CEditorWnd::NodeRelease() {
+  const DragState& drag = state_.drag;
+  outline::SelectionState& selection = state_.selection;
+  if (drag.kind == outline::kDragRubberBand) {
+    EndRubberBand();
+    if (nodesShown_) {
+      ToggleNodes();
+      nodesShown_ = false;
+      ClearSelection();
+    }
+    nodesShown_ = drag.moved ? outline::SelectInside(outline_, selection, Band(drag.anchor, drag.current))
+                             : outline::SelectAt(outline_, selection, drag.anchor.x, drag.anchor.y);
+    if (nodesShown_) ToggleNodes();
+    return;
+  }
+  DrawFeedback([&](ui::DrawingContext& dc) {
+    SetMapping(dc, Mapping());
+    EndNodeDrag(outline_, dc, state_, currentNode_);
+  });
+  ToggleNodes();
+  if (drag.moved) {
+    SetModified();
+    RepaintNow();
+  }
+}
+
+void CEditorWnd::CanvasDoubleClick(QPoint p) {
+  if (state_.currentTool != kToolNodeEdit || !nodesShown_ || state_.drag.busy) return;
+  if (const auto node = NodeUnder(p)) EditNode(*node);
+}
+
+void CEditorWnd::EditNode(outline::NodeRef node) {
+  CNodeEditDialog dialog(this);
+  const int choice = RunDialog(dialog);
+  const outline::Contour* contour = outline_.ContourAt(static_cast<std::size_t>(node.contour));
+  if (!contour || node.point < 0 || static_cast<std::size_t>(node.point) >= contour->PointCount())
+    return;
+  const bool first = node.point == 0;
+  const bool onCurve = contour->points[static_cast<std::size_t>(node.point)].IsOnCurve();
+  bool (*operation)(outline::GlyphOutline&, outline::SelectionState&, outline::NodeRef) = nullptr;
+  switch (choice) {
+    case CNodeEditDialog::kDelete:
+      if (!first) operation = outline::DeleteNode;
+      break;
+    case CNodeEditDialog::kAdd:
+      operation = outline::AddNode;
+      break;
+    case CNodeEditDialog::kToLine:
+      if (!first && !onCurve) operation = outline::NodeToLine;
+      break;
+    case CNodeEditDialog::kToCurve:
+      if (!first && onCurve) operation = outline::NodeToCurve;
+      break;
+    default:
+      break;
+  }
+  if (!operation) return;
+  TakeUndo();
+  nodesShown_ = operation(outline_, state_.selection, node);
+  if (!nodesShown_) state_.selection.Clear();
+  SetModified();
+  InvalidateAll();
+}
+
+// Cut and fuse tool
+
+void CEditorWnd::CutFuseRelease(QPoint p) {
+  if (!nodesShown_) return;
+  const auto node = NodeUnder(p);
+  if (!node) return;
+  if (cutMark_ && *node == currentNode_) {
+    ToggleCutMark();
+    cutMark_ = false;
+    return;
+  }
+  const outline::Contour* contour = outline_.ContourAt(static_cast<std::size_t>(node->contour));
+  if (!contour || !contour->points[static_cast<std::size_t>(node->point)].IsOnCurve()) {
+    ui::ShowMessage(this, outline::kMsgNotOnCurve, QString(), QMessageBox::Ok, QMessageBox::Warning);
+    return;
+  }
+  if (cutMark_) {
+    CutOrFuse(*node);
+    return;
+  }
+  cutMark_ = true;
+  currentNode_ = *node;
+  ToggleCutMark();
+}
+
+void CEditorWnd::CutOrFuse(outline::NodeRef second) {
+  int message = outline::kCutFuseDone;
+  if (second.contour == currentNode_.contour) {
+    outline::CutHalves halves;
+    message = outline::CutContour(outline_, currentNode_, second, halves);
+    if (message == outline::kCutFuseDone) {
+      TakeUndo();
+      message = outline::ReplaceByCut(outline_, state_.selection,
+                                      static_cast<std::size_t>(currentNode_.contour), std::move(halves));
+    }
+  } else {
+    outline::Contour joined;
+    message = outline::FuseContours(outline_, currentNode_, second, joined);
+    if (message == outline::kCutFuseDone) {
+      TakeUndo();
+      message = outline::ReplaceByFusion(outline_, state_.selection, currentNode_, second, std::move(joined));
+    }
+  }
+  if (message != outline::kCutFuseDone) {
+    ui::ShowMessage(this, message, QString(), QMessageBox::Ok, QMessageBox::Warning);
+    return;  // the mark stays
+  }
+  SetModified();
+  cutMark_ = false;
+  nodesShown_ = outline::SelectAll(outline_, state_.selection);
+  InvalidateAll();
+}
+
+// ---- edit commands ------------------------------------------------------
+
+void CEditorWnd::Delete() {
+  TakeUndo();
+  outline::DeleteSelection(outline_, state_.selection);
+  nodesShown_ = false;
+  cutMark_ = false;
+  ClearSelection();
+  SetModified();
+  RepaintNow();
+}
+
+void CEditorWnd::Cut() {
+  Copy();
+  Delete();
+}
+
+void CEditorWnd::Paste() {
+  EnsurePicture();
+  HideAllMarks();
+  const auto block = ui::ClipboardBlock(state_.clipboardFormat);
+  if (!block) {
+    RepaintNow();
+    return;
+  }
+  TakeUndo();
+  const std::size_t pasted = outline::PasteContours(outline_, state_.selection, *block);
+  const int tool = state_.currentTool;
+  if (tool == kToolNodeEdit || tool == kToolCutFuse)
+    nodesShown_ = !state_.selection.Empty();
+  else
+    selectionShown_ = !state_.selection.Empty();
+  if (tool == kToolCutFuse) nodesShown_ = outline::SelectAll(outline_, state_.selection);
+  if (pasted > 0) SetModified();
+  RepaintNow();
+}
+
+void CEditorWnd::Effect(int command) {
+  if (state_.selection.Empty()) return;
+  TakeUndo();
+  outline::TransformSelection(outline_, state_.selection, command);
+  SetModified();
+  RepaintNow();
+}
+
+void CEditorWnd::UndoLastChange() {
+  ClearSelection();
+  nodesShown_ = false;
+  cutMark_ = false;
+  outline::Undo(outline_, undo_);
+  SetModified();
+  if (state_.currentTool == kToolCutFuse) nodesShown_ = outline::SelectAll(outline_, state_.selection);
+  RepaintNow();
+}
+
+// ---- saving and closing -------------------------------------------------
+
+bool CEditorWnd::Save() {
+  if (!state_.document) return false;
+  bool written = false;
+  {
+    ui::WaitCursor wait;
+    written = state_.document->WriteGlyph(Code(), outline_);
+  }
+  if (!written) {
+    ReportError(this, state_.document->LastError());
+    return false;
+  }
+  modified_ = false;
+  emit CommandStateChanged();
+  return true;
+}
+
+int CEditorWnd::QueryClose() {
+  if (QMdiSubWindow* sub = SubWindow(); sub && sub->isMinimized()) sub->showNormal();
+  if (!modified_) return 0;
+  const QMessageBox::StandardButton answer =
+      ui::ShowMessage(this, 208, CodeText(Code()),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question);
+  if (answer == QMessageBox::Yes) return Save() ? 0 : 1;  // a failed save keeps the window and its changes
+  if (answer == QMessageBox::No) return 0;
+  return 1;
+}
+
+int CEditorWnd::Identify(std::uint16_t code, const QString& faceName) const {
+  if (code != Code() || !state_.document) return 0;
+  return faceName == QString::fromStdString(state_.document->FaceName()) ? 1 : 0;
+}
+
+void CEditorWnd::OnMdiActivate(bool active) {
+  if (active) {
+    if (state_.currentTool == kToolCutFuse) {
+      state_.selection.Clear();
+      cutMark_ = false;
+      nodesShown_ = outline::SelectAll(outline_, state_.selection);
+      RepaintNow();
+    }
+    return;
+  }
+  if (selectionShown_ && !state_.selection.Empty()) {
+    ShowHandles();
+    ClearSelection();
+  } else if (nodesShown_) {
+    if (cutMark_) ToggleCutMark();
+    ToggleNodes();
+    cutMark_ = false;
+    nodesShown_ = false;
+    ClearSelection();
+  }
+  selectionShown_ = false;
+}
+
+}  // namespace charsmith

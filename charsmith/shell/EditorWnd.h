@@ -1,0 +1,75 @@
+// The MDI child in which one EUDC character is edited: the five mouse tools,
+// undo, the clipboard commands, the mirror and rotation effects, the
+// node-edit dialog, saving and the save prompt.
+#pragma once
+
+#include "charsmith/shell/GlyphWnd.h"
+#include "outline/HitTest.h"
+
+namespace charsmith {
+
+class CEditorWnd : public CGlyphWnd {
+  Q_OBJECT
+
+ public:
+  CEditorWnd(AppState& state, std::uint16_t code, QWidget* parent = nullptr);
+
+  int MenuId() const override;
+  int QueryClose() override;
+  int Identify(std::uint16_t code, const QString& faceName) const override;
+  void OnMdiActivate(bool active) override;
+
+  bool IsModified() const { return modified_; }
+  bool NodesShown() const { return nodesShown_; }
+  bool SelectionShown() const { return selectionShown_; }
+  bool CutMarkSet() const { return cutMark_; }
+  outline::NodeRef CurrentNode() const { return currentNode_; }
+  const outline::GlyphOutline& UndoCopy() const { return undo_; }
+
+  // 57603: writes the glyph; a failure is reported and changes nothing.
+  bool Save();
+
+ protected:
+  void PaintPicture(ui::DrawingContext& dc) override;
+  void CanvasPress(QPoint p) override;
+  void CanvasMove(QPoint p) override;
+  void CanvasRelease(QPoint p) override;
+  void CanvasDoubleClick(QPoint p) override;
+
+ private:
+  void BindCommands();
+  void ChooseTool(int tool);
+  void Delete();
+  void Cut();
+  void Paste();
+  void Effect(int command);
+  void UndoLastChange();
+  void EditNode(outline::NodeRef node);
+
+  void SelectPress(QPoint p);
+  void SelectMove(QPoint p);
+  void SelectRelease();
+  void NodePress(QPoint p);
+  void NodeMove(QPoint p);
+  void NodeRelease();
+  void CutFuseRelease(QPoint p);
+  void CutOrFuse(outline::NodeRef second);
+
+  // Inverted marks: each call shows a hidden mark or removes a shown one.
+  void ToggleNodes();
+  void ToggleCutMark();
+  // Removes whatever marks are shown and clears the selection.
+  void HideAllMarks();
+
+  void TakeUndo();
+  void SetModified();
+  std::optional<outline::NodeRef> NodeUnder(QPoint p) const;
+
+  bool nodesShown_ = false;
+  bool modified_ = false;
+  bool cutMark_ = false;
+  outline::NodeRef currentNode_;
+  outline::GlyphOutline undo_;
+};
+
+}  // namespace charsmith

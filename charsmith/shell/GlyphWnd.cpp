@@ -1,0 +1,455 @@
+#include "charsmith/shell/GlyphWnd.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <numeric>
+
+#include "outline/Clipboard.h"
+#include "platform/ui/ClipboardFormat.h"
+
+namespace charsmith {
+
+// The client area: paints from the backing image and hands mouse input to
+// its window.
+class GlyphCanvas : public QWidget {
+ public:
+  explicit GlyphCanvas(CGlyphWnd* owner) : QWidget(owner), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { owner_->PaintCanvas(event); }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) owner_->CanvasPress(e->position().toPoint());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() & Qt::LeftButton) owner_->CanvasMove(e->position().toPoint());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) owner_->CanvasRelease(e->position().toPoint());
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) owner_->CanvasDoubleClick(e->position().toPoint());
+  }
+
+ private:
+  CGlyphWnd* owner_;
+};
+
+namespace {
+
+// The ratio that fits the canvas (W x H working units) into the client.
+void FitRatio(int canvasW, int canvasH, QSize client, int& n, int& d) {
+  const int big = std::max(canvasW, canvasH);
+  const int small = std::min(client.width(), client.height());
+  if (big <= 0 || small <= 0) return;
+  const int g = std::gcd(big, small);
+  n = big / g;
+  d = small / g;
+}
+
+}  // namespace
+
+CGlyphWnd::CGlyphWnd(AppState& state, std::uint16_t code, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      code_(code),
+      canvas_(new GlyphCanvas(this)),
+      hbar_(new QScrollBar(Qt::Horizontal, this)),
+      vbar_(new QScrollBar(Qt::Vertical, this)),
+      corner_(new QWidget(this)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  corner_->setAutoFillBackground(true);
+  for (QScrollBar* bar : {hbar_, vbar_}) {
+    bar->setSingleStep(kLineStep);
+    bar->setPageStep(kPageStep);
+    bar->setRange(0, 0);
+    bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { ScrollBarMoved(); });
+  }
+  corner_->hide();
+  setFocusPolicy(Qt::StrongFocus);
+  BindViewCommands();
+}
+
+CGlyphWnd::~CGlyphWnd() {
+  if (state_.activeWindow == this) {
+    state_.activeWindow = nullptr;
+    state_.selection.Clear();
+    state_.drag = DragState{};
+  }
+}
+
+QWidget* CGlyphWnd::Canvas() const { return canvas_; }
+
+QMdiSubWindow* CGlyphWnd::SubWindow() const {
+  return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+int CGlyphWnd::Identify(std::uint16_t, const QString&) const { return 0; }
+
+void CGlyphWnd::OnMdiActivate(bool active) {
+  if (!active && selectionShown_) {
+    ClearSelection();
+    InvalidateAll();
+  }
+}
+
+void CGlyphWnd::BindViewCommands() {
+  auto whenSelected = [this](int, ui::CommandState& s) { s.enabled = !state_.selection.Empty(); };
+  commands_.On(57634, [this](int) { Copy(); }, whenSelected);
+  commands_.On(32777, [this](int) { FullView(); },
+               [this](int, ui::CommandState& s) { s.checked = fullView_; });
+  commands_.On(32778, [this](int) { OneToOne(); });
+  commands_.On(32779, [this](int) { Redraw(); });
+  commands_.OnRange(
+      32774, 32776,
+      [this](int id) { state_.moveMode = static_cast<outline::MoveMode>(id - 32774 + 1); },
+      [this](int id, ui::CommandState& s) {
+        s.checked = static_cast<int>(state_.moveMode) == id - 32774 + 1;
+      });
+}
+
+outline::ViewMapping CGlyphWnd::Mapping() const {
+  return outline::MakeViewMapping(state_.em, n_, d_, scrollX_, scrollY_);
+}
+
+QSize CGlyphWnd::ClientSize() const { return canvas_->size(); }
+
+outline::DeviceRect CGlyphWnd::ClientRect() const {
+  return {0, 0, canvas_->width(), canvas_->height()};
+}
+
+outline::DeviceRect CGlyphWnd::VisibleCanvas() const {
+  return outline::VisibleCanvas(Mapping(), state_.em, ClientRect());
+}
+
+outline::PolyPoint CGlyphWnd::ToWorking(QPoint client) const {
+  return Mapping().ToWorking(client.x(), client.y());
+}
+
+QPoint CGlyphWnd::ClipToDrag(QPoint client) const {
+  const QRect& clip = state_.drag.clip;
+  if (clip.isEmpty()) return client;
+  return {std::clamp(client.x(), clip.left(), clip.right()),
+          std::clamp(client.y(), clip.top(), clip.bottom())};
+}
+
+// ---- scroll state -------------------------------------------------------
+
+void CGlyphWnd::LayoutBars() {
+  const int vbw = vbar_->sizeHint().width();
+  const int hbh = hbar_->sizeHint().height();
+  const int cw = std::max(0, width() - (vbarShown_ ? vbw : 0));
+  const int ch = std::max(0, height() - (hbarShown_ ? hbh : 0));
+  canvas_->setGeometry(0, 0, cw, ch);
+  vbar_->setGeometry(cw, 0, vbw, ch);
+  hbar_->setGeometry(0, ch, cw, hbh);
+  corner_->setGeometry(cw, ch, vbw, hbh);
+  vbar_->setVisible(vbarShown_);
+  hbar_->setVisible(hbarShown_);
+  corner_->setVisible(vbarShown_ && hbarShown_);
+}
+
+void CGlyphWnd::SetBarRange(QScrollBar* bar, bool& shown, int maximum) {
+  settingBars_ = true;
+  bar->setRange(0, std::max(0, maximum));
+  settingBars_ = false;
+  shown = maximum > 0;
+  LayoutBars();
+}
+
+void CGlyphWnd::SetBarPositions() {
+  settingBars_ = true;
+  hbar_->setValue(scrollX_ * d_ / n_);
+  vbar_->setValue(scrollY_ * d_ / n_);
+  settingBars_ = false;
+}
+
+void CGlyphWnd::UpdateScrollState() {
+  if (inScrollUpdate_) return;
+  inScrollUpdate_ = true;
+  // The client as if no scroll bar were shown: the whole window.
+  QSize client = size();
+  const outline::EmBox& c = state_.em.canvasBox;
+  const int canvasW = c.right - c.left + 1;
+  const int canvasH = c.top - c.bottom + 1;
+  if (fullView_) FitRatio(canvasW, canvasH, client, n_, d_);
+  // Twice, since showing one bar may make the other necessary.
+  for (int pass = 0; pass < 2; ++pass) {
+    largestX_ = std::max(0, canvasW - client.width() * n_ / d_);
+    largestY_ = std::max(0, canvasH - client.height() * n_ / d_);
+    SetBarRange(vbar_, vbarShown_, largestY_ * d_ / n_);
+    SetBarRange(hbar_, hbarShown_, largestX_ * d_ / n_);
+    client = ClientSize();
+  }
+  ClampScroll();
+  SetBarPositions();
+  InvalidateAll();
+  inScrollUpdate_ = false;
+}
+
+void CGlyphWnd::ClampScroll() {
+  scrollX_ = std::clamp(scrollX_, 0, largestX_);
+  scrollY_ = std::clamp(scrollY_, 0, largestY_);
+  // Whole multiples of n, so that no step shows half a pixel.
+  scrollX_ -= scrollX_ % n_;
+  scrollY_ -= scrollY_ % n_;
+}
+
+void CGlyphWnd::ScrollBarMoved() {
+  if (settingBars_) return;
+  const int x = hbar_->value() * n_ / d_;
+  const int y = vbar_->value() * n_ / d_;
+  if (x == scrollX_ && y == scrollY_) return;
+  scrollX_ = x;
+  scrollY_ = y;
+  InvalidateAll();
+}
+
+void CGlyphWnd::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutBars();
+  QMdiSubWindow* sub = SubWindow();
+  if (!sub || !sub->isMinimized()) UpdateScrollState();
+}
+
+// ---- zoom ---------------------------------------------------------------
+
+void CGlyphWnd::KeepUnderPointer(outline::PolyPoint before, QPoint client) {
+  const outline::PolyPoint after = ToWorking(client);
+  scrollX_ += before.x - after.x;
+  scrollY_ += after.y - before.y;
+  ClampScroll();
+  SetBarPositions();
+  RepaintNow();
+}
+
+void CGlyphWnd::ZoomIn(QPoint client) {
+  if (d_ >= n_) return;  // never beyond 1:1
+  const outline::PolyPoint before = ToWorking(client);
+  if (n_ / d_ < 2)
+    n_ = 1;
+  else if (n_ % d_ != 0)
+    n_ = n_ / d_;
+  else
+    n_ = n_ / d_ - 1;
+  d_ = 1;
+  fullView_ = false;
+  UpdateScrollState();
+  KeepUnderPointer(before, client);
+}
+
+void CGlyphWnd::ZoomOut(QPoint client) {
+  if (fullView_) return;
+  const outline::PolyPoint before = ToWorking(client);
+  const outline::EmBox& c = state_.em.canvasBox;
+  int fitN = n_, fitD = d_;
+  FitRatio(c.right - c.left + 1, c.top - c.bottom + 1, size(), fitN, fitD);
+  if (n_ < d_) {
+    const int whole = d_ / n_;
+    d_ = d_ % n_ == 0 ? whole - 1 : whole;
+    n_ = 1;
+  } else {
+    n_ = n_ / d_ + 1;
+    d_ = 1;
+  }
+  if (static_cast<long long>(d_) * fitN < static_cast<long long>(n_) * fitD) {
+    n_ = fitN;
+    d_ = fitD;
+    fullView_ = true;
+  }
+  UpdateScrollState();
+  KeepUnderPointer(before, client);
+}
+
+void CGlyphWnd::FullView() {
+  if (fullView_) return;
+  fullView_ = true;
+  UpdateScrollState();
+  RepaintNow();
+}
+
+void CGlyphWnd::OneToOne() {
+  if (n_ == 1 && d_ == 1) return;
+  const outline::DeviceRect visible = VisibleCanvas();
+  const outline::PolyPoint centre =
+      ToWorking(QPoint((visible.left + visible.right) / 2, (visible.top + visible.bottom) / 2));
+  fullView_ = false;
+  n_ = d_ = 1;
+  UpdateScrollState();
+  const outline::EmGeometry& em = state_.em;
+  scrollX_ = centre.x + em.emBox.left + em.margin - ClientSize().width() / 2;
+  scrollY_ = em.emBox.top + em.margin - centre.y - ClientSize().height() / 2;
+  ClampScroll();
+  SetBarPositions();
+  RepaintNow();
+}
+
+void CGlyphWnd::Redraw() { RepaintNow(); }
+
+// ---- painting -----------------------------------------------------------
+
+void CGlyphWnd::EnsurePicture() {
+  backing_.Resize(ClientSize());
+  if (backing_.IsValid()) return;
+  {
+    ui::DrawingContext dc(&backing_.Image());
+    PaintPicture(dc);
+  }
+  backing_.MarkRendered();
+}
+
+void CGlyphWnd::ShowPicture() { canvas_->update(); }
+
+void CGlyphWnd::PaintCanvas(QPaintEvent* event) {
+  EnsurePicture();
+  QPainter painter(canvas_);
+  backing_.CopyTo(painter, event->rect());
+}
+
+void CGlyphWnd::InvalidateAll() {
+  backing_.Invalidate();
+  canvas_->update();
+}
+
+void CGlyphWnd::RepaintNow() {
+  backing_.Invalidate();
+  EnsurePicture();
+  canvas_->repaint();
+}
+
+// ---- window size --------------------------------------------------------
+
+void CGlyphWnd::ApplyGlyphWindowSize(QSize defaultSize) {
+  QMdiSubWindow* sub = SubWindow();
+  if (!sub) return;
+  if (!state_.glyphWindowSize.isValid()) {
+    sub->resize(defaultSize);
+    if (sub->layout()) sub->layout()->activate();
+    const QSize client = size();
+    QSize outer = sub->size();
+    if (client.width() > client.height())
+      outer.rwidth() -= client.width() - client.height();
+    else
+      outer.rheight() -= client.height() - client.width();
+    state_.glyphWindowSize = outer;
+  }
+  sub->setMinimumSize(state_.glyphWindowSize);
+  sub->resize(state_.glyphWindowSize);
+}
+
+void CGlyphWnd::closeEvent(QCloseEvent* event) {
+  if (closeApproved_ || QueryClose() == 0)
+    event->accept();
+  else
+    event->ignore();
+}
+
+// ---- clipboard ----------------------------------------------------------
+
+void CGlyphWnd::Copy() {
+  if (state_.selection.Empty()) return;
+  const std::vector<std::uint8_t> block = outline::CopySelection(outline_, state_.selection);
+  if (!block.empty()) ui::SetClipboardBlock(state_.clipboardFormat, block);
+}
+
+// ---- drag feedback ------------------------------------------------------
+
+void CGlyphWnd::DragBox(const outline::Rect32& box, std::int32_t dx, std::int32_t dy) {
+  DrawFeedback([&](ui::DrawingContext& dc) {
+    SetMapping(dc, Mapping());
+    DrawDragRect(dc, box.left + dx, box.top + dy, box.right + dx, box.bottom + dy);
+  });
+}
+
+void CGlyphWnd::StartRubberBand(outline::PolyPoint p) {
+  DragState& drag = state_.drag;
+  drag.anchor = drag.current = p;
+  DragBox({p.x, p.y, p.x, p.y}, 0, 0);
+}
+
+void CGlyphWnd::TrackRubberBand(outline::PolyPoint p) {
+  DragState& drag = state_.drag;
+  if (p == drag.current) return;
+  DragBox({drag.anchor.x, drag.anchor.y, drag.current.x, drag.current.y}, 0, 0);
+  drag.current = p;
+  DragBox({drag.anchor.x, drag.anchor.y, drag.current.x, drag.current.y}, 0, 0);
+  drag.moved = true;
+}
+
+void CGlyphWnd::EndRubberBand() {
+  const DragState& drag = state_.drag;
+  DragBox({drag.anchor.x, drag.anchor.y, drag.current.x, drag.current.y}, 0, 0);
+}
+
+void CGlyphWnd::StartMove(outline::PolyPoint p) {
+  DragState& drag = state_.drag;
+  drag.anchor = drag.current = p;
+  DragBox(state_.selection.unionBox, 0, 0);
+}
+
+void CGlyphWnd::TrackMove(outline::PolyPoint p) {
+  DragState& drag = state_.drag;
+  outline::PolyPoint next = drag.current;
+  if (outline::FollowsX(state_.moveMode)) next.x = p.x;
+  if (outline::FollowsY(state_.moveMode)) next.y = p.y;
+  if (next == drag.current) return;
+  const outline::Rect32& box = state_.selection.unionBox;
+  DragBox(box, drag.current.x - drag.anchor.x, drag.current.y - drag.anchor.y);
+  drag.current = next;
+  DragBox(box, drag.current.x - drag.anchor.x, drag.current.y - drag.anchor.y);
+  drag.moved = true;
+}
+
+void CGlyphWnd::EndMove() {
+  const DragState& drag = state_.drag;
+  DragBox(state_.selection.unionBox, drag.current.x - drag.anchor.x,
+          drag.current.y - drag.anchor.y);
+}
+
+void CGlyphWnd::StartResize(outline::PolyPoint p) {
+  DragState& drag = state_.drag;
+  drag.anchor = drag.current = p;
+  drag.resize = outline::StartResizeRect(state_.selection.unionBox, p.x, p.y);
+  DragBox({drag.resize.x1, drag.resize.y1, drag.resize.x2, drag.resize.y2}, 0, 0);
+}
+
+void CGlyphWnd::TrackResize(outline::PolyPoint p) {
+  DragState& drag = state_.drag;
+  outline::PolyPoint next = drag.current;
+  if (outline::FollowsX(state_.moveMode)) next.x = p.x;
+  if (outline::FollowsY(state_.moveMode)) next.y = p.y;
+  if (next == drag.current) return;
+  DragBox({drag.resize.x1, drag.resize.y1, drag.resize.x2, drag.resize.y2}, 0, 0);
+  drag.current = next;
+  outline::ResizeBox(drag.resize, drag.kind, p.x, p.y, state_.moveMode);
+  DragBox({drag.resize.x1, drag.resize.y1, drag.resize.x2, drag.resize.y2}, 0, 0);
+  drag.moved = true;
+}
+
+void CGlyphWnd::EndResize() {
+  const DragState& drag = state_.drag;
+  DragBox({drag.resize.x1, drag.resize.y1, drag.resize.x2, drag.resize.y2}, 0, 0);
+}
+
+void CGlyphWnd::ShowHandles() {
+  if (!selectionShown_ || state_.selection.Empty()) return;
+  outline::LayoutHandles(Mapping().ToDevice(state_.selection.unionBox), state_.selection);
+  ToggleMark([this](ui::DrawingContext& dc) { DrawHandles(dc, Mapping(), state_.selection); });
+}
+
+void CGlyphWnd::ClearSelection() {
+  selectionShown_ = false;
+  state_.selection.Clear();
+}
+
+}  // namespace charsmith

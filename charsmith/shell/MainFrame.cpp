@@ -1,0 +1,341 @@
+#include "charsmith/shell/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProxyStyle>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+#include "charsmith/resources/Menus.h"
+#include "charsmith/shell/CodeDialogs.h"
+#include "charsmith/shell/DialogRunner.h"
+#include "charsmith/shell/EditorWnd.h"
+#include "charsmith/shell/ReportError.h"
+#include "fontstore/EudcLink.h"
+#include "outline/Clipboard.h"
+#include "platform/ui/ClipboardFormat.h"
+#include "platform/ui/StringTable.h"
+
+namespace charsmith {
+namespace {
+
+// The effects menu shows its items with 32-pixel icons.
+class EffectsMenuStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_SmallIconSize) return 32;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+// Point buffer capacity reserved at start: the 64 KB the view always had.
+constexpr std::size_t kScratchPoints = 8192;
+
+}  // namespace
+
+CMainFrame::CMainFrame() : actions_(new ui::CommandActions(this)), mdi_(new QMdiArea(this)) {
+  setWindowTitle(ui::LoadString(128));
+  setWindowIcon(WindowIcon(128));
+  fontstore::EnsureEudcKey();
+  state_.scratchPoints.reserve(kScratchPoints);
+  state_.polyline.reserve(kScratchPoints);
+  state_.clipboardFormat = ui::RegisterClipboardFormat(QString::fromLatin1(outline::kClipboardFormatName));
+  chooseAssociation_ = RunAssociationDialog;
+  chooseCode_ = RunSelectCodeDialog;
+
+  mdi_->setViewMode(QMdiArea::SubWindowView);
+  setCentralWidget(mdi_);
+  CreateActions();
+  BindCommands();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ChildActivated(); });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, actions_,
+          &ui::CommandActions::RequestRefresh);
+  connect(qApp, &QApplication::focusChanged, actions_, &ui::CommandActions::RequestRefresh);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (!CloseAllChildren()) manager.cancel();
+  });
+  actions_->Refresh();
+}
+
+CMainFrame::~CMainFrame() {
+  // The windows go before the state they refer to.
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+}
+
+// ---- building -----------------------------------------------------------
+
+void CMainFrame::CreateActions() {
+  actions_->RegisterTexts(CommandTexts());
+  actions_->SetRoute([this] {
+    std::vector<const ui::CommandMap*> route;
+    if (CGlyphWnd* window = ActiveGlyphWindow()) route.push_back(&window->Commands());
+    route.push_back(&commands_);
+    return route;
+  });
+  ui::InstallAccelerators(Accelerators(), *actions_, this);
+}
+
+const QList<QMenu*>& CMainFrame::MenusOf(int id) {
+  auto it = menus_.find(id);
+  if (it != menus_.end()) return it->second;
+  QList<QMenu*> menus = ui::BuildMenus(Menu(id), *actions_, this);
+  // The effects items carry large icons, normal and disabled.
+  if (QMenu* effects = ui::MenuHolding(menus, 32781)) {
+    effects->setStyle(new EffectsMenuStyle);
+    for (QAction* item : effects->actions()) {
+      const int command = ui::CommandActions::CommandOf(item);
+      if (command < 32781 || command > 32785) continue;
+      effects->insertAction(item, actions_->Alias(command, EffectMenuIcon(command), effects));
+      effects->removeAction(item);
+    }
+  }
+  return menus_.emplace(id, menus).first->second;
+}
+
+void CMainFrame::CreateMenus() {
+  shownMenu_ = kFrameMenu;
+  ui::ShowMenus(menuBar(), MenusOf(kFrameMenu));
+}
+
+void CMainFrame::CreateToolBar() {
+  toolbar_ = ui::BuildToolbar(Toolbar(), *actions_, ToolbarIcon, this);
+  toolbar_->setWindowTitle(ui::LoadString(203));
+  toolbar_->setAllowedAreas(Qt::AllToolBarAreas);
+  toolbar_->setMovable(true);
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+}
+
+void CMainFrame::CreateStatusBar() {
+  facePane_ = new QLabel(this);
+  filePane_ = new QLabel(this);
+  for (QLabel* pane : {facePane_, filePane_}) {
+    pane->setContentsMargins(3, 0, 3, 0);
+    statusBar()->addPermanentWidget(pane);
+  }
+  ShowAssociation();
+}
+
+void CMainFrame::SetPaneText(QLabel* pane, const QString& text) {
+  pane->setText(text);
+  const QFontMetrics metrics(statusBar()->font());
+  const QMargins m = pane->contentsMargins();
+  pane->setFixedWidth(metrics.horizontalAdvance(text) + m.left() + m.right() + 2 * pane->frameWidth() + 2);
+}
+
+void CMainFrame::ShowAssociation() {
+  QString face, file;
+  if (const auto& doc = state_.document) {
+    face = doc->FaceName() == fontstore::kSystemDefaultEudcFont ? ui::LoadString(211)
+                                                                 : QString::fromStdString(doc->FaceName());
+    file = QString::fromStdString(doc->FilePath());
+  }
+  SetPaneText(facePane_, ui::LoadString(212) + face);
+  SetPaneText(filePane_, ui::LoadString(213) + file);
+}
+
+void CMainFrame::BindCommands() {
+  auto withDocument = [this](int, ui::CommandState& s) { s.enabled = state_.document != nullptr; };
+  auto withChild = [this](int, ui::CommandState& s) { s.enabled = mdi_->currentSubWindow() != nullptr; };
+  commands_.On(32768, [this](int) { ChooseAssociationCommand(); });
+  commands_.On(32769, [this](int) { SelectCodeCommand(); }, withDocument);
+  // 32770 reference font, 32771 load image, 57607 print and 32772 input-method
+  // settings have no handler yet: their items stay disabled.
+  commands_.On(57602, [this](int) { CloseActive(); }, withChild);
+  commands_.On(32780, [this](int) { CloseAllChildren(); });
+  commands_.On(57606, [this](int) { PrintSetup(); });
+  commands_.On(57664, [this](int) { About(); });
+  commands_.On(57665, [this](int) { close(); });
+  commands_.On(59392, [this](int) { toolbar_->setVisible(toolbar_->isHidden()); },
+               [this](int, ui::CommandState& s) { s.checked = !toolbar_->isHidden(); });
+  commands_.On(59393, [this](int) { statusBar()->setVisible(statusBar()->isHidden()); },
+               [this](int, ui::CommandState& s) { s.checked = !statusBar()->isHidden(); });
+  commands_.On(57650, [this](int) { mdi_->cascadeSubWindows(); }, withChild);
+  commands_.On(57652, [this](int) { mdi_->tileSubWindows(); }, withChild);
+  commands_.On(57649, [this](int) { ArrangeIcons(); }, withChild);
+  // Without a glyph window the tool buttons show unpressed (and disabled).
+  commands_.OnUpdate(kToolSelect, kToolZoomOut, [](int, ui::CommandState& s) { s.checked = false; });
+}
+
+void CMainFrame::Execute(int command) { actions_->Execute(command); }
+
+// ---- children -----------------------------------------------------------
+
+QList<CGlyphWnd*> CMainFrame::GlyphWindows() const {
+  QList<CGlyphWnd*> windows;
+  const QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (auto* window = qobject_cast<CGlyphWnd*>((*it)->widget())) windows.append(window);
+  return windows;
+}
+
+CGlyphWnd* CMainFrame::ActiveGlyphWindow() const {
+  QMdiSubWindow* sub = mdi_->currentSubWindow();
+  return sub ? qobject_cast<CGlyphWnd*>(sub->widget()) : nullptr;
+}
+
+void CMainFrame::ChildActivated() {
+  // The frame losing the focus to a dialog leaves the current child as it is.
+  CGlyphWnd* now = ActiveGlyphWindow();
+  if (now == state_.activeWindow) return;
+  if (state_.activeWindow)
+    state_.activeWindow->OnMdiActivate(false);
+  else
+    state_.selection.Clear();
+  state_.activeWindow = now;
+  if (now) now->OnMdiActivate(true);
+  ShowMenuOf(now);
+  actions_->RequestRefresh();
+}
+
+void CMainFrame::ShowMenuOf(CGlyphWnd* window) {
+  const int id = window ? window->MenuId() : kFrameMenu;
+  if (id == shownMenu_) return;
+  shownMenu_ = id;
+  ui::ShowMenus(menuBar(), MenusOf(id));
+}
+
+void CMainFrame::AddChild(CGlyphWnd* window) {
+  if (QMdiSubWindow* active = mdi_->currentSubWindow(); active && active->isMaximized())
+    active->showNormal();
+  QMdiSubWindow* sub = mdi_->addSubWindow(window);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(window->windowIcon());
+  connect(window, &CGlyphWnd::CommandStateChanged, actions_, &ui::CommandActions::RequestRefresh);
+  sub->show();
+  // The system's default child size: three quarters of the MDI area.
+  const QSize area = mdi_->viewport()->size();
+  window->ApplyGlyphWindowSize(QSize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 240)));
+  mdi_->setActiveSubWindow(sub);
+  ChildActivated();
+}
+
+bool CMainFrame::CloseAllChildren() {
+  const QList<CGlyphWnd*> windows = GlyphWindows();
+  for (CGlyphWnd* window : windows) {
+    if (window->QueryClose() != 0) return false;
+    QMdiSubWindow* sub = window->SubWindow();
+    if (state_.activeWindow == window) {
+      window->OnMdiActivate(false);
+      state_.activeWindow = nullptr;
+    }
+    window->ApproveClose();
+    if (sub && sub->close()) delete sub;
+  }
+  ChildActivated();
+  return true;
+}
+
+void CMainFrame::CloseActive() {
+  if (QMdiSubWindow* sub = mdi_->currentSubWindow()) sub->close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (CloseAllChildren())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void CMainFrame::ArrangeIcons() {
+  // Minimised windows in a row along the bottom of the area.
+  int x = 0;
+  const int bottom = mdi_->viewport()->height();
+  for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    if (!sub->isMinimized()) continue;
+    sub->move(x, bottom - sub->height());
+    x += sub->width();
+  }
+}
+
+// ---- commands -----------------------------------------------------------
+
+void CMainFrame::ChooseAssociationCommand() {
+  const std::optional<Association> choice = chooseAssociation_(this);
+  if (!choice) return;
+  if (state_.document) {
+    if (!CloseAllChildren()) return;
+    state_.document.reset();
+    ShowAssociation();
+  }
+  if (choice->faceName.isEmpty()) return;
+  auto document = std::make_unique<fontstore::EudcFontDocument>();
+  if (!document->Open(choice->faceName.toStdString(), choice->filePath.toStdString())) {
+    ReportError(this, document->LastError());
+    return;
+  }
+  state_.document = std::move(document);
+  state_.em = state_.document->Geometry();
+  ShowAssociation();
+}
+
+void CMainFrame::SelectCodeCommand() {
+  fontstore::EudcFontDocument* document = state_.document.get();
+  if (!document) return;
+  if (!document->LinkForDisplay()) {
+    ReportError(this, document->LastError());
+    return;
+  }
+  const std::optional<std::uint16_t> code =
+      chooseCode_(this, QString::fromStdString(document->DisplayFaceName()));
+  document->Unlink();
+  if (code) OpenEditor(*code);
+}
+
+CEditorWnd* CMainFrame::OpenEditor(std::uint16_t code) {
+  fontstore::EudcFontDocument* document = state_.document.get();
+  if (!document) return nullptr;
+  const QString face = QString::fromStdString(document->FaceName());
+  for (CGlyphWnd* window : GlyphWindows()) {
+    if (window->Identify(code, face) != 1) continue;
+    QMdiSubWindow* sub = window->SubWindow();
+    if (sub->isMinimized()) sub->showNormal();
+    mdi_->setActiveSubWindow(sub);
+    return qobject_cast<CEditorWnd*>(window);
+  }
+  auto editor = std::make_unique<CEditorWnd>(state_, code);
+  if (!document->ReadGlyph(code, editor->Outline())) {
+    ReportError(this, document->LastError());
+    return nullptr;
+  }
+  CEditorWnd* window = editor.release();
+  AddChild(window);
+  return window;
+}
+
+void CMainFrame::PrintSetup() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  QPageSetupDialog dialog(printer_.get(), this);
+  RunDialog(dialog);
+}
+
+void CMainFrame::About() {
+  // "title#first line": the text before # names the box.
+  const QString title = ui::LoadString(214);
+  const qsizetype hash = title.indexOf(u'#');
+  const QString caption = hash < 0 ? title : title.left(hash);
+  const QString firstLine = hash < 0 ? QString() : title.mid(hash + 1);
+  QMessageBox box(QMessageBox::NoIcon, caption,
+                  firstLine.isEmpty() ? ui::LoadString(215) : firstLine + u'\n' + ui::LoadString(215),
+                  QMessageBox::Ok, this);
+  box.setIconPixmap(WindowIcon(128).pixmap(32, 32));
+  RunDialog(box);
+}
+
+}  // namespace charsmith

@@ -1,0 +1,112 @@
+// The editor's MDI frame: owns the open EUDC file and the process-wide
+// state, the tool bar and status bar, and carries the file-level commands:
+// the association, opening a code, closing, close all and the checks that run
+// before windows close.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "charsmith/shell/AppState.h"
+#include "platform/ui/CommandMap.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPrinter;
+class QToolBar;
+
+namespace charsmith {
+
+class CGlyphWnd;
+class CEditorWnd;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // What the association dialog chose: a face (or "SystemDefaultEUDCFont")
+  // and its file; an empty face means the entry has no file.
+  struct Association {
+    QString faceName;
+    QString filePath;
+  };
+  using ChooseAssociation = std::function<std::optional<Association>(QWidget* parent)>;
+  using ChooseCode = std::function<std::optional<std::uint16_t>(QWidget* parent, const QString& displayFace)>;
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  AppState& State() { return state_; }
+  ui::CommandActions& Actions() { return *actions_; }
+  QMdiArea* MdiArea() const { return mdi_; }
+  QToolBar* ToolBar() const { return toolbar_; }
+  QLabel* FacePane() const { return facePane_; }
+  QLabel* FilePane() const { return filePane_; }
+  // The menu resource the menu bar shows now (128 ... 131).
+  int ShownMenu() const { return shownMenu_; }
+  const QList<QMenu*>& MenusOf(int id);
+
+  // The glyph windows, first (topmost) first.
+  QList<CGlyphWnd*> GlyphWindows() const;
+  CGlyphWnd* ActiveGlyphWindow() const;
+
+  // Runs a command as its menu item, key or button would.
+  void Execute(int command);
+
+  // Replace the dialogs the association and select-code commands show.
+  void SetAssociationChooser(ChooseAssociation chooser) { chooseAssociation_ = std::move(chooser); }
+  void SetCodeChooser(ChooseCode chooser) { chooseCode_ = std::move(chooser); }
+
+  // Asks every child, first child first, whether it may close; closes those
+  // that agree and stops at the first that refuses (false).
+  bool CloseAllChildren();
+
+  // Opens an editor window for a code of the open document (the part of
+  // 32769 after the dialog); activates an existing one for the same code.
+  CEditorWnd* OpenEditor(std::uint16_t code);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void BindCommands();
+
+  void ChooseAssociationCommand();
+  void SelectCodeCommand();
+  void CloseActive();
+  void PrintSetup();
+  void About();
+  void ArrangeIcons();
+  void ShowAssociation();
+  void SetPaneText(QLabel* pane, const QString& text);
+  void ChildActivated();
+  void ShowMenuOf(CGlyphWnd* window);
+  void AddChild(CGlyphWnd* window);
+
+  AppState state_;
+  ui::CommandActions* actions_;
+  ui::CommandMap commands_;
+  QMdiArea* mdi_;
+  QToolBar* toolbar_ = nullptr;
+  QLabel* facePane_ = nullptr;
+  QLabel* filePane_ = nullptr;
+  std::map<int, QList<QMenu*>> menus_;
+  int shownMenu_ = 0;
+  ChooseAssociation chooseAssociation_;
+  ChooseCode chooseCode_;
+  std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace charsmith
