@@ -86,7 +86,7 @@ GreyImage RenderShape(const std::vector<ShapeContour>& contours, int size) {
     }
     outline.contours[i] = static_cast<short>(k - 1);
   }
-  outline.flags = FT_OUTLINE_EVEN_ODD_FILL;
+  outline.flags |= FT_OUTLINE_EVEN_ODD_FILL;  // keeping FT_OUTLINE_OWNER, so Done frees it
   GreyImage grey = RenderOutline(library, &outline, size, size);
   FT_Outline_Done(library, &outline);
   FT_Done_FreeType(library);
