@@ -5,12 +5,14 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
-#include <iconv.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+
+#include "platform/core/CodePage950.h"
 
 namespace core {
 namespace {
@@ -24,23 +26,6 @@ constexpr char16_t kCp1252High[32] = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
-
-std::optional<char32_t> Big5ToUnicode(std::uint16_t code) {
-  iconv_t cd = iconv_open("UTF-32LE", "CP950");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-  unsigned char out[8] = {};
-  char* inPtr = in;
-  char* outPtr = reinterpret_cast<char*>(out);
-  std::size_t inLeft = sizeof in;
-  std::size_t outLeft = sizeof out;
-  const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  // Exactly one character from both bytes.
-  if (result == static_cast<std::size_t>(-1) || inLeft != 0 || outLeft != 4) return std::nullopt;
-  return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
-                               (static_cast<std::uint32_t>(out[3]) << 24));
-}
 
 // --- FreeType handles ---
 
@@ -357,7 +342,7 @@ const char* OutlineFontErrorText(OutlineFontError error) {
   return "unknown error";
 }
 
-std::optional<char32_t> ReferenceCodeToUnicode(std::uint16_t code) {
+std::optional<char32_t> ReferenceCodeToUnicode(std::uint16_t code, const EudcToUnicodeHook& eudc) {
   if (code < 0x80) return code;
   if (code < 0xA0) {
     const char16_t c = kCp1252High[code - 0x80];
@@ -365,7 +350,10 @@ std::optional<char32_t> ReferenceCodeToUnicode(std::uint16_t code) {
     return c;
   }
   if (code <= 0xFF) return code;
-  return Big5ToUnicode(code);
+  if (eudc)
+    if (char32_t c = eudc(code)) return c;
+  if (char32_t c = Big5CodeToUnicode(code)) return c;
+  return std::nullopt;
 }
 
 std::optional<FontFileLocation> FindOutlineFontFile(const std::string& faceName, int weight,
@@ -382,6 +370,7 @@ struct OutlineFace::Impl {
   TextMetrics metrics;
   bool slant = false;
   FT_Pos emboldenStrength = 0;  // 26.6
+  EudcToUnicodeHook eudc;
 };
 
 OutlineFace::OutlineFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -427,6 +416,8 @@ std::optional<OutlineFace> OutlineFace::Find(const OutlineFontRequest& font, int
   return Open(*file, pixelEm, error, font.weight, font.italic);
 }
 
+void OutlineFace::SetEudcMapping(EudcToUnicodeHook eudc) { impl_->eudc = std::move(eudc); }
+
 const TextMetrics& OutlineFace::Metrics() const { return impl_->metrics; }
 
 int OutlineFace::UnitsPerEm() const { return impl_->face->units_per_EM; }
@@ -436,7 +427,7 @@ unsigned OutlineFace::GlyphIndex(std::uint16_t code) const {
   // A font with its own Big5 cmap answers Big5 codes itself.
   if (code > 0xFF && FT_Select_Charmap(face, FT_ENCODING_BIG5) == 0)
     if (FT_UInt index = FT_Get_Char_Index(face, code)) return index;
-  if (auto character = ReferenceCodeToUnicode(code);
+  if (auto character = ReferenceCodeToUnicode(code, impl_->eudc);
       character && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
     if (FT_UInt index = FT_Get_Char_Index(face, *character)) return index;
   // Symbol fonts keep single-byte codes at U+F020-U+F0FF.
@@ -464,9 +455,11 @@ std::vector<OutlinePolygon> OutlineFace::GlyphOutline(std::uint16_t code) const 
 }
 
 std::optional<NativeGlyph> LoadNativeGlyph(const OutlineFontRequest& font, std::uint16_t code,
-                                           int pixelEm, OutlineFontError* error) {
+                                           int pixelEm, const EudcToUnicodeHook& eudc,
+                                           OutlineFontError* error) {
   auto face = OutlineFace::Find(font, pixelEm, error);
   if (!face) return std::nullopt;
+  face->SetEudcMapping(eudc);
   return NativeGlyph{face->Metrics(), face->GlyphOutline(code)};
 }
 

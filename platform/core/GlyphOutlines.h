@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CodePage950.h"
 #include "platform/core/Fonts.h"
 
 namespace core {
@@ -101,10 +102,14 @@ class OutlineFace {
   const TextMetrics& Metrics() const;
   int UnitsPerEm() const;
 
+  // Where user-defined Big5 codes land in Unicode (code page 950 leaves
+  // most of them out); without it only code page 950 is asked.
+  void SetEudcMapping(EudcToUnicodeHook eudc);
+
   // The outline of a code: 0x00-0xFF a single-byte code (Windows code page
-  // 1252), 0x100 and above a Big5 code (code page 950, or the font's own Big5
-  // cmap). Empty when the font has no glyph for the code or the glyph cannot
-  // be loaded.
+  // 1252), 0x100 and above a Big5 code (the font's own Big5 cmap, else its
+  // Unicode cmap through the EUDC mapping and code page 950). Empty when the
+  // font has no glyph for the code or the glyph cannot be loaded.
   std::vector<OutlinePolygon> GlyphOutline(std::uint16_t code) const;
 
   // The glyph index of a code, 0 when the font has none.
@@ -124,10 +129,12 @@ struct NativeGlyph {
 // Finds the font, opens it at the em and outlines the code. nullopt when the
 // font cannot be had; an empty polygon list when the code has no outline.
 std::optional<NativeGlyph> LoadNativeGlyph(const OutlineFontRequest& font, std::uint16_t code,
-                                           int pixelEm, OutlineFontError* error = nullptr);
+                                           int pixelEm, const EudcToUnicodeHook& eudc = {},
+                                           OutlineFontError* error = nullptr);
 
 // The Unicode character of a code as GlyphOutline reads it; nullopt for a
-// code that code page 950 (or 1252) does not define.
-std::optional<char32_t> ReferenceCodeToUnicode(std::uint16_t code);
+// code that neither the EUDC mapping nor code page 950 (or 1252) defines.
+std::optional<char32_t> ReferenceCodeToUnicode(std::uint16_t code,
+                                               const EudcToUnicodeHook& eudc = {});
 
 }  // namespace core

@@ -177,6 +177,11 @@ TEST_F(GlyphOutlinesTest, CodesReachTheFontsCmaps) {
     EXPECT_EQ(c.face->GlyphIndex(c.code), c.glyph) << std::hex << c.code;
     EXPECT_EQ(c.face->GlyphOutline(c.code).empty(), c.glyph == 0) << std::hex << c.code;
   }
+  // User-defined codes: through the mapping given, else as code page 950 has them.
+  u->SetEudcMapping([](std::uint16_t code) { return code == 0xFA40 ? U'\uE000' : U'\0'; });
+  EXPECT_EQ(u->GlyphIndex(0xFA40), 4u);
+  EXPECT_EQ(core::ReferenceCodeToUnicode(0xC6A1), U'\uF6B1');
+  EXPECT_FALSE(core::ReferenceCodeToUnicode(0xFA40));
   EXPECT_EQ(core::ReferenceCodeToUnicode(0xA4A4), U'中');
   EXPECT_EQ(core::ReferenceCodeToUnicode(0x20), U' ');
   EXPECT_EQ(core::ReferenceCodeToUnicode(0xE9), U'é');
@@ -314,7 +319,7 @@ TEST_F(GlyphOutlinesTest, FacesAreFoundByNameWeightAndStyle) {
   ASSERT_TRUE(glyph);
   EXPECT_EQ(glyph->polygons.size(), 1u);
   OutlineFontError error;
-  EXPECT_FALSE(core::LoadNativeGlyph({"No Such Family", 400, false}, 0xA4A4, 1000, &error));
+  EXPECT_FALSE(core::LoadNativeGlyph({"No Such Family", 400, false}, 0xA4A4, 1000, {}, &error));
   EXPECT_EQ(error, OutlineFontError::NoSuchFace);
 }
 
