@@ -227,6 +227,18 @@ std::size_t ReadingByteLength(std::string_view reading) {
   return bytes;
 }
 
+std::string ShortInputMethodName(std::string_view name) {
+  constexpr std::size_t kNameBytes = 6;
+  std::size_t end = 0;
+  while (end < name.size()) {
+    Utf8Char c = DecodeUtf8(name, end);
+    const std::size_t length = c.length ? c.length : 1;
+    if (ReadingByteLength(name.substr(0, end + length)) > kNameBytes) break;
+    end += length;
+  }
+  return std::string(name.substr(0, end));
+}
+
 bool IsValidReading(const InputMethod& method, std::string_view reading) {
   ReadingComposer composer(method);
   return composer.Preset(reading);
@@ -480,6 +492,25 @@ std::string LastShownReading(std::span<const std::string> readings) {
 
 std::string LookupReading(const InputMethod& method, char32_t character) {
   return LastShownReading(EnumerateReadings(method, character));
+}
+
+ReadingTable ReadingTable::Load(const InputMethod& method) {
+  ReadingTable table;
+  auto contents = ReadDictionaryFile(DictionaryPath(method));
+  if (!contents) return table;
+  std::unordered_map<char32_t, std::vector<std::string>> readings;
+  for (DictionaryWord& word : contents->words)
+    readings[word.character].push_back(std::move(word.reading));
+  for (auto& [character, list] : readings) {
+    std::string shown = LastShownReading(list);
+    if (!shown.empty()) table.shown_.emplace(character, std::move(shown));
+  }
+  return table;
+}
+
+std::string ReadingTable::Lookup(char32_t character) const {
+  auto found = shown_.find(character);
+  return found == shown_.end() ? std::string() : found->second;
 }
 
 }  // namespace core

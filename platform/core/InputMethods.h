@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -57,6 +58,10 @@ std::optional<std::string_view> RadicalOfKey(const InputMethod& method, char32_t
 // The length of a reading in code page 950 bytes (one per ASCII character,
 // two per other character), the measure the reading limits are given in.
 std::size_t ReadingByteLength(std::string_view reading);
+
+// An input method's name as the dialogs list it: cut to its first 6 code
+// page 950 bytes (three Chinese characters), never inside a character.
+std::string ShortInputMethodName(std::string_view name);
 
 // Readings longer than this are not shown (and end a lookup).
 inline constexpr std::size_t kMaxShownReadingBytes = 12;
@@ -183,5 +188,17 @@ std::vector<std::string> EnumerateReadings(const InputMethod& method, char32_t c
 std::string LookupReading(const InputMethod& method, char32_t character);
 // The same over readings already enumerated.
 std::string LastShownReading(std::span<const std::string> readings);
+
+// The readings a method shows, read from its dictionary once: a print job
+// asks for thousands of characters and reads the file one time.
+class ReadingTable {
+ public:
+  static ReadingTable Load(const InputMethod& method);
+  // LookupReading's answer as of the time of loading.
+  std::string Lookup(char32_t character) const;
+
+ private:
+  std::unordered_map<char32_t, std::string> shown_;
+};
 
 }  // namespace core

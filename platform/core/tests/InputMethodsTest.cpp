@@ -193,6 +193,14 @@ TEST(Readings, ByteLengthCountsBig5Bytes) {
   EXPECT_EQ(core::ReadingByteLength(""), 0u);
 }
 
+TEST(Readings, ShortNamesKeepThreeChineseCharacters) {
+  EXPECT_EQ(core::ShortInputMethodName("注音"), "注音");
+  EXPECT_EQ(core::ShortInputMethodName("新注音輸入法"), "新注音");
+  EXPECT_EQ(core::ShortInputMethodName("Cangjie"), "Cangji");
+  EXPECT_EQ(core::ShortInputMethodName("ab倉頡"), "ab倉頡");
+  EXPECT_EQ(core::ShortInputMethodName("abc倉頡"), "abc倉");  // 頡 would make 7 bytes
+}
+
 TEST(Readings, LastShownReadingStopsAtALongOne) {
   using V = std::vector<std::string>;
   EXPECT_EQ(core::LastShownReading(V{}), "");
@@ -395,6 +403,21 @@ TEST_F(DictionaryTest, RegisterThenLookUp) {
   EXPECT_EQ(core::LookupReading(Phonetic(), 0xE001), "ㄅ");
   EXPECT_EQ(core::LookupReading(Cangjie(), 0xE000), "中");
   EXPECT_EQ(core::LookupReading(Cangjie(), 0xE001), "");
+}
+
+TEST_F(DictionaryTest, ReadingTableAnswersLikeLookup) {
+  ASSERT_TRUE(core::Succeeded(core::RegisterWord(Cangjie(), "中", 0xE000)));
+  ASSERT_TRUE(core::Succeeded(core::RegisterWord(Cangjie(), "日月金木水", 0xE000)));
+  ASSERT_TRUE(core::Succeeded(core::RegisterWord(Cangjie(), "人", 0xE001)));
+  // A reading too long to show, written by hand, ends the search for its character.
+  std::ofstream(core::DictionaryPath(Cangjie()), std::ios::app)
+      << "日月金木水火土\t\xEE\x80\x81\n人一\t\xEE\x80\x81\n";
+  const core::ReadingTable table = core::ReadingTable::Load(Cangjie());
+  for (char32_t c : {U'\uE000', U'\uE001', U'\uE002'})
+    EXPECT_EQ(table.Lookup(c), core::LookupReading(Cangjie(), c)) << static_cast<int>(c);
+  EXPECT_EQ(table.Lookup(0xE000), "日月金木水");
+  EXPECT_EQ(table.Lookup(0xE001), "人");
+  EXPECT_EQ(table.Lookup(0xE002), "");
 }
 
 TEST_F(DictionaryTest, ChosenDictionaryIsKept) {
