@@ -4,13 +4,32 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "fontstore/GlyphCodec.h"
+#include "fontstore/Sfnt.h"
 #include "fontstore/StoreError.h"
 #include "outline/EmGeometry.h"
 #include "outline/GlyphOutline.h"
 
 namespace fontstore {
+
+// The cmap subtable a document maps codes through.
+struct CmapSubtableChoice {
+  std::uint16_t platformId = 3;
+  std::uint16_t encodingId = 0;  // 4 Big5, 1 Unicode (codes go through Big5ToPua)
+  std::uint16_t format = 0;      // 2 or 4
+  std::uint32_t offset = 0;      // within cmap
+};
+
+// Where a glyph's data lies inside glyf.
+struct GlyphExtent {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  std::uint32_t Length() const { return end - start; }
+};
 
 class EudcFontDocument {
  public:
@@ -18,6 +37,9 @@ class EudcFontDocument {
   bool Open(const std::string& faceName, const std::string& filePath);
 
   StoreError LastError() const { return lastError_; }
+  // What exactly was wrong, for the record (the message to show is
+  // StoreErrorText(LastError())).
+  const std::string& LastErrorDetail() const { return lastErrorDetail_; }
 
   // Glyph id of a Big5 code through the file's cmap; 0 = none.
   std::uint16_t CodeToGlyphId(std::uint16_t code) const;
@@ -25,6 +47,8 @@ class EudcFontDocument {
   // Puts the code's outline, in working units, into the empty holder.
   bool ReadGlyph(std::uint16_t code, outline::GlyphOutline& holder);
   // Writes the holder's outline as the code's glyph (orientation corrected).
+  // The file is rebuilt in a copy beside it and renamed over it, so it holds
+  // the old glyph or the new one whatever happens.
   bool WriteGlyph(std::uint16_t code, outline::GlyphOutline& holder);
 
   // The temporary display link of the default EUDC file.
@@ -39,15 +63,64 @@ class EudcFontDocument {
   // The working-unit geometry of this file's em.
   outline::EmGeometry Geometry() const;
 
+  // Values found by Open.
+  const FontEmValues& EmValues() const { return em_; }
+  std::uint16_t UnitsPerEm() const { return em_.unitsPerEm; }
+  std::uint16_t NumGlyphs() const { return numGlyphs_; }
+  std::int16_t IndexToLocFormat() const { return indexToLocFormat_; }
+  std::uint16_t NumberOfHMetrics() const { return numberOfHMetrics_; }
+  std::uint16_t NumOfLongVerMetrics() const { return numOfLongVerMetrics_; }
+  CmapSubtableChoice CmapInUse() const;
+
+  // The glyph data extents of all glyphs, from one read of loca; nullopt
+  // (with LastError) when the file cannot be read or loca is damaged.
+  std::optional<std::vector<GlyphExtent>> ReadGlyphExtents();
+
  private:
+  bool Fail(StoreError error, std::string detail = {});
+  bool LoadTables(core::File& file);
+  bool LoadCmap(core::File& file, const TableRecord& cmap);
+  bool CheckGlyfIsLast(core::File& file);
+  bool CheckEmValues(std::uint16_t usWinAscent, std::uint16_t usWinDescent);
+  std::uint16_t LookupFormat2(std::uint32_t subtable, std::uint16_t code) const;
+  std::uint16_t LookupFormat4(std::uint32_t subtable, std::uint16_t code) const;
+  // The glyph id of a code for reading or writing, with the checks both share.
+  std::optional<std::uint16_t> GlyphIdForAccess(std::uint16_t code);
+  std::optional<GlyphExtent> ReadLocaPair(core::File& file, std::uint16_t glyphId);
+  // Re-reads the directory records of the tables a save patches, so a change
+  // another program made to the file since Open is not overwritten.
+  bool RefreshPatchedRecords(core::File& file);
+  bool ReplaceGlyph(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId, GlyphExtent old);
+  bool SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphId);
+
   std::string faceName_;
   std::string filePath_;
   std::string displayFaceName_;
   std::string savedLinkValue_;
   bool linkActive_ = false;
   StoreError lastError_ = StoreError::None;
-  // The table records, cmap copy and font values are added with the
-  // implementation.
+  std::string lastErrorDetail_;
+
+  // Directory records (host order) of the tables glyph writing patches.
+  TableRecord glyfRecord_;
+  TableRecord hmtxRecord_;
+  TableRecord locaRecord_;
+  TableRecord maxpRecord_;
+  TableRecord vmtxRecord_;
+
+  std::vector<std::uint8_t> cmapCopy_;
+  std::uint16_t format2Encoding_ = 0;
+  std::uint32_t format2Offset_ = 0;  // 0 = none
+  std::uint16_t format4Encoding_ = 0;
+  std::uint32_t format4Offset_ = 0;  // 0 = none
+
+  FontEmValues em_;
+  std::uint16_t usWinAscent_ = 820;
+  std::uint16_t usWinDescent_ = 204;
+  std::int16_t indexToLocFormat_ = 1;
+  std::uint16_t numberOfHMetrics_ = 0;
+  std::uint16_t numOfLongVerMetrics_ = 0;
+  std::uint16_t numGlyphs_ = 0;
 };
 
 }  // namespace fontstore

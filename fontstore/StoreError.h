@@ -15,7 +15,9 @@ enum class StoreError {
   MissingTable = 5,      // string 290
   GlyfNotLast = 6,       // string 291
   CodeNotDefined = 7,    // string 292
-  // Further reasons (damaged file, glyph too large, write failure) follow.
+  DamagedFile = 8,       // a table, offset, count or glyph lies outside its data (string 293)
+  GlyphTooLarge = 9,     // the outline cannot be stored in the file's glyph format (string 294)
+  WriteFailed = 10,      // the save could not be completed; the file is unchanged (string 295)
 };
 
 // The string number the editor shows for an error.

@@ -1,0 +1,642 @@
+#include "fontstore/EudcFontDocument.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "fontstore/BigEndian.h"
+#include "fontstore/EudcCodeSpace.h"
+#include "fontstore/EudcLink.h"
+#include "fontstore/FileReplacement.h"
+
+namespace fontstore {
+namespace {
+
+constexpr std::uint16_t kMinUnitsPerEm = 16;
+constexpr std::uint16_t kMaxUnitsPerEm = 16384;
+
+// PENDING-ORIENTATION: outline::CorrectOrientation (outline/Orientation.h) is
+// still being written; until it lands contours are saved in the direction
+// they have. Replace this body with the call.
+bool CorrectContourDirections(outline::GlyphOutline&) { return true; }
+
+std::string TagText(const Tag& tag) { return std::string(tag.begin(), tag.end()); }
+
+std::string Hex4(std::uint16_t code) { return FormatCodeHex(code); }
+
+// A zero-filled buffer of length rounded up to 4, so TableChecksum sees zero
+// pad bytes whatever lies between the tables in the file.
+bool AllocateTable(std::vector<std::uint8_t>& buffer, std::uint32_t length) {
+  try {
+    buffer.assign((static_cast<std::size_t>(length) + 3) & ~std::size_t{3}, 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool WriteRecord(core::File& file, TableRecord record) {
+  SwapTableRecord(record);
+  return UpdateTableRecord(file, record);
+}
+
+}  // namespace
+
+bool EudcFontDocument::Fail(StoreError error, std::string detail) {
+  lastError_ = error;
+  lastErrorDetail_ = std::move(detail);
+  return false;
+}
+
+bool EudcFontDocument::Open(const std::string& faceName, const std::string& filePath) {
+  faceName_ = faceName;
+  filePath_ = filePath;
+  cmapCopy_.clear();
+  format2Encoding_ = format4Encoding_ = 0;
+  format2Offset_ = format4Offset_ = 0;
+  numberOfHMetrics_ = numOfLongVerMetrics_ = numGlyphs_ = 0;
+  vmtxRecord_ = {};
+
+  core::File file;
+  if (!file.Open(filePath, core::FileAccess::Read, core::FileShare::DenyWrite)) {
+    return Fail(StoreError::CannotOpenRead, filePath + ": " + file.LastError().Text());
+  }
+  if (!LoadTables(file)) return false;
+  lastError_ = StoreError::None;
+  lastErrorDetail_.clear();
+  return true;
+}
+
+// Finds the tables the document works with and checks that everything it
+// will read or patch lies inside the file.
+bool EudcFontDocument::LoadTables(core::File& file) {
+  const auto fileLength = file.Length();
+  if (!fileLength) return Fail(StoreError::CannotOpenRead, file.LastError().Text());
+  std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
+  if (!ReadBlock(file, 0, offsetTable)) {
+    return Fail(StoreError::DamagedFile, "the file is shorter than a TrueType offset table");
+  }
+  const std::uint16_t numTables = ReadU16(offsetTable, 4).value_or(0);
+  if (kOffsetTableSize + std::uint64_t{numTables} * kTableRecordSize > *fileLength) {
+    return Fail(StoreError::DamagedFile, "the table directory is cut off");
+  }
+
+  struct Located {
+    bool found = false;
+    TableRecord record;
+  };
+  bool ok = true;
+  auto locate = [&](const char (&name)[5], bool required, std::uint32_t minimumLength) -> Located {
+    Located result;
+    if (!ok) return result;
+    auto record = FindTableRecord(file, MakeTag(name));
+    if (!record) {
+      if (required) ok = Fail(StoreError::MissingTable, std::string("no ") + name + " table");
+      return result;
+    }
+    SwapTableRecord(*record);
+    if (std::uint64_t{record->offset} + record->length > *fileLength) {
+      ok = Fail(StoreError::DamagedFile, std::string("the ") + name + " table lies past the end of the file");
+    } else if (record->length < minimumLength) {
+      ok = Fail(StoreError::DamagedFile, std::string("the ") + name + " table is too short");
+    }
+    result.found = ok;
+    result.record = *record;
+    return result;
+  };
+  auto readHeader = [&](const Located& table, std::span<std::uint8_t> bytes) {
+    if (ok && !ReadBlock(file, table.record.offset, bytes)) {
+      ok = Fail(StoreError::DamagedFile, "the " + TagText(table.record.tag) + " table cannot be read");
+    }
+  };
+
+  const Located os2 = locate("OS/2", true, 78);
+  std::array<std::uint8_t, 78> os2Bytes{};
+  readHeader(os2, os2Bytes);
+  const Located head = locate("head", true, 54);
+  std::array<std::uint8_t, 54> headBytes{};
+  readHeader(head, headBytes);
+  if (!ok) return false;
+  usWinAscent_ = *ReadU16(os2Bytes, 74);
+  usWinDescent_ = *ReadU16(os2Bytes, 76);
+  em_.unitsPerEm = *ReadU16(headBytes, 18);
+  indexToLocFormat_ = *ReadS16(headBytes, 50);
+  if (!CheckEmValues(usWinAscent_, usWinDescent_)) return false;
+  if (indexToLocFormat_ != 0 && indexToLocFormat_ != 1) {
+    return Fail(StoreError::DamagedFile, "head.indexToLocFormat is " + std::to_string(indexToLocFormat_));
+  }
+
+  const Located cmap = locate("cmap", true, 4);
+  if (!ok || !LoadCmap(file, cmap.record)) return false;
+
+  const Located hhea = locate("hhea", true, 36);
+  std::array<std::uint8_t, 36> hheaBytes{};
+  readHeader(hhea, hheaBytes);
+  const Located vhea = locate("vhea", false, 36);
+  std::array<std::uint8_t, 36> vheaBytes{};
+  if (vhea.found) readHeader(vhea, vheaBytes);
+  if (!ok) return false;
+  numberOfHMetrics_ = *ReadU16(hheaBytes, 34);
+  numOfLongVerMetrics_ = vhea.found ? *ReadU16(vheaBytes, 34) : 0;
+
+  const Located hmtx = locate("hmtx", true, 4u * numberOfHMetrics_);
+  hmtxRecord_ = hmtx.record;
+  if (ok && numOfLongVerMetrics_ != 0) {
+    const Located vmtx = locate("vmtx", false, 4u * numOfLongVerMetrics_);
+    if (vmtx.found) vmtxRecord_ = vmtx.record;
+    else numOfLongVerMetrics_ = 0;
+  }
+  const Located maxp = locate("maxp", true, 32);
+  std::array<std::uint8_t, 32> maxpBytes{};
+  readHeader(maxp, maxpBytes);
+  if (!ok) return false;
+  maxpRecord_ = maxp.record;
+  numGlyphs_ = *ReadU16(maxpBytes, 4);
+
+  const std::uint32_t locaEntry = indexToLocFormat_ == 0 ? 2 : 4;
+  const Located loca = locate("loca", true, locaEntry * (std::uint32_t{numGlyphs_} + 1));
+  const Located glyf = locate("glyf", true, 0);
+  if (!ok) return false;
+  locaRecord_ = loca.record;
+  glyfRecord_ = glyf.record;
+  return CheckGlyfIsLast(file);
+}
+
+bool EudcFontDocument::CheckEmValues(std::uint16_t usWinAscent, std::uint16_t usWinDescent) {
+  const std::uint16_t upem = em_.unitsPerEm;
+  if (upem < kMinUnitsPerEm || upem > kMaxUnitsPerEm) {
+    return Fail(StoreError::DamagedFile, "head.unitsPerEm is " + std::to_string(upem) + ", not within " +
+                                             std::to_string(kMinUnitsPerEm) + "-" + std::to_string(kMaxUnitsPerEm));
+  }
+  // The working em, the em box and the canvas around it are 16-bit values.
+  const std::int32_t k = outline::EmScale(upem);
+  const std::int32_t margin = (k * upem) >> 2;
+  const std::int32_t top = k * usWinAscent;
+  const std::int32_t bottom = k * (1 - static_cast<std::int32_t>(usWinDescent));
+  if (top + margin > 32767 || bottom - margin < -32768) {
+    return Fail(StoreError::DamagedFile, "OS/2 usWinAscent " + std::to_string(usWinAscent) + " or usWinDescent " +
+                                             std::to_string(usWinDescent) + " is out of range");
+  }
+  if (top <= bottom) {
+    return Fail(StoreError::DamagedFile, "the em box has no height (usWinAscent + usWinDescent < 2)");
+  }
+  em_.emLeft = 0;
+  em_.emRight = static_cast<std::int16_t>(upem - 1);
+  em_.emTop = static_cast<std::int16_t>(usWinAscent);
+  em_.emBottom = static_cast<std::int16_t>(1 - static_cast<std::int32_t>(usWinDescent));
+  return true;
+}
+
+bool EudcFontDocument::LoadCmap(core::File& file, const TableRecord& cmap) {
+  if (!AllocateTable(cmapCopy_, cmap.length)) return Fail(StoreError::OutOfMemory, "no memory for the cmap");
+  cmapCopy_.resize(cmap.length);
+  if (!ReadBlock(file, cmap.offset, cmapCopy_)) return Fail(StoreError::DamagedFile, "the cmap cannot be read");
+  const std::span<const std::uint8_t> table(cmapCopy_);
+  const std::uint16_t numTables = ReadU16(table, 2).value_or(0);
+  for (std::uint32_t i = 0; i < numTables; ++i) {
+    BigEndianReader record(table, 4 + 8 * i);
+    const std::uint16_t platformId = record.U16();
+    const std::uint16_t encodingId = record.U16();
+    const std::uint32_t offset = record.U32();
+    if (!record.Ok()) return Fail(StoreError::DamagedFile, "the cmap encoding records run past the table");
+    if (platformId != 3 || (encodingId != 4 && encodingId != 1)) continue;
+    const auto format = ReadU16(table, offset);
+    if (!format || offset == 0) {
+      return Fail(StoreError::DamagedFile, "the cmap subtable (3," + std::to_string(encodingId) +
+                                               ") lies outside the table");
+    }
+    if (*format == 2) {
+      // Format, length, language, then 256 subHeaderKeys.
+      if (!detail::FieldFits(table.size(), offset, 6 + 512)) {
+        return Fail(StoreError::DamagedFile, "the format 2 cmap subtable runs past the table");
+      }
+      format2Encoding_ = encodingId;
+      format2Offset_ = offset;
+    } else if (*format == 4) {
+      const auto segCountX2 = ReadU16(table, offset + 6);
+      if (!segCountX2 || *segCountX2 == 0 || *segCountX2 % 2 != 0 ||
+          !detail::FieldFits(table.size(), offset, 16 + 4 * std::size_t{*segCountX2})) {
+        return Fail(StoreError::DamagedFile, "the format 4 cmap subtable runs past the table");
+      }
+      format4Encoding_ = encodingId;
+      format4Offset_ = offset;
+      break;
+    }
+  }
+  if (format2Offset_ == 0 && format4Offset_ == 0) {
+    return Fail(StoreError::MissingTable, "the cmap has no (3,4) or (3,1) subtable of format 2 or 4");
+  }
+  return true;
+}
+
+bool EudcFontDocument::CheckGlyfIsLast(core::File& file) {
+  std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
+  if (!ReadBlock(file, 0, offsetTable)) return Fail(StoreError::GlyfNotLast, "the directory cannot be read");
+  const std::uint16_t numTables = *ReadU16(offsetTable, 4);
+  std::array<std::uint8_t, kTableRecordSize> bytes{};
+  for (std::uint16_t i = 0; i < numTables; ++i) {
+    if (!ReadBlock(file, kOffsetTableSize + std::uint64_t{i} * kTableRecordSize, bytes)) {
+      return Fail(StoreError::GlyfNotLast, "the directory cannot be read");
+    }
+    const Tag tag{bytes[0], bytes[1], bytes[2], bytes[3]};
+    if (tag != MakeTag("glyf") && *ReadU32(bytes, 8) > glyfRecord_.offset) {
+      return Fail(StoreError::GlyfNotLast, "the " + TagText(tag) + " table lies behind glyf");
+    }
+  }
+  // Patching one of these must never touch glyph data.
+  for (const TableRecord* r : {&hmtxRecord_, &locaRecord_, &maxpRecord_, &vmtxRecord_}) {
+    if (r == &vmtxRecord_ && numOfLongVerMetrics_ == 0) continue;
+    if (std::uint64_t{r->offset} + r->length > glyfRecord_.offset) {
+      return Fail(StoreError::DamagedFile, "the " + TagText(r->tag) + " table runs into glyf");
+    }
+  }
+  return true;
+}
+
+bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
+  const auto fileLength = file.Length();
+  if (!fileLength) return Fail(StoreError::CannotOpenRead, file.LastError().Text());
+  struct Patched {
+    const char* name;
+    TableRecord* record;
+    bool wanted;
+  };
+  const Patched patched[] = {{"glyf", &glyfRecord_, true},
+                             {"loca", &locaRecord_, true},
+                             {"hmtx", &hmtxRecord_, true},
+                             {"maxp", &maxpRecord_, true},
+                             {"vmtx", &vmtxRecord_, numOfLongVerMetrics_ != 0}};
+  for (const Patched& p : patched) {
+    if (!p.wanted) continue;
+    Tag tag{};
+    std::copy(p.name, p.name + 4, tag.begin());
+    auto record = FindTableRecord(file, tag);
+    if (!record) return Fail(StoreError::MissingTable, std::string("no ") + p.name + " table");
+    SwapTableRecord(*record);
+    if (std::uint64_t{record->offset} + record->length > *fileLength) {
+      return Fail(StoreError::DamagedFile, std::string("the ") + p.name + " table lies past the end of the file");
+    }
+    *p.record = *record;
+  }
+  const std::uint32_t locaEntry = indexToLocFormat_ == 0 ? 2 : 4;
+  if (locaRecord_.length < locaEntry * (std::uint32_t{numGlyphs_} + 1)) {
+    return Fail(StoreError::DamagedFile, "the loca table is too short");
+  }
+  if (hmtxRecord_.length < 4u * numberOfHMetrics_ ||
+      (numOfLongVerMetrics_ != 0 && vmtxRecord_.length < 4u * numOfLongVerMetrics_)) {
+    return Fail(StoreError::DamagedFile, "a metrics table is too short");
+  }
+  return CheckGlyfIsLast(file);
+}
+
+CmapSubtableChoice EudcFontDocument::CmapInUse() const {
+  if (format2Offset_ != 0) return {3, format2Encoding_, 2, format2Offset_};
+  if (format4Offset_ != 0) return {3, format4Encoding_, 4, format4Offset_};
+  return {3, 0, 0, 0};
+}
+
+std::uint16_t EudcFontDocument::CodeToGlyphId(std::uint16_t code) const {
+  const CmapSubtableChoice choice = CmapInUse();
+  if (choice.format == 0) return 0;
+  if (choice.encodingId == 1) {
+    code = Big5ToPua(code);
+    if (code == 0) return 0;
+  }
+  return choice.format == 2 ? LookupFormat2(choice.offset, code) : LookupFormat4(choice.offset, code);
+}
+
+// Every address is checked against the cmap; anything outside means no glyph.
+std::uint16_t EudcFontDocument::LookupFormat2(std::uint32_t subtable, std::uint16_t code) const {
+  const std::span<const std::uint8_t> table(cmapCopy_);
+  const std::size_t lead = code >> 8;
+  const std::size_t trail = code & 0xFF;
+  const std::uint16_t key = ReadU16(table, subtable + 6 + 2 * lead).value_or(0);
+  if (key == 0) return 0;
+  const std::size_t subHeader = std::size_t{subtable} + 6 + 512 + key;
+  BigEndianReader reader(table, subHeader);
+  const std::uint16_t firstCode = reader.U16();
+  const std::uint16_t entryCount = reader.U16();
+  const std::int16_t idDelta = reader.S16();
+  const std::uint16_t idRangeOffset = reader.U16();
+  if (!reader.Ok()) return 0;
+  if (trail < firstCode || trail >= std::size_t{firstCode} + entryCount) return 0;
+  const std::size_t at = subHeader + 6 + idRangeOffset + 2 * (trail - firstCode);
+  const std::uint16_t g = ReadU16(table, at).value_or(0);
+  if (g == 0) return 0;
+  return static_cast<std::uint16_t>(g + idDelta);
+}
+
+std::uint16_t EudcFontDocument::LookupFormat4(std::uint32_t subtable, std::uint16_t code) const {
+  const std::span<const std::uint8_t> table(cmapCopy_);
+  const std::size_t segCountX2 = ReadU16(table, subtable + 6).value_or(0);
+  const std::size_t endCodes = std::size_t{subtable} + 14;
+  const std::size_t startCodes = endCodes + segCountX2 + 2;
+  const std::size_t idDeltas = startCodes + segCountX2;
+  const std::size_t idRangeOffsets = idDeltas + segCountX2;
+  for (std::size_t i = 0; i < segCountX2 / 2; ++i) {
+    const auto endCode = ReadU16(table, endCodes + 2 * i);
+    if (!endCode) return 0;
+    if (*endCode < code) continue;
+    const auto startCode = ReadU16(table, startCodes + 2 * i);
+    const auto idDelta = ReadS16(table, idDeltas + 2 * i);
+    const auto idRangeOffset = ReadU16(table, idRangeOffsets + 2 * i);
+    if (!startCode || !idDelta || !idRangeOffset || code < *startCode) return 0;
+    if (*idRangeOffset == 0) return static_cast<std::uint16_t>(code + *idDelta);
+    const std::size_t at = idRangeOffsets + 2 * i + *idRangeOffset + 2 * std::size_t(code - *startCode);
+    const std::uint16_t g = ReadU16(table, at).value_or(0);
+    if (g == 0) return 0;
+    return static_cast<std::uint16_t>(g + *idDelta);
+  }
+  return 0;
+}
+
+std::optional<std::uint16_t> EudcFontDocument::GlyphIdForAccess(std::uint16_t code) {
+  const std::uint16_t glyphId = code < 0x100 ? 0 : CodeToGlyphId(code);
+  if (glyphId == 0) {
+    Fail(StoreError::CodeNotDefined, "code " + Hex4(code) + " is not in the cmap");
+    return std::nullopt;
+  }
+  if (glyphId >= numGlyphs_) {
+    Fail(StoreError::DamagedFile, "the cmap maps code " + Hex4(code) + " to glyph " + std::to_string(glyphId) +
+                                      ", but the file has " + std::to_string(numGlyphs_) + " glyphs");
+    return std::nullopt;
+  }
+  return glyphId;
+}
+
+std::optional<GlyphExtent> EudcFontDocument::ReadLocaPair(core::File& file, std::uint16_t glyphId) {
+  GlyphExtent extent;
+  if (indexToLocFormat_ == 0) {
+    std::array<std::uint8_t, 4> bytes{};
+    if (!ReadBlock(file, locaRecord_.offset + 2ull * glyphId, bytes)) {
+      Fail(StoreError::DamagedFile, "the loca table cannot be read");
+      return std::nullopt;
+    }
+    extent = {2u * *ReadU16(bytes, 0), 2u * *ReadU16(bytes, 2)};
+  } else {
+    std::array<std::uint8_t, 8> bytes{};
+    if (!ReadBlock(file, locaRecord_.offset + 4ull * glyphId, bytes)) {
+      Fail(StoreError::DamagedFile, "the loca table cannot be read");
+      return std::nullopt;
+    }
+    extent = {*ReadU32(bytes, 0), *ReadU32(bytes, 4)};
+  }
+  if (extent.start > extent.end || extent.end > glyfRecord_.length) {
+    Fail(StoreError::DamagedFile, "the loca entries of glyph " + std::to_string(glyphId) + " point past glyf");
+    return std::nullopt;
+  }
+  return extent;
+}
+
+std::optional<std::vector<GlyphExtent>> EudcFontDocument::ReadGlyphExtents() {
+  core::File file;
+  if (!file.Open(filePath_, core::FileAccess::Read, core::FileShare::DenyWrite)) {
+    Fail(StoreError::CannotOpenRead, filePath_ + ": " + file.LastError().Text());
+    return std::nullopt;
+  }
+  if (!RefreshPatchedRecords(file)) return std::nullopt;
+  std::vector<std::uint8_t> loca;
+  if (!AllocateTable(loca, locaRecord_.length)) {
+    Fail(StoreError::OutOfMemory, "no memory for loca");
+    return std::nullopt;
+  }
+  if (!ReadBlock(file, locaRecord_.offset, std::span(loca).first(locaRecord_.length))) {
+    Fail(StoreError::DamagedFile, "the loca table cannot be read");
+    return std::nullopt;
+  }
+  std::vector<GlyphExtent> extents(numGlyphs_);
+  auto entry = [&](std::size_t i) -> std::uint32_t {
+    return indexToLocFormat_ == 0 ? 2u * *ReadU16(loca, 2 * i) : *ReadU32(loca, 4 * i);
+  };
+  for (std::size_t id = 0; id < numGlyphs_; ++id) {
+    extents[id] = {entry(id), entry(id + 1)};
+    if (extents[id].start > extents[id].end || extents[id].end > glyfRecord_.length) {
+      Fail(StoreError::DamagedFile, "the loca entries of glyph " + std::to_string(id) + " point past glyf");
+      return std::nullopt;
+    }
+  }
+  return extents;
+}
+
+bool EudcFontDocument::ReadGlyph(std::uint16_t code, outline::GlyphOutline& holder) {
+  core::File file;
+  if (!file.Open(filePath_, core::FileAccess::Read, core::FileShare::DenyWrite)) {
+    return Fail(StoreError::CannotOpenRead, filePath_ + ": " + file.LastError().Text());
+  }
+  const auto glyphId = GlyphIdForAccess(code);
+  if (!glyphId || !RefreshPatchedRecords(file)) return false;
+  const auto extent = ReadLocaPair(file, *glyphId);
+  if (!extent) return false;
+  std::vector<std::uint8_t> data;
+  try {
+    data.resize(extent->Length());
+  } catch (const std::bad_alloc&) {
+    return Fail(StoreError::OutOfMemory, "no memory for the glyph data");
+  }
+  if (!ReadBlock(file, std::uint64_t{glyfRecord_.offset} + extent->start, data)) {
+    return Fail(StoreError::DamagedFile, "the glyph data of code " + Hex4(code) + " cannot be read");
+  }
+  file.Close();
+
+  // Empty and composite glyphs read as an outline without contours.
+  DecodedGlyph decoded = DecodeGlyph(data, em_);
+  if (decoded.status == CodecStatus::OutOfMemory) return Fail(StoreError::OutOfMemory, decoded.detail);
+  if (decoded.status != CodecStatus::Ok) {
+    return Fail(StoreError::DamagedFile, "glyph " + std::to_string(*glyphId) + ": " + decoded.detail);
+  }
+  holder.AttachOutline(std::move(decoded.contours));
+  holder.NormalizeStart();
+  return true;
+}
+
+bool EudcFontDocument::WriteGlyph(std::uint16_t code, outline::GlyphOutline& holder) {
+  if (!holder.HasGlyph()) return true;
+  const auto glyphId = GlyphIdForAccess(code);
+  if (!glyphId) return false;
+  if (!CorrectContourDirections(holder)) {
+    return Fail(StoreError::OutOfMemory, "the contour directions could not be worked out");
+  }
+  if (!SetSystemEudcEnabled(false)) {
+    return Fail(StoreError::CannotSuspend, "another program holds the EUDC suspension");
+  }
+  const EncodedGlyph encoded = EncodeGlyph(holder, em_);
+  bool ok = false;
+  if (encoded.status == CodecStatus::OutOfMemory) {
+    Fail(StoreError::OutOfMemory, encoded.detail);
+  } else if (encoded.status != CodecStatus::Ok) {
+    Fail(StoreError::GlyphTooLarge, "code " + Hex4(code) + ": " + encoded.detail);
+  } else {
+    ok = SaveGlyph(encoded, *glyphId);
+  }
+  SetSystemEudcEnabled(true);
+  return ok;
+}
+
+bool EudcFontDocument::SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphId) {
+  FileReplacement replacement;
+  if (!replacement.Begin(filePath_, true)) {
+    return Fail(StoreError::CannotOpenWrite, filePath_ + ": " + replacement.Detail());
+  }
+  if (!RefreshPatchedRecords(replacement.Target())) return false;
+  const auto old = ReadLocaPair(replacement.Target(), glyphId);
+  if (!old) return false;
+  // The records as the file holds them, for when the save does not happen.
+  const TableRecord current[] = {glyfRecord_, hmtxRecord_, locaRecord_, maxpRecord_, vmtxRecord_};
+  auto keepCurrent = [&] {
+    glyfRecord_ = current[0];
+    hmtxRecord_ = current[1];
+    locaRecord_ = current[2];
+    maxpRecord_ = current[3];
+    vmtxRecord_ = current[4];
+    return false;
+  };
+  if (!replacement.CopyTarget()) return Fail(StoreError::WriteFailed, replacement.Detail());
+  if (!ReplaceGlyph(replacement.Copy(), glyph, glyphId, *old)) return keepCurrent();
+  if (!replacement.Commit()) {
+    keepCurrent();
+    return Fail(StoreError::WriteFailed, replacement.Detail());
+  }
+  return true;
+}
+
+// The in-place replacement of one glyph's data, done here on the copy: the
+// metrics, the glyph data behind it moved by the change in length, loca and
+// the glyf length shifted, maxp raised, and the changed directory records
+// rewritten. Everything that could refuse the change is checked before the
+// first write.
+bool EudcFontDocument::ReplaceGlyph(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId,
+                                    GlyphExtent old) {
+  const std::vector<std::uint8_t>& data = glyph.data;
+  const std::int64_t newLength = static_cast<std::int64_t>(data.size());
+  const std::int64_t delta = newLength - old.Length();
+  const bool shortLoca = indexToLocFormat_ == 0;
+
+  auto step = [&](const char* name, bool done) {
+    if (done) return true;
+    return Fail(StoreError::WriteFailed, std::string("writing ") + name + " failed: " + file.LastError().Text());
+  };
+  auto allowed = [&](const char* name) {
+    if (SaveStepAllowed(name)) return true;
+    return Fail(StoreError::WriteFailed, std::string("writing ") + name + " failed");
+  };
+
+  std::vector<std::uint8_t> loca;
+  if (delta != 0) {
+    if (!AllocateTable(loca, locaRecord_.length)) return Fail(StoreError::OutOfMemory, "no memory for loca");
+    if (!ReadBlock(file, locaRecord_.offset, std::span(loca).first(locaRecord_.length))) {
+      return Fail(StoreError::DamagedFile, "the loca table cannot be read");
+    }
+    const std::int64_t limit = shortLoca ? 2 * 0xFFFF : std::numeric_limits<std::uint32_t>::max();
+    if (std::int64_t{glyfRecord_.length} + delta > limit) {
+      return Fail(StoreError::GlyphTooLarge, shortLoca ? "the glyph offsets would not fit the file's short loca"
+                                                       : "glyf would grow past 4 GB");
+    }
+    for (std::size_t id = std::size_t{glyphId} + 1; id <= numGlyphs_; ++id) {
+      const std::int64_t offset = shortLoca ? 2 * std::int64_t{*ReadU16(loca, 2 * id)} : *ReadU32(loca, 4 * id);
+      if (offset < old.end || offset > glyfRecord_.length) {
+        return Fail(StoreError::DamagedFile, "the loca entry of glyph " + std::to_string(id) + " is out of order");
+      }
+      const std::int64_t moved = offset + delta;
+      if (shortLoca) WriteU16(loca, 2 * id, static_cast<std::uint16_t>(moved / 2));
+      else WriteU32(loca, 4 * id, static_cast<std::uint32_t>(moved));
+    }
+  }
+  const auto fileLength = file.Length();
+  if (!fileLength) return step("the file", false);
+
+  // Metrics of the new glyph.
+  std::uint16_t advance = 0;
+  std::int16_t leftSideBearing = 0;
+  std::int16_t topSideBearing = 0;
+  if (newLength > 0) {
+    advance = em_.unitsPerEm;
+    leftSideBearing = static_cast<std::int16_t>(*ReadS16(data, 2) - em_.emLeft);
+    topSideBearing = static_cast<std::int16_t>(em_.emTop - *ReadS16(data, 8));
+  }
+  auto writeMetrics = [&](TableRecord& record, std::int16_t sideBearing, const char* name,
+                          const char* recordName) {
+    std::array<std::uint8_t, 4> entry{};
+    WriteU16(entry, 0, advance);
+    WriteS16(entry, 2, sideBearing);
+    if (!allowed(name) || !step(name, WriteBlock(file, record.offset + 4ull * glyphId, entry))) return false;
+    std::vector<std::uint8_t> table;
+    if (!AllocateTable(table, record.length)) return Fail(StoreError::OutOfMemory, "no memory for metrics");
+    if (!step(name, ReadBlock(file, record.offset, std::span(table).first(record.length)))) return false;
+    record.checksum = TableChecksum(table, record.length);
+    return allowed(recordName) && step(recordName, WriteRecord(file, record));
+  };
+  if (glyphId < numberOfHMetrics_ && !writeMetrics(hmtxRecord_, leftSideBearing, "hmtx", "hmtx record")) {
+    return false;
+  }
+  if (glyphId < numOfLongVerMetrics_ && !writeMetrics(vmtxRecord_, topSideBearing, "vmtx", "vmtx record")) {
+    return false;
+  }
+
+  const std::uint64_t glyf = glyfRecord_.offset;
+  if (delta > 0 && !(allowed("grow") && step("grow", file.SetLength(*fileLength + delta)))) return false;
+  if (delta != 0 && !(allowed("move") && step("move", MoveFileBlock(file, glyf + old.start + newLength,
+                                                                    glyf + old.end, glyfRecord_.length - old.end)))) {
+    return false;
+  }
+  if (newLength > 0 && !(allowed("glyph") && step("glyph", WriteBlock(file, glyf + old.start, data)))) return false;
+  if (delta < 0 && !(allowed("shrink") && step("shrink", file.SetLength(*fileLength + delta)))) return false;
+
+  if (delta != 0) {
+    if (!allowed("loca") || !step("loca", WriteBlock(file, locaRecord_.offset, loca))) return false;
+    locaRecord_.checksum = TableChecksum(loca, locaRecord_.length);
+    if (!allowed("loca record") || !step("loca record", WriteRecord(file, locaRecord_))) return false;
+    glyfRecord_.length = static_cast<std::uint32_t>(glyfRecord_.length + delta);
+    if (!allowed("glyf record") || !step("glyf record", WriteRecord(file, glyfRecord_))) return false;
+  }
+
+  std::vector<std::uint8_t> maxp;
+  if (!AllocateTable(maxp, maxpRecord_.length)) return Fail(StoreError::OutOfMemory, "no memory for maxp");
+  if (!step("maxp", ReadBlock(file, maxpRecord_.offset, std::span(maxp).first(maxpRecord_.length)))) return false;
+  const std::uint16_t maxPoints = *ReadU16(maxp, 6);
+  const std::uint16_t maxContours = *ReadU16(maxp, 8);
+  if (maxPoints < glyph.points || maxContours < glyph.contours) {
+    WriteU16(maxp, 6, static_cast<std::uint16_t>(std::max<std::uint32_t>(maxPoints, glyph.points)));
+    WriteU16(maxp, 8, std::max(maxContours, glyph.contours));
+    maxpRecord_.checksum = TableChecksum(maxp, maxpRecord_.length);
+    if (!allowed("maxp") ||
+        !step("maxp", WriteBlock(file, maxpRecord_.offset, std::span(maxp).first(maxpRecord_.length)))) {
+      return false;
+    }
+    if (!allowed("maxp record") || !step("maxp record", WriteRecord(file, maxpRecord_))) return false;
+  }
+  return true;
+}
+
+outline::EmGeometry EudcFontDocument::Geometry() const {
+  return outline::MakeEmGeometry(em_.unitsPerEm, usWinAscent_, usWinDescent_);
+}
+
+bool EudcFontDocument::LinkForDisplay() {
+  linkActive_ = false;
+  if (faceName_ != kSystemDefaultEudcFont) {
+    displayFaceName_ = faceName_;
+    savedLinkValue_.clear();
+    return true;
+  }
+  displayFaceName_ = kDisplayFaceName;
+  savedLinkValue_ = ReadEudcLink(displayFaceName_);
+  if (!SetSystemEudcEnabled(false)) {
+    return Fail(StoreError::CannotSuspend, "another program holds the EUDC suspension");
+  }
+  WriteEudcLink(displayFaceName_, filePath_);
+  SetSystemEudcEnabled(true);
+  linkActive_ = true;
+  return true;
+}
+
+void EudcFontDocument::Unlink() {
+  if (linkActive_ && SetSystemEudcEnabled(false)) {
+    if (!savedLinkValue_.empty()) WriteEudcLink(displayFaceName_, savedLinkValue_);
+    else DeleteEudcLink(displayFaceName_);
+    SetSystemEudcEnabled(true);
+  }
+  linkActive_ = false;
+}
+
+}  // namespace fontstore

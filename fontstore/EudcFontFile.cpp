@@ -1,0 +1,282 @@
+#include "fontstore/EudcFontFile.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "fontstore/BigEndian.h"
+#include "fontstore/EncodeTable.h"
+#include "fontstore/EudcCodeSpace.h"
+#include "fontstore/FileReplacement.h"
+#include "fontstore/GlyphCodec.h"
+#include "fontstore/Sfnt.h"
+#include "suite/BuildSettings.h"
+
+namespace fontstore {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kUnitsPerEm = 1024;
+constexpr std::int16_t kAscent = 820;
+constexpr std::int16_t kDescent = 204;
+constexpr std::uint16_t kFirstMaxPoints = 8;
+constexpr std::uint16_t kFirstMaxContours = 2;
+
+// Two rectangles, the outer clockwise and the inner counter-clockwise.
+constexpr std::array<std::uint8_t, 40> kMissingGlyph{
+    0x00, 0x02, 0x00, 0x20, 0xFF, 0x54, 0x03, 0xE0, 0x03, 0x14, 0x00, 0x03, 0x00, 0x07,
+    0x00, 0x00, 0x17, 0x11, 0x21, 0x11, 0x27, 0x11, 0x21, 0x11, 0x20, 0x03, 0xC0, 0x30,
+    0xFC, 0xA0, 0xAC, 0x03, 0xC0, 0xFC, 0x40, 0x30, 0x03, 0x60, 0xFC, 0xA0};
+
+struct Table {
+  Tag tag;
+  Bytes bytes;
+};
+
+// A zero-filled table of the given length, written field by field.
+class TableWriter {
+ public:
+  explicit TableWriter(std::size_t length) : bytes_(length, 0) {}
+  TableWriter& U8(std::size_t at, std::uint8_t v) { WriteU8(bytes_, at, v); return *this; }
+  TableWriter& U16(std::size_t at, std::uint16_t v) { WriteU16(bytes_, at, v); return *this; }
+  TableWriter& S16(std::size_t at, std::int16_t v) { WriteS16(bytes_, at, v); return *this; }
+  TableWriter& U32(std::size_t at, std::uint32_t v) { WriteU32(bytes_, at, v); return *this; }
+  Bytes Take() { return std::move(bytes_); }
+
+ private:
+  Bytes bytes_;
+};
+
+// UTF-16 code units of a UTF-8 build setting; a byte that starts no valid
+// sequence stands for U+FFFD.
+std::u16string Utf16Of(std::string_view text) {
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    std::size_t length = b0 < 0x80 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 0;
+    char32_t cp = length == 1 ? b0 : length == 2 ? (b0 & 0x1F) : length == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+    bool valid = length > 0 && length <= 4 && b0 <= 0xF4 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      valid = (b & 0xC0) == 0x80;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (valid) valid = cp >= kMinimum[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!valid) {
+      out += u'\uFFFD';
+      i += 1;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += length;
+  }
+  return out;
+}
+
+Bytes NameTable() {
+  const std::u16string strings[8] = {Utf16Of(suite::fontNoticeString), u"EUDC", u"Regular", u"00",
+                                     u"EUDC", u"00", u"00", u"00"};
+  constexpr std::size_t kStringOffset = 6 + 8 * 12;
+  std::size_t stringBytes = 0;
+  for (const auto& s : strings) stringBytes += 2 * s.size();
+  TableWriter name(kStringOffset + stringBytes);
+  name.U16(0, 0).U16(2, 8).U16(4, kStringOffset);
+  std::size_t stringAt = 0;
+  for (std::uint16_t id = 0; id < 8; ++id) {
+    const std::size_t record = 6 + 12 * id;
+    const std::size_t length = 2 * strings[id].size();
+    name.U16(record, 3).U16(record + 2, 1).U16(record + 4, 0x0404).U16(record + 6, id);
+    name.U16(record + 8, static_cast<std::uint16_t>(length)).U16(record + 10, static_cast<std::uint16_t>(stringAt));
+    for (char16_t unit : strings[id]) {
+      name.U16(kStringOffset + stringAt, unit);
+      stringAt += 2;
+    }
+  }
+  return name.Take();
+}
+
+Bytes Os2Table() {
+  TableWriter os2(78);
+  os2.S16(2, 512).U16(4, 400).U16(6, 5).U16(8, 0);
+  os2.S16(10, 512).S16(12, 512).S16(14, 0).S16(16, 0);
+  os2.S16(18, 512).S16(20, 512).S16(22, 0).S16(24, 512);
+  os2.S16(26, 51).S16(28, 260).S16(30, 5);
+  constexpr std::uint8_t kPanose[10] = {2, 1, 6, 9, 0, 1, 1, 1, 1, 1};
+  for (std::size_t i = 0; i < 10; ++i) os2.U8(32 + i, kPanose[i]);
+  os2.U32(42, 0).U32(46, 0x00000031).U32(50, 0).U32(54, 0);
+  for (std::size_t i = 0; i < 4; ++i) os2.U8(58 + i, static_cast<std::uint8_t>(suite::libraryVendorId[i]));
+  os2.U16(62, 0x0040).U16(64, 0x0020).U16(66, 0xFEFE);
+  os2.S16(68, kAscent).S16(70, -kDescent).S16(72, 204);
+  os2.U16(74, kAscent).U16(76, kDescent);
+  return os2.Take();
+}
+
+Bytes PostTable() {
+  TableWriter post(32);
+  post.U32(0, 0x00030000).U32(4, 0).S16(8, -110).S16(10, 50).U32(12, 1);
+  post.U32(16, 100000).U32(20, 1000000).U32(24, 100000).U32(28, 1000000);
+  return post.Take();
+}
+
+Bytes HheaTable() {
+  TableWriter hhea(36);
+  hhea.U32(0, 0x00010000).S16(4, kAscent).S16(6, -kDescent).S16(8, 204);
+  hhea.U16(10, kUnitsPerEm).S16(12, 0).S16(14, 0).S16(16, kUnitsPerEm);
+  hhea.S16(18, 1).S16(20, 0).S16(32, 0).U16(34, kEudcFileGlyphCount);
+  return hhea.Take();
+}
+
+Bytes VheaTable() {
+  TableWriter vhea(36);
+  vhea.U32(0, 0x00010000).S16(4, kAscent).S16(6, -kDescent).S16(8, 204);
+  vhea.U16(10, kUnitsPerEm).S16(12, 0).S16(14, 0).S16(16, kUnitsPerEm);
+  vhea.S16(18, 0).S16(20, 1).S16(32, 0).U16(34, kEudcFileGlyphCount);
+  return vhea.Take();
+}
+
+Bytes HeadTable() {
+  TableWriter head(54);
+  head.U32(0, 0x00010000).U32(4, 0x00010000).U32(8, 0).U32(12, 0x5F0F3CF5);
+  head.U16(16, 3).U16(18, kUnitsPerEm);
+  head.S16(36, 0).S16(38, -kDescent).S16(40, kUnitsPerEm).S16(42, kAscent);
+  head.U16(44, 0).U16(46, 25).S16(48, 2).S16(50, 1).S16(52, 0);
+  return head.Take();
+}
+
+struct MetricsEntry {
+  std::uint16_t advance = 0;
+  std::int16_t sideBearing = 0;
+};
+
+Bytes LongMetricsTable(const std::vector<MetricsEntry>& entries) {
+  TableWriter table(4 * entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    table.U16(4 * i, entries[i].advance).S16(4 * i + 2, entries[i].sideBearing);
+  }
+  return table.Take();
+}
+
+Bytes MaxpTable(std::uint16_t maxPoints, std::uint16_t maxContours) {
+  TableWriter maxp(32);
+  maxp.U32(0, 0x00010000).U16(4, kEudcFileGlyphCount).U16(6, maxPoints).U16(8, maxContours);
+  maxp.U16(14, 1).U16(20, 1).U16(26, 1).U16(28, 1).U16(30, 1);
+  return maxp.Take();
+}
+
+std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
+
+// Tables back to back in file order, each padded to 4 bytes except glyf,
+// which ends the file; the directory in ascending tag order. glyf's checksum
+// stays 0, as glyph writing never updates it.
+Bytes Assemble(const std::vector<Table>& tables) {
+  const std::size_t directoryEnd = kOffsetTableSize + kTableRecordSize * tables.size();
+  std::size_t size = directoryEnd;
+  for (const Table& t : tables) size += t.tag == MakeTag("glyf") ? t.bytes.size() : Padded(t.bytes.size());
+  Bytes file(size, 0);
+
+  std::vector<TableRecord> records;
+  std::size_t position = directoryEnd;
+  for (const Table& t : tables) {
+    std::copy(t.bytes.begin(), t.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(position));
+    const bool isGlyf = t.tag == MakeTag("glyf");
+    records.push_back({t.tag, isGlyf ? 0u : TableChecksum(t.bytes, t.bytes.size()),
+                       static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(t.bytes.size())});
+    position += isGlyf ? t.bytes.size() : Padded(t.bytes.size());
+  }
+  std::sort(records.begin(), records.end(), [](const TableRecord& a, const TableRecord& b) { return a.tag < b.tag; });
+
+  const int numTables = static_cast<int>(tables.size());
+  const SearchParameters params = SearchParams(numTables);
+  BigEndianWriter out(file);
+  out.U32(kSfntVersion);
+  out.U16(static_cast<std::uint16_t>(numTables));
+  out.U16(static_cast<std::uint16_t>(params.unit * 16));
+  out.U16(static_cast<std::uint16_t>(params.selector));
+  out.U16(static_cast<std::uint16_t>(numTables * 16 - params.unit * 16));
+  for (const TableRecord& r : records) {
+    out.Bytes(r.tag);
+    out.U32(r.checksum);
+    out.U32(r.offset);
+    out.U32(r.length);
+  }
+  return file;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EudcFontFileImage() { return EudcFontFileImage({}); }
+
+std::vector<std::uint8_t> EudcFontFileImage(std::span<const std::vector<std::uint8_t>> glyphData) {
+  if (glyphData.size() > kEudcCodeCount) return {};
+  std::vector<MetricsEntry> hmtx(kEudcFileGlyphCount);
+  std::vector<MetricsEntry> vmtx(kEudcFileGlyphCount);
+  hmtx[0] = {kUnitsPerEm, 32};
+  vmtx[0] = {kUnitsPerEm, 32};
+  std::uint16_t maxPoints = kFirstMaxPoints;
+  std::uint16_t maxContours = kFirstMaxContours;
+
+  Bytes glyf(kMissingGlyph.begin(), kMissingGlyph.end());
+  std::vector<std::uint32_t> loca(kEudcFileGlyphCount + 1, static_cast<std::uint32_t>(kMissingGlyph.size()));
+  loca[0] = 0;
+  for (std::size_t i = 0; i < glyphData.size(); ++i) {
+    const Bytes& data = glyphData[i];
+    if (data.size() > kMaxGlyphDataLength) return {};
+    const std::size_t id = kFirstEudcGlyphId + i;
+    glyf.insert(glyf.end(), data.begin(), data.end());
+    loca[id + 1] = static_cast<std::uint32_t>(glyf.size());
+    if (data.empty()) continue;
+    const std::int16_t xMin = ReadS16(data, 2).value_or(0);
+    const std::int16_t yMax = ReadS16(data, 8).value_or(0);
+    hmtx[id] = {kUnitsPerEm, xMin};
+    vmtx[id] = {kUnitsPerEm, static_cast<std::int16_t>(kAscent - yMax)};
+    const GlyphCounts counts = CountGlyph(data);
+    if (maxPoints < counts.points || maxContours < counts.contours) {
+      maxPoints = static_cast<std::uint16_t>(std::max<std::uint32_t>(maxPoints, counts.points));
+      maxContours = std::max(maxContours, counts.contours);
+    }
+  }
+
+  for (std::size_t j = kFirstEudcGlyphId + glyphData.size() + 1; j < loca.size(); ++j) {
+    loca[j] = static_cast<std::uint32_t>(glyf.size());
+  }
+  TableWriter locaTable(4 * loca.size());
+  for (std::size_t i = 0; i < loca.size(); ++i) locaTable.U32(4 * i, loca[i]);
+
+  std::vector<Table> tables;
+  tables.push_back({MakeTag("cvt "), Bytes(2, 0)});
+  tables.push_back({MakeTag("fpgm"), Bytes{0xB0, 0x00, 0x2C, 0x2D}});
+  tables.push_back({MakeTag("prep"), Bytes{0xB8, 0x01, 0xFF, 0x85, 0xB0, 0x01, 0x8D}});
+  tables.push_back({MakeTag("name"), NameTable()});
+  const auto cmap = EncodeTable();
+  tables.push_back({MakeTag("cmap"), Bytes(cmap.begin(), cmap.end())});
+  tables.push_back({MakeTag("OS/2"), Os2Table()});
+  tables.push_back({MakeTag("post"), PostTable()});
+  tables.push_back({MakeTag("hhea"), HheaTable()});
+  tables.push_back({MakeTag("vhea"), VheaTable()});
+  tables.push_back({MakeTag("vmtx"), LongMetricsTable(vmtx)});
+  tables.push_back({MakeTag("head"), HeadTable()});
+  tables.push_back({MakeTag("hmtx"), LongMetricsTable(hmtx)});
+  tables.push_back({MakeTag("loca"), locaTable.Take()});
+  tables.push_back({MakeTag("maxp"), MaxpTable(maxPoints, maxContours)});
+  tables.push_back({MakeTag("glyf"), std::move(glyf)});
+  if (tables[3].bytes.size() > 0xFFFF) return {};  // a notice longer than the name table can hold
+  return Assemble(tables);
+}
+
+bool CreateEudcFontFile(const std::string& path) {
+  const Bytes image = EudcFontFileImage();
+  if (image.empty()) return false;
+  FileReplacement replacement;
+  if (!replacement.Begin(path, false)) return false;
+  if (!SaveStepAllowed("write") || !WriteBlock(replacement.Copy(), 0, image)) return false;
+  return replacement.Commit();
+}
+
+}  // namespace fontstore

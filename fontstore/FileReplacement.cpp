@@ -1,0 +1,152 @@
+#include "fontstore/FileReplacement.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "fontstore/Sfnt.h"
+
+namespace fontstore {
+namespace {
+
+namespace fs = std::filesystem;
+
+SaveStepHook& Hook() {
+  static SaveStepHook hook;
+  return hook;
+}
+
+// Following more links than this means a loop.
+constexpr int kMaxLinkHops = 40;
+
+std::optional<fs::path> FollowLinks(fs::path path, std::string& detail) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) {
+      detail = ec.message();
+      return std::nullopt;
+    }
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  detail = "too many levels of symbolic links";
+  return std::nullopt;
+}
+
+// A name no other save uses: a crash may leave a copy behind, and two
+// programs creating the same new file must not share one.
+std::string CopyNameFor(const fs::path& target) {
+  std::random_device random;
+  const std::uint64_t tag = (std::uint64_t{random()} << 32) ^ random();
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string suffix;
+  for (int shift = 60; shift >= 0; shift -= 4) suffix += kHex[(tag >> shift) & 0xF];
+  return "." + target.filename().string() + "." + suffix + ".saving";
+}
+
+}  // namespace
+
+void SetSaveStepHook(SaveStepHook hook) { Hook() = std::move(hook); }
+
+bool SaveStepAllowed(std::string_view step) {
+  const SaveStepHook& hook = Hook();
+  return !hook || hook(step);
+}
+
+FileReplacement::~FileReplacement() {
+  if (!committed_) Discard();
+}
+
+bool FileReplacement::Fail(Failure failure, std::string detail) {
+  failure_ = failure;
+  detail_ = std::move(detail);
+  return false;
+}
+
+void FileReplacement::Discard() {
+  copy_.Close();
+  target_.Close();
+  if (!copyPath_.empty()) {
+    std::error_code ec;
+    fs::remove(copyPath_, ec);
+  }
+  copyPath_.clear();
+}
+
+bool FileReplacement::Begin(const std::string& path, bool mustExist) {
+  Discard();
+  committed_ = false;
+  failure_ = Failure::None;
+  detail_.clear();
+
+  std::string detail;
+  const auto target = FollowLinks(fs::path(path), detail);
+  if (!target) return Fail(Failure::CannotOpenTarget, detail);
+  targetPath_ = target->string();
+
+  std::error_code ec;
+  const fs::file_status status = fs::status(*target, ec);
+  if (fs::exists(status)) {
+    if (!target_.Open(targetPath_, core::FileAccess::ReadWrite, core::FileShare::DenyAll)) {
+      return Fail(Failure::CannotOpenTarget, target_.LastError().Text());
+    }
+  } else if (mustExist) {
+    return Fail(Failure::TargetMissing, "the file does not exist");
+  }
+
+  const fs::path copy = target->parent_path() / CopyNameFor(*target);
+  if (!copy_.Open(copy.string(), core::FileAccess::CreateReadWrite, core::FileShare::DenyAll)) {
+    const std::string text = copy_.LastError().Text();
+    target_.Close();
+    return Fail(Failure::CannotCreateCopy, text);
+  }
+  copyPath_ = copy.string();
+  return true;
+}
+
+bool FileReplacement::CopyTarget() {
+  if (!target_.IsOpen()) return true;
+  if (!SaveStepAllowed("copy")) return Fail(Failure::WriteFailed, "copying the file failed");
+  const auto length = target_.Length();
+  if (!length) return Fail(Failure::WriteFailed, target_.LastError().Text());
+  std::array<std::uint8_t, 16 * kChunkSize> buffer;
+  for (std::uint64_t done = 0; done < *length;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), *length - done));
+    const std::span<std::uint8_t> block(buffer.data(), n);
+    if (!ReadBlock(target_, done, block)) return Fail(Failure::WriteFailed, target_.LastError().Text());
+    if (!WriteBlock(copy_, done, block)) return Fail(Failure::WriteFailed, copy_.LastError().Text());
+    done += n;
+  }
+  return true;
+}
+
+bool FileReplacement::Commit() {
+  if (!copy_.IsOpen()) return Fail(Failure::WriteFailed, "nothing to commit");
+  if (!SaveStepAllowed("sync") || !copy_.Sync()) {
+    return Fail(Failure::WriteFailed, "flushing the new contents failed: " + copy_.LastError().Text());
+  }
+  std::error_code ec;
+  if (target_.IsOpen()) {
+    const fs::perms perms = fs::status(targetPath_, ec).permissions();
+    if (!ec && SaveStepAllowed("permissions")) fs::permissions(copyPath_, perms, ec);
+    else if (!ec) ec = std::make_error_code(std::errc::io_error);
+    if (ec) return Fail(Failure::WriteFailed, "keeping the file's permissions failed: " + ec.message());
+  }
+  if (!SaveStepAllowed("rename")) ec = std::make_error_code(std::errc::io_error);
+  else fs::rename(copyPath_, targetPath_, ec);
+  if (ec) return Fail(Failure::WriteFailed, "replacing the file failed: " + ec.message());
+  // The copy is closed only after it took the file's place, so nobody opens
+  // the new file before we are done with it.
+  committed_ = true;
+  copy_.Close();
+  target_.Close();
+  copyPath_.clear();
+  return true;
+}
+
+}  // namespace fontstore

@@ -1,0 +1,74 @@
+// Replacing a font file so that a crash at any moment leaves either the old
+// file or the new one, complete: the new contents are built in a copy beside
+// the file, pushed to the disk and renamed over it. Meanwhile the file itself
+// is held open with all sharing denied, so no other copy of the suite can
+// read a half-made state or write its own change in between.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/File.h"
+
+namespace fontstore {
+
+// A seam for tests: every write step of a save or a file creation asks the
+// hook first ("copy", "hmtx", "move", "rename", ...); a hook that returns
+// false makes the step fail as a device error would. An empty hook (the
+// default) allows everything.
+using SaveStepHook = std::function<bool(std::string_view step)>;
+void SetSaveStepHook(SaveStepHook hook);
+bool SaveStepAllowed(std::string_view step);
+
+class FileReplacement {
+ public:
+  enum class Failure {
+    None,
+    CannotOpenTarget,  // the file exists but cannot be opened for writing (permission, in use)
+    TargetMissing,     // the file does not exist and had to
+    CannotCreateCopy,  // the folder does not take the copy
+    WriteFailed,
+  };
+
+  FileReplacement() = default;
+  ~FileReplacement();  // an uncommitted copy is removed
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Follows symbolic links from path to the file they name (a link stays a
+  // link to the replaced file), opens that file for reading and writing with
+  // all sharing denied when it exists, and creates the empty copy beside it.
+  bool Begin(const std::string& path, bool mustExist);
+
+  bool TargetExists() const { return target_.IsOpen(); }
+  core::File& Target() { return target_; }
+  core::File& Copy() { return copy_; }
+  const std::string& TargetPath() const { return targetPath_; }
+  const std::string& CopyPath() const { return copyPath_; }
+
+  // The whole of the target into the copy.
+  bool CopyTarget();
+
+  // Flushes the copy, gives it the target's permissions and renames it over
+  // the target. After a failure the target is untouched.
+  bool Commit();
+
+  Failure LastFailure() const { return failure_; }
+  // errno-style text of what the file system said, for the record.
+  const std::string& Detail() const { return detail_; }
+
+ private:
+  bool Fail(Failure failure, std::string detail);
+  void Discard();
+
+  core::File target_;
+  core::File copy_;
+  std::string targetPath_;
+  std::string copyPath_;
+  bool committed_ = false;
+  Failure failure_ = Failure::None;
+  std::string detail_;
+};
+
+}  // namespace fontstore

@@ -1,0 +1,142 @@
+#include "fontstore/EudcLink.h"
+
+#include <gtest/gtest.h>
+
+#include "fontstore/EudcFontDocument.h"
+#include "fontstore/EudcFontFile.h"
+#include "fontstore/tests/FontFixtures.h"
+#include "platform/core/EudcSuspension.h"
+#include "platform/core/Registry.h"
+
+namespace {
+
+using namespace fontstore;
+using Links = std::vector<std::pair<std::string, std::string>>;
+
+class EudcLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(EnsureEudcKey()); }
+
+  std::optional<core::RegistryValue> RawValue(const std::string& name) {
+    core::RegistryKey key;
+    if (!key.Open(core::RegistryRoot::CurrentUser, "EUDC\\950")) return std::nullopt;
+    return key.QueryValue(name);
+  }
+  std::string CreatedFile() {
+    const std::string path = dir_.File("EUDC.tte");
+    EXPECT_TRUE(CreateEudcFontFile(path));
+    return path;
+  }
+
+  fixtures::TempDir dir_;
+  fixtures::PrefixScope prefix_{dir_.File("prefix")};
+};
+
+TEST_F(EudcLinkTest, LinksAreStringValuesWithTheirTerminatingZero) {
+  EXPECT_EQ(ReadEudcLink("標楷體"), "");
+  WriteEudcLink("標楷體", "/fonts/kai.tte");
+  WriteEudcLink(kSystemDefaultEudcFont, "/fonts/EUDC.tte");
+  EXPECT_EQ(ReadEudcLink("標楷體"), "/fonts/kai.tte");
+  const auto raw = RawValue("標楷體");
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->type, core::RegistryType::Sz);
+  EXPECT_EQ(raw->data.size(), std::string("/fonts/kai.tte").size() + 1);
+  EXPECT_EQ(raw->data.back(), 0);
+  EXPECT_EQ(ListEudcLinks(), (Links{{"標楷體", "/fonts/kai.tte"}, {kSystemDefaultEudcFont, "/fonts/EUDC.tte"}}));
+
+  DeleteEudcLink("標楷體");
+  DeleteEudcLink("not there");
+  EXPECT_EQ(ReadEudcLink("標楷體"), "");
+  EXPECT_EQ(ListEudcLinks(), (Links{{kSystemDefaultEudcFont, "/fonts/EUDC.tte"}}));
+}
+
+TEST_F(EudcLinkTest, ValuesOfOtherTypesAreNotLinks) {
+  core::RegistryKey key;
+  ASSERT_TRUE(key.Open(core::RegistryRoot::CurrentUser, "EUDC\\950"));
+  ASSERT_TRUE(key.SetDword("細明體", 7));
+  EXPECT_EQ(ReadEudcLink("細明體"), "");
+  EXPECT_TRUE(ListEudcLinks().empty());
+}
+
+TEST_F(EudcLinkTest, SuspendingFailsWhileAnotherProgramHoldsIt) {
+  {
+    fixtures::SuspensionHeldElsewhere other;
+    ASSERT_TRUE(other.Held());
+    EXPECT_FALSE(SetSystemEudcEnabled(false));
+  }
+  EXPECT_TRUE(SetSystemEudcEnabled(false));
+  EXPECT_TRUE(core::IsSystemEudcSuspended());
+  EXPECT_TRUE(SetSystemEudcEnabled(true));
+  EXPECT_FALSE(core::IsSystemEudcSuspended());
+}
+
+TEST_F(EudcLinkTest, AFaceDocumentShowsThroughItsOwnLink) {
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open("標楷體", CreatedFile()));
+  ASSERT_TRUE(doc.LinkForDisplay());
+  EXPECT_FALSE(doc.LinkActive());
+  EXPECT_EQ(doc.DisplayFaceName(), "標楷體");
+  EXPECT_TRUE(ListEudcLinks().empty());
+  doc.Unlink();
+  EXPECT_TRUE(ListEudcLinks().empty());
+}
+
+TEST_F(EudcLinkTest, TheDefaultFileIsShownUnderTheDisplayFaceOnlyWhileLinked) {
+  const std::string path = CreatedFile();
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
+  ASSERT_TRUE(doc.LinkForDisplay());
+  EXPECT_TRUE(doc.LinkActive());
+  EXPECT_EQ(doc.DisplayFaceName(), kDisplayFaceName);
+  EXPECT_EQ(ReadEudcLink(kDisplayFaceName), path);
+  EXPECT_FALSE(core::IsSystemEudcSuspended());  // resumed right after the change
+  doc.Unlink();
+  EXPECT_FALSE(doc.LinkActive());
+  EXPECT_FALSE(RawValue(kDisplayFaceName));
+}
+
+TEST_F(EudcLinkTest, AnExistingDisplayFaceLinkIsPutBackUnchanged) {
+  WriteEudcLink(kDisplayFaceName, "/fonts/ming-eudc.tte");
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, CreatedFile()));
+  ASSERT_TRUE(doc.LinkForDisplay());
+  EXPECT_EQ(ReadEudcLink(kDisplayFaceName), doc.FilePath());
+  doc.Unlink();
+  EXPECT_EQ(ReadEudcLink(kDisplayFaceName), "/fonts/ming-eudc.tte");
+}
+
+TEST_F(EudcLinkTest, ADisplayFaceValueOfAnotherTypeCountsAsAbsent) {
+  core::RegistryKey key;
+  ASSERT_TRUE(key.Open(core::RegistryRoot::CurrentUser, "EUDC\\950"));
+  ASSERT_TRUE(key.SetDword(kDisplayFaceName, 1));
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, CreatedFile()));
+  ASSERT_TRUE(doc.LinkForDisplay());
+  doc.Unlink();
+  EXPECT_FALSE(RawValue(kDisplayFaceName));
+}
+
+TEST_F(EudcLinkTest, NoLinkChangesWhileAnotherProgramHoldsTheSuspension) {
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, CreatedFile()));
+  {
+    fixtures::SuspensionHeldElsewhere other;
+    ASSERT_TRUE(other.Held());
+    EXPECT_FALSE(doc.LinkForDisplay());
+    EXPECT_EQ(doc.LastError(), StoreError::CannotSuspend);
+    EXPECT_FALSE(doc.LinkActive());
+    EXPECT_FALSE(RawValue(kDisplayFaceName));
+  }
+  // Unlink after a link made while nobody else held it, but with the
+  // suspension taken meanwhile: nothing is restored, the link ends anyway.
+  ASSERT_TRUE(doc.LinkForDisplay());
+  {
+    fixtures::SuspensionHeldElsewhere other;
+    ASSERT_TRUE(other.Held());
+    doc.Unlink();
+    EXPECT_FALSE(doc.LinkActive());
+    EXPECT_EQ(ReadEudcLink(kDisplayFaceName), doc.FilePath());
+  }
+}
+
+}  // namespace

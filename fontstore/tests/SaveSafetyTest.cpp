@@ -1,0 +1,237 @@
+// Saving a glyph must never leave a half-written font: whatever step fails
+// or wherever the program dies, the file holds the old glyph or the new one.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fontstore/EudcFontDocument.h"
+#include "fontstore/EudcFontFile.h"
+#include "fontstore/EudcLink.h"
+#include "fontstore/FileReplacement.h"
+#include "fontstore/tests/FontFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fontstore;
+using fixtures::Bytes;
+
+outline::GlyphOutline Polygon(int points) {
+  outline::ContourList list;
+  list.push_back(fixtures::Polygon(500, 300, 300, points, true));
+  outline::GlyphOutline glyph;
+  glyph.AttachOutline(std::move(list));
+  return glyph;
+}
+
+struct Scenario {
+  const char* name;
+  std::function<outline::GlyphOutline()> before;  // the glyph at FA40 before the save
+  std::function<outline::GlyphOutline()> after;   // the glyph saved
+};
+
+const Scenario kScenarios[] = {
+    // Larger, with more points than maxp allows: every step of the save runs.
+    {"grow", [] { return Polygon(6); }, [] { return Polygon(30); }},
+    {"shrink", [] { return Polygon(30); }, [] { return Polygon(6); }},
+};
+
+class SaveSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directory(fontDir_); }
+  void TearDown() override { SetSaveStepHook({}); }
+
+  // A file with glyphs at FA40 and behind it, so saving FA40 moves data.
+  Bytes FileWith(const Scenario& s) {
+    std::vector<Bytes> glyphs(3);
+    const FontEmValues em{1024, 0, -203, 1023, 820};
+    glyphs[0] = EncodeGlyph(s.before(), em).data;
+    glyphs[2] = EncodeGlyph(Polygon(10), em).data;
+    return EudcFontFileImage(glyphs);
+  }
+  std::string Put(const Bytes& font) {
+    fixtures::WriteFileBytes(path_, font);
+    return path_;
+  }
+  bool Save(const Scenario& s) {
+    EudcFontDocument doc;
+    if (!doc.Open(kSystemDefaultEudcFont, path_)) return false;
+    auto glyph = s.after();
+    const bool ok = doc.WriteGlyph(0xFA40, glyph);
+    lastError_ = doc.LastError();
+    return ok;
+  }
+  std::vector<std::string> FontFolder() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fontDir_)) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  fixtures::TempDir dir_;
+  fixtures::PrefixScope prefix_{dir_.File("prefix")};
+  std::string fontDir_ = dir_.File("fonts");
+  std::string path_ = fontDir_ + "/EUDC.tte";
+  StoreError lastError_ = StoreError::None;
+};
+
+TEST_F(SaveSafetyTest, AFailureAtAnyWriteStepLeavesTheOldFileWhole) {
+  for (const Scenario& s : kScenarios) {
+    SCOPED_TRACE(s.name);
+    const Bytes before = FileWith(s);
+    Put(before);
+    std::vector<std::string> steps;
+    SetSaveStepHook([&](std::string_view step) {
+      steps.emplace_back(step);
+      return true;
+    });
+    ASSERT_TRUE(Save(s));
+    const Bytes after = fixtures::ReadFileBytes(path_);
+    ASSERT_NE(after, before);
+    if (std::string(s.name) == "grow") {
+      const std::vector<std::string> expected{"copy", "hmtx", "hmtx record", "vmtx", "vmtx record", "grow",
+                                              "move", "glyph", "loca", "loca record", "glyf record", "maxp",
+                                              "maxp record", "sync", "permissions", "rename"};
+      EXPECT_EQ(steps, expected);
+    } else {
+      EXPECT_NE(std::find(steps.begin(), steps.end(), "shrink"), steps.end());
+    }
+
+    for (std::size_t failing = 0; failing < steps.size(); ++failing) {
+      SCOPED_TRACE(steps[failing]);
+      Put(before);
+      std::size_t call = 0;
+      SetSaveStepHook([&](std::string_view) { return call++ != failing; });
+      EXPECT_FALSE(Save(s));
+      EXPECT_EQ(lastError_, StoreError::WriteFailed);
+      EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+      EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
+    }
+    SetSaveStepHook({});
+    Put(before);
+    ASSERT_TRUE(Save(s));
+    EXPECT_EQ(fixtures::ReadFileBytes(path_), after);
+  }
+}
+
+TEST_F(SaveSafetyTest, DyingAtAnyWriteStepLeavesTheOldFileWhole) {
+  const Scenario& s = kScenarios[0];
+  const Bytes before = FileWith(s);
+  Put(before);
+  std::size_t stepCount = 0;
+  SetSaveStepHook([&](std::string_view) { return ++stepCount > 0; });
+  ASSERT_TRUE(Save(s));
+  const Bytes after = fixtures::ReadFileBytes(path_);
+  SetSaveStepHook({});
+
+  for (std::size_t dying = 0; dying < stepCount; ++dying) {
+    SCOPED_TRACE(dying);
+    Put(before);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::size_t call = 0;
+      SetSaveStepHook([&](std::string_view) {
+        if (call++ == dying) _exit(0);
+        return true;
+      });
+      Save(s);
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+    EudcFontDocument doc;
+    EXPECT_TRUE(doc.Open(kSystemDefaultEudcFont, path_));
+  }
+  // A copy left by a crash does not stand in the way of the next save.
+  ASSERT_TRUE(Save(s));
+  EXPECT_EQ(fixtures::ReadFileBytes(path_), after);
+}
+
+TEST_F(SaveSafetyTest, ALinkStaysALinkToTheSavedFile) {
+  const Scenario& s = kScenarios[0];
+  Put(FileWith(s));
+  const std::string link = dir_.File("link.tte");
+  fs::create_symlink("fonts/EUDC.tte", link);
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, link));
+  auto glyph = s.after();
+  ASSERT_TRUE(doc.WriteGlyph(0xFA40, glyph));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "fonts/EUDC.tte");
+  EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
+  outline::GlyphOutline back;
+  ASSERT_TRUE(doc.ReadGlyph(0xFA40, back));
+  EXPECT_EQ(fixtures::PointsOf(back), fixtures::PointsOf(s.after()));
+}
+
+TEST_F(SaveSafetyTest, TheFileKeepsItsPermissions) {
+  const Scenario& s = kScenarios[0];
+  Put(FileWith(s));
+  const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path_, perms);
+  ASSERT_TRUE(Save(s));
+  EXPECT_EQ(fs::status(path_).permissions(), perms);
+}
+
+TEST_F(SaveSafetyTest, AReadOnlyFileIsNotWrittenOver) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  const Scenario& s = kScenarios[0];
+  const Bytes before = FileWith(s);
+  Put(before);
+  fs::permissions(path_, fs::perms::owner_read);
+  EXPECT_FALSE(Save(s));
+  EXPECT_EQ(lastError_, StoreError::CannotOpenWrite);
+  EXPECT_EQ(StoreErrorStringId(lastError_), 289);
+  EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(SaveSafetyTest, AFileAnotherCopyOfTheSuiteHasOpenIsNotWritten) {
+  const Scenario& s = kScenarios[0];
+  const Bytes before = FileWith(s);
+  Put(before);
+  core::File reader;
+  ASSERT_TRUE(reader.Open(path_, core::FileAccess::Read, core::FileShare::DenyWrite));
+  EXPECT_FALSE(Save(s));
+  EXPECT_EQ(lastError_, StoreError::CannotOpenWrite);
+  reader.Close();
+  EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+  EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
+}
+
+TEST_F(SaveSafetyTest, WhileSavingTheFileIsDeniedToOtherCopies) {
+  const Scenario& s = kScenarios[0];
+  Put(FileWith(s));
+  bool refused = false;
+  SetSaveStepHook([&](std::string_view step) {
+    if (step == "move") {
+      core::File other;
+      refused = !other.Open(path_, core::FileAccess::Read, core::FileShare::DenyNone) &&
+                other.LastError().IsSharingViolation();
+    }
+    return true;
+  });
+  ASSERT_TRUE(Save(s));
+  EXPECT_TRUE(refused);
+}
+
+TEST_F(SaveSafetyTest, NothingIsSavedWhileAnotherProgramHoldsTheSuspension) {
+  const Scenario& s = kScenarios[0];
+  const Bytes before = FileWith(s);
+  Put(before);
+  fixtures::SuspensionHeldElsewhere other;
+  ASSERT_TRUE(other.Held());
+  EXPECT_FALSE(Save(s));
+  EXPECT_EQ(lastError_, StoreError::CannotSuspend);
+  EXPECT_EQ(StoreErrorStringId(lastError_), 221);
+  EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+}
+
+}  // namespace
