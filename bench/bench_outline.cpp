@@ -3,6 +3,7 @@
 // flattening a long contour for drawing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "outline/Clipboard.h"
 #include "outline/GlyphOutline.h"
 #include "outline/HitTest.h"
+#include "outline/Orientation.h"
 
 namespace {
 
@@ -99,5 +101,27 @@ void BM_FlattenAndBounds(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FlattenAndBounds);
+
+// Saving a busy glyph: 100 rings of 50 points, ten nests of ten, half of
+// them drawn the wrong way round. Each run starts from the same outline.
+void BM_CorrectOrientation(benchmark::State& state) {
+  std::vector<Contour> rings;
+  for (int nest = 0; nest < 10; ++nest) {
+    for (int i = 0; i < 10; ++i) {
+      Contour ring = Ring(50, 100 + 200 * (nest % 5), 300 + 400 * (nest / 5), 95 - 9 * i);
+      if (i % 2 == 1) std::reverse(ring.points.begin() + 1, ring.points.end());
+      rings.push_back(std::move(ring));
+    }
+  }
+  const GlyphOutline original = Glyph(std::move(rings));
+  GlyphOutline work;
+  for (auto _ : state) {
+    state.PauseTiming();
+    original.CloneOutline(work);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(CorrectOrientation(work));
+  }
+}
+BENCHMARK(BM_CorrectOrientation);
 
 }  // namespace
