@@ -1,5 +1,7 @@
 #include "tools/eudctool/CodeCommands.h"
 #include "tools/eudctool/Command.h"
+#include "tools/eudctool/FileCommands.h"
+#include "tools/eudctool/LinkCommands.h"
 
 namespace eudctool {
 namespace {
@@ -20,6 +22,69 @@ const Command kCommands[] = {
      "the tab-separated fields: code, PUA code point (both four upper-case\n"
      "hexadecimal digits), range index, grid row, grid column (decimal).",
      RunCodes},
+    {"create", "FILE [--force]",
+     "create a new, empty EUDC font file",
+     "Writes a TrueType font of 6219 glyphs: the missing-glyph box, an empty\n"
+     "glyph and one empty glyph for every EUDC code, in PUA order. An existing\n"
+     "FILE is replaced only with --force. The file is written beside FILE and\n"
+     "renamed into place, so a failure leaves FILE as it was; it is done while\n"
+     "holding the EUDC suspension, as FILE may be linked.",
+     RunCreate},
+    {"info", "FILE",
+     "check an EUDC font file and show its tables and em",
+     "Prints whether the file opens for editing (or the error that refuses it),\n"
+     "every table of its directory with offset, length and whether the stored\n"
+     "checksum is right, then unitsPerEm, the em box, numGlyphs, the loca\n"
+     "format, the cmap subtable codes go through and how many EUDC codes have\n"
+     "glyph data. A file that does not open exits with status 1.",
+     RunInfo},
+    {"list", "FILE",
+     "list the EUDC codes that have glyph data",
+     "One line per EUDC code with glyph data, in ascending code order, with the\n"
+     "tab-separated fields: code, glyph id, length of the glyph data in bytes.",
+     RunList},
+    {"get", "FILE CODE [--json | --svg]",
+     "show the outline of a code",
+     "Reads the glyph of CODE (four hexadecimal digits) in working units: font\n"
+     "units times the em scale (1 for unitsPerEm 1024 and above, else\n"
+     "1024 / unitsPerEm). Without an option it lists the points; --json writes\n"
+     "{\"code\": \"FA40\", \"unitsPerEm\": 1024, \"emScale\": 1, \"contours\":\n"
+     "[[[x, y, on], ...], ...]} with x and y exact decimals (1/65536) and on 1\n"
+     "for a node, 0 for a control point; --svg draws it on its canvas.",
+     RunGet},
+    {"put", "FILE CODE OUTLINE.json",
+     "save an outline as the glyph of a code",
+     "Reads an outline in the JSON form of 'get --json' (only \"contours\" is\n"
+     "required; \"unitsPerEm\" and \"emScale\", when given, must match FILE;\n"
+     "\"-\" reads standard input) and saves it as the glyph of CODE: contour\n"
+     "directions are corrected, contours outside the em box are dropped, and\n"
+     "the file is rebuilt beside itself and renamed into place while holding\n"
+     "the EUDC suspension, so it holds the old glyph or the new one whatever\n"
+     "happens. Malformed JSON is refused and nothing changes.",
+     RunPut},
+    {"delete", "FILE CODE",
+     "remove the glyph of a code",
+     "Saves the empty glyph for CODE, as 'put' with no contours would.",
+     RunDelete},
+    {"links", "",
+     "list the links of font faces to EUDC files",
+     "One line per link in HKEY_CURRENT_USER\\EUDC\\950 of the suite's registry:\n"
+     "the face (SystemDefaultEUDCFont for the default EUDC file), a tab, the\n"
+     "file's path.",
+     RunLinks},
+    {"link", "FACE FILE",
+     "link a font face to an EUDC file",
+     "Makes FILE (its full path) the EUDC file of FACE; the face\n"
+     "SystemDefaultEUDCFont names the default EUDC file. A FILE that does not\n"
+     "exist is created empty, as the association dialog does; an existing one\n"
+     "must be a TrueType file. Done while holding the EUDC suspension; when\n"
+     "another program holds it, nothing changes.",
+     RunLink},
+    {"unlink", "FACE",
+     "remove the EUDC link of a font face",
+     "Deletes the link of FACE (SystemDefaultEUDCFont for the default EUDC\n"
+     "file) while holding the EUDC suspension. The EUDC file stays on disk.",
+     RunUnlink},
 };
 
 }  // namespace

@@ -1,0 +1,266 @@
+#include "tools/eudctool/FileCommands.h"
+
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+#include "fontstore/BigEndian.h"
+#include "fontstore/EudcCodeSpace.h"
+#include "fontstore/EudcFontDocument.h"
+#include "fontstore/EudcFontFile.h"
+#include "fontstore/EudcLink.h"
+#include "fontstore/GlyphCodec.h"
+#include "fontstore/Sfnt.h"
+#include "tools/eudctool/OutlineFormats.h"
+#include "tools/eudctool/ToolSupport.h"
+
+namespace eudctool {
+namespace {
+
+namespace fs = std::filesystem;
+using fontstore::Code;
+using fontstore::EudcFontDocument;
+
+constexpr std::size_t kMaxOutlineFileSize = 64u << 20;
+
+// Positional arguments and the options among them.
+struct Arguments {
+  std::vector<std::string> values;
+  std::vector<std::string> options;
+  bool Has(std::string_view option) const {
+    for (const auto& o : options) {
+      if (o == option) return true;
+    }
+    return false;
+  }
+};
+
+Arguments SplitArguments(std::span<const std::string> args) {
+  Arguments a;
+  for (const auto& arg : args) (IsOption(arg) ? a.options : a.values).push_back(arg);
+  return a;
+}
+
+// Checks the options against those the command knows; a message when one is unknown.
+std::optional<std::string> UnknownOption(const Arguments& a, std::initializer_list<std::string_view> known) {
+  for (const auto& o : a.options) {
+    bool found = false;
+    for (auto k : known) found = found || o == k;
+    if (!found) return "unknown option '" + o + "'";
+  }
+  return std::nullopt;
+}
+
+bool OpenDocument(const Invocation& inv, EudcFontDocument& doc, const std::string& path, int& status) {
+  if (doc.Open(fontstore::kSystemDefaultEudcFont, path)) return true;
+  status = inv.UserError(path + ": " + StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  return false;
+}
+
+std::optional<Code> CodeArgument(const Invocation& inv, const std::string& text, int& status) {
+  const auto code = ParseCodeArgument(text);
+  if (!code) status = inv.UserError("'" + text + "' is not a code: give exactly four hexadecimal digits");
+  return code;
+}
+
+std::string TagText(const fontstore::Tag& tag) { return std::string(tag.begin(), tag.end()); }
+
+// The directory as the file holds it, each table's checksum checked.
+void DescribeTables(const std::string& path, std::ostream& out) {
+  core::File file;
+  if (!file.Open(path, core::FileAccess::Read, core::FileShare::DenyWrite)) return;
+  const std::uint64_t length = file.Length().value_or(0);
+  std::array<std::uint8_t, fontstore::kOffsetTableSize> offsetTable{};
+  if (!fontstore::ReadBlock(file, 0, offsetTable)) {
+    out << "tables:      none (the file is shorter than an offset table)\n";
+    return;
+  }
+  const std::uint16_t numTables = *fontstore::ReadU16(offsetTable, 4);
+  out << "tables:      " << numTables << "\n";
+  out << "  tag      offset    length  checksum\n";
+  for (std::uint16_t i = 0; i < numTables; ++i) {
+    std::array<std::uint8_t, fontstore::kTableRecordSize> bytes{};
+    if (!fontstore::ReadBlock(file, fontstore::kOffsetTableSize + std::uint64_t{i} * fontstore::kTableRecordSize,
+                              bytes)) {
+      out << "  (the directory ends after " << i << " records)\n";
+      return;
+    }
+    const fontstore::Tag tag{bytes[0], bytes[1], bytes[2], bytes[3]};
+    const std::uint32_t checksum = *fontstore::ReadU32(bytes, 4);
+    const std::uint32_t offset = *fontstore::ReadU32(bytes, 8);
+    const std::uint32_t tableLength = *fontstore::ReadU32(bytes, 12);
+    std::string state;
+    if (std::uint64_t{offset} + tableLength > length) {
+      state = "past the end of the file";
+    } else {
+      std::vector<std::uint8_t> table((tableLength + 3u) & ~3u, 0);
+      const bool read = fontstore::ReadBlock(file, offset, std::span(table).first(tableLength));
+      state = !read ? "unreadable"
+              : fontstore::TableChecksum(table, tableLength) == checksum ? "ok"
+                                                                          : "wrong";
+      if (tag == fontstore::MakeTag("glyf") && state == "wrong") state += " (saving glyphs does not update it)";
+    }
+    out << "  " << std::left << std::setw(4) << TagText(tag) << std::right << std::setw(11) << offset
+        << std::setw(10) << tableLength << "  " << state << "\n";
+  }
+}
+
+std::string CmapDescription(const fontstore::CmapSubtableChoice& cmap) {
+  std::string text = "(" + std::to_string(cmap.platformId) + "," + std::to_string(cmap.encodingId) + ") format " +
+                     std::to_string(cmap.format);
+  text += cmap.encodingId == 1 ? ", codes through their PUA code points" : ", Big5 codes directly";
+  return text;
+}
+
+}  // namespace
+
+int RunCreate(const Invocation& inv) {
+  const Arguments a = SplitArguments(inv.args);
+  if (auto unknown = UnknownOption(a, {"--force"})) return inv.BadUsage(*unknown);
+  if (a.values.size() != 1) return inv.BadUsage("create takes one file");
+  const std::string& path = a.values[0];
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    if (fs::is_directory(path, ec)) return inv.UserError(path + " is a folder");
+    if (!a.Has("--force")) return inv.UserError(path + " already exists; give --force to replace it");
+  }
+  // The file may be linked: it is replaced only while nobody else changes EUDC files.
+  if (!fontstore::SetSystemEudcEnabled(false)) {
+    return inv.UserError(fontstore::StoreErrorText(fontstore::StoreError::CannotSuspend));
+  }
+  const bool created = fontstore::CreateEudcFontFile(path);
+  fontstore::SetSystemEudcEnabled(true);
+  if (!created) return inv.UserError(CreateFailedText(path));
+  inv.out << "created " << path << " (" << fontstore::kEudcFileGlyphCount << " glyphs, "
+          << fs::file_size(path, ec) << " bytes)\n";
+  return kExitSuccess;
+}
+
+int RunInfo(const Invocation& inv) {
+  const Arguments a = SplitArguments(inv.args);
+  if (!a.options.empty()) return inv.BadUsage("unknown option '" + a.options[0] + "'");
+  if (a.values.size() != 1) return inv.BadUsage("info takes one file");
+  const std::string& path = a.values[0];
+
+  EudcFontDocument doc;
+  const bool valid = doc.Open(fontstore::kSystemDefaultEudcFont, path);
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  inv.out << "file:        " << path;
+  if (!ec) inv.out << " (" << size << " bytes)";
+  inv.out << "\n";
+  const std::string failure = StoreFailureText(doc.LastError(), doc.LastErrorDetail());
+  inv.out << "status:      " << (valid ? "valid" : "error " + std::to_string(static_cast<int>(doc.LastError())) +
+                                                         ": " + failure)
+          << "\n";
+  DescribeTables(path, inv.out);
+  if (!valid) return inv.UserError(path + ": " + failure);
+
+  const outline::EmGeometry g = doc.Geometry();
+  const fontstore::FontEmValues& em = doc.EmValues();
+  inv.out << "unitsPerEm:  " << doc.UnitsPerEm() << " (emScale " << g.emScale << ")\n"
+          << "em box:      left " << em.emLeft << ", bottom " << em.emBottom << ", right " << em.emRight
+          << ", top " << em.emTop << " (font units)\n"
+          << "numGlyphs:   " << doc.NumGlyphs() << "\n"
+          << "loca:        " << (doc.IndexToLocFormat() == 0 ? "short" : "long") << " offsets\n"
+          << "cmap:        " << CmapDescription(doc.CmapInUse()) << "\n";
+  const auto extents = doc.ReadGlyphExtents();
+  if (!extents) return inv.UserError(path + ": " + StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  int withData = 0;
+  for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
+    const auto code = static_cast<Code>(c);
+    if (!fontstore::IsEudcCode(code)) continue;
+    const std::uint16_t id = doc.CodeToGlyphId(code);
+    if (id != 0 && id < extents->size() && (*extents)[id].Length() > 0) ++withData;
+  }
+  inv.out << "glyph data:  " << withData << " of " << fontstore::kEudcCodeCount << " EUDC codes\n";
+  return kExitSuccess;
+}
+
+int RunList(const Invocation& inv) {
+  const Arguments a = SplitArguments(inv.args);
+  if (!a.options.empty()) return inv.BadUsage("unknown option '" + a.options[0] + "'");
+  if (a.values.size() != 1) return inv.BadUsage("list takes one file");
+  int status = kExitSuccess;
+  EudcFontDocument doc;
+  if (!OpenDocument(inv, doc, a.values[0], status)) return status;
+  const auto extents = doc.ReadGlyphExtents();
+  if (!extents) return inv.UserError(a.values[0] + ": " + StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
+    const auto code = static_cast<Code>(c);
+    if (!fontstore::IsEudcCode(code)) continue;
+    const std::uint16_t id = doc.CodeToGlyphId(code);
+    if (id == 0 || id >= extents->size() || (*extents)[id].Length() == 0) continue;
+    inv.out << fontstore::FormatCodeHex(code) << '\t' << id << '\t' << (*extents)[id].Length() << '\n';
+  }
+  return kExitSuccess;
+}
+
+int RunGet(const Invocation& inv) {
+  const Arguments a = SplitArguments(inv.args);
+  if (auto unknown = UnknownOption(a, {"--json", "--svg"})) return inv.BadUsage(*unknown);
+  if (a.options.size() > 1) return inv.BadUsage("give at most one of --json and --svg");
+  if (a.values.size() != 2) return inv.BadUsage("get takes a file and a code");
+  int status = kExitSuccess;
+  const auto code = CodeArgument(inv, a.values[1], status);
+  if (!code) return status;
+  EudcFontDocument doc;
+  if (!OpenDocument(inv, doc, a.values[0], status)) return status;
+  outline::GlyphOutline glyph;
+  if (!doc.ReadGlyph(*code, glyph)) {
+    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " +
+                         StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  }
+  const outline::EmGeometry g = doc.Geometry();
+  if (a.Has("--json")) inv.out << OutlineToJson(*code, g, glyph);
+  else if (a.Has("--svg")) inv.out << OutlineToSvg(g, glyph);
+  else inv.out << OutlineToText(*code, doc.CodeToGlyphId(*code), g, glyph);
+  return kExitSuccess;
+}
+
+int RunPut(const Invocation& inv) {
+  const Arguments a = SplitArguments(inv.args);
+  // "-" (standard input) counts as a value, not an option.
+  if (!a.options.empty()) return inv.BadUsage("unknown option '" + a.options[0] + "'");
+  if (a.values.size() != 3) return inv.BadUsage("put takes a file, a code and an outline file");
+  int status = kExitSuccess;
+  const auto code = CodeArgument(inv, a.values[1], status);
+  if (!code) return status;
+  std::string error;
+  const auto text = ReadTextFile(a.values[2], kMaxOutlineFileSize, error);
+  if (!text) return inv.UserError(error);
+  EudcFontDocument doc;
+  if (!OpenDocument(inv, doc, a.values[0], status)) return status;
+  ParsedOutline parsed = ParseOutlineJson(*text, doc.Geometry());
+  if (!parsed.ok) return inv.UserError(a.values[2] + ": " + parsed.error);
+  if (!doc.WriteGlyph(*code, parsed.glyph)) {
+    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " +
+                         StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  }
+  const fontstore::EncodedGlyph written = fontstore::EncodeGlyph(parsed.glyph, doc.EmValues());
+  inv.out << fontstore::FormatCodeHex(*code) << ": saved " << written.contours << " contours, " << written.points
+          << " points, " << written.data.size() << " bytes\n";
+  return kExitSuccess;
+}
+
+int RunDelete(const Invocation& inv) {
+  const Arguments a = SplitArguments(inv.args);
+  if (!a.options.empty()) return inv.BadUsage("unknown option '" + a.options[0] + "'");
+  if (a.values.size() != 2) return inv.BadUsage("delete takes a file and a code");
+  int status = kExitSuccess;
+  const auto code = CodeArgument(inv, a.values[1], status);
+  if (!code) return status;
+  EudcFontDocument doc;
+  if (!OpenDocument(inv, doc, a.values[0], status)) return status;
+  outline::GlyphOutline empty;
+  empty.AttachOutline({});
+  if (!doc.WriteGlyph(*code, empty)) {
+    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " +
+                         StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  }
+  inv.out << fontstore::FormatCodeHex(*code) << ": deleted\n";
+  return kExitSuccess;
+}
+
+}  // namespace eudctool

@@ -1,0 +1,86 @@
+#include "tools/eudctool/LinkCommands.h"
+
+#include <filesystem>
+
+#include "fontstore/EudcFontFile.h"
+#include "fontstore/EudcLink.h"
+#include "fontstore/Sfnt.h"
+#include "fontstore/StoreError.h"
+#include "tools/eudctool/ToolSupport.h"
+
+namespace eudctool {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Holds the EUDC suspension for a change of links; resumes on every path.
+class Suspension {
+ public:
+  Suspension() : held_(fontstore::SetSystemEudcEnabled(false)) {}
+  ~Suspension() {
+    if (held_) fontstore::SetSystemEudcEnabled(true);
+  }
+  Suspension(const Suspension&) = delete;
+  Suspension& operator=(const Suspension&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  bool held_;
+};
+
+int CannotSuspend(const Invocation& inv) {
+  return inv.UserError(fontstore::StoreErrorText(fontstore::StoreError::CannotSuspend));
+}
+
+}  // namespace
+
+int RunLinks(const Invocation& inv) {
+  if (!inv.args.empty()) return inv.BadUsage("links takes no arguments");
+  for (const auto& [face, path] : fontstore::ListEudcLinks()) inv.out << face << '\t' << path << '\n';
+  return kExitSuccess;
+}
+
+int RunLink(const Invocation& inv) {
+  if (inv.args.size() != 2 || IsOption(inv.args[0]) || IsOption(inv.args[1])) {
+    return inv.BadUsage("link takes a face and a file");
+  }
+  const std::string& face = inv.args[0];
+  if (face.empty()) return inv.BadUsage("the face name is empty");
+  std::error_code ec;
+  const std::string path = fs::absolute(inv.args[1], ec).lexically_normal().string();
+  if (ec) return inv.UserError("cannot tell the full path of " + inv.args[1]);
+
+  if (!fontstore::EnsureEudcKey()) return inv.UserError("cannot open the EUDC links in the registry");
+  Suspension suspension;
+  if (!suspension.Held()) return CannotSuspend(inv);
+
+  bool created = false;
+  if (fs::exists(path, ec)) {
+    if (!fontstore::IsValidFontFile(path)) return inv.UserError(path + ": 這不是一個正確的外字檔案。");
+  } else {
+    if (!fontstore::CreateEudcFontFile(path)) return inv.UserError(CreateFailedText(path));
+    created = true;
+  }
+  fontstore::WriteEudcLink(face, path);
+  if (fontstore::ReadEudcLink(face) != path) {
+    // Leave nothing behind when the link could not be made.
+    if (created) fs::remove(path, ec);
+    return inv.UserError("cannot write the link of " + face + " to the registry");
+  }
+  inv.out << face << " -> " << path << (created ? " (created)" : "") << '\n';
+  return kExitSuccess;
+}
+
+int RunUnlink(const Invocation& inv) {
+  if (inv.args.size() != 1 || IsOption(inv.args[0])) return inv.BadUsage("unlink takes a face");
+  const std::string& face = inv.args[0];
+  Suspension suspension;
+  if (!suspension.Held()) return CannotSuspend(inv);
+  if (fontstore::ReadEudcLink(face).empty()) return inv.UserError(face + " has no EUDC link");
+  fontstore::DeleteEudcLink(face);
+  if (!fontstore::ReadEudcLink(face).empty()) return inv.UserError("cannot remove the link of " + face);
+  inv.out << face << ": unlinked\n";
+  return kExitSuccess;
+}
+
+}  // namespace eudctool

@@ -1,0 +1,27 @@
+// What the file and link commands share: reading a code argument and
+// wording the font store's failures.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fontstore/EudcCodeSpace.h"
+#include "fontstore/StoreError.h"
+
+namespace eudctool {
+
+// A code given as exactly four hexadecimal digits; nullopt otherwise.
+std::optional<fontstore::Code> ParseCodeArgument(std::string_view text);
+
+// The store's message for an error, with what exactly went wrong after it.
+std::string StoreFailureText(fontstore::StoreError error, std::string_view detail);
+
+// String 223, with the path.
+std::string CreateFailedText(std::string_view path);
+
+// A file's whole contents ("-" reads standard input); nullopt and why when
+// it cannot be read or is larger than limit bytes.
+std::optional<std::string> ReadTextFile(const std::string& path, std::size_t limit, std::string& error);
+
+}  // namespace eudctool
