@@ -22,5 +22,8 @@ test: build
 bench: build
 	@scripts/run-benchmarks $(BUILD_DIR)
 
+run: build
+	@$(BUILD_DIR)/charsmith/shell/charsmith
+
 clean:
 	rm -rf $(BUILD_DIR)

@@ -59,10 +59,10 @@ CMainFrame::CMainFrame() : actions_(new ui::CommandActions(this)), mdi_(new QMdi
   mdi_->setViewMode(QMdiArea::SubWindowView);
   setCentralWidget(mdi_);
   CreateActions();
-  BindCommands();
-  CreateMenus();
   CreateToolBar();
   CreateStatusBar();
+  BindCommands();
+  CreateMenus();
 
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ChildActivated(); });
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, actions_,

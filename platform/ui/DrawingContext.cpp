@@ -50,7 +50,6 @@ void DrawingContext::SetIsotropicMapping(int n, int d, int windowOriginX, int wi
   const double s = static_cast<double>(d_) / n_;
   // device = (logical - window origin) * (d / n) with y flipped, + viewport origin
   mapping_ = QTransform(s, 0, 0, -s, vx_ - wx_ * s, vy_ + wy_ * s);
-  painter_->setTransform(mapping_);
 }
 
 void DrawingContext::SetIdentityMapping() {
@@ -58,7 +57,6 @@ void DrawingContext::SetIdentityMapping() {
   wx_ = wy_ = vx_ = vy_ = 0;
   identity_ = true;
   mapping_ = QTransform();
-  painter_->setTransform(mapping_);
 }
 
 QPoint DrawingContext::ToDevice(int x, int y) const {
@@ -116,13 +114,19 @@ void DrawingContext::Restore() {
   vy_ = s.vy;
   identity_ = s.identity;
   op_ = s.op;
-  painter_->setTransform(mapping_);
   ApplyRasterOp();
+}
+
+const QPoint* DrawingContext::MapPoints(std::span<const QPoint> points) {
+  if (identity_) return points.data();
+  work_.resize(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) work_[i] = ToDevice(points[i].x(), points[i].y());
+  return work_.data();
 }
 
 void DrawingContext::Polyline(std::span<const QPoint> points) {
   if (points.size() < 2) return;
-  painter_->drawPolyline(points.data(), static_cast<int>(points.size()));
+  painter_->drawPolyline(MapPoints(points), static_cast<int>(points.size()));
 }
 
 void DrawingContext::Line(int x1, int y1, int x2, int y2) {
@@ -132,7 +136,7 @@ void DrawingContext::Line(int x1, int y1, int x2, int y2) {
 
 void DrawingContext::Polygon(std::span<const QPoint> points) {
   if (points.size() < 2) return;
-  painter_->drawPolygon(points.data(), static_cast<int>(points.size()));
+  painter_->drawPolygon(MapPoints(points), static_cast<int>(points.size()));
 }
 
 QRect DrawingContext::DeviceRect(int left, int top, int right, int bottom) const {
@@ -142,17 +146,10 @@ QRect DrawingContext::DeviceRect(int left, int top, int right, int bottom) const
                QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
 }
 
-void DrawingContext::DevicePolyline(const std::vector<QPoint>& points) {
-  painter_->setTransform(QTransform());
-  painter_->drawPolyline(points.data(), static_cast<int>(points.size()));
-  painter_->setTransform(mapping_);
-}
-
 void DrawingContext::Rectangle(int left, int top, int right, int bottom) {
   const QRect r = DeviceRect(left, top, right, bottom);
   if (r.isEmpty()) return;
   const QBrush brush = painter_->brush();
-  painter_->setTransform(QTransform());
   if (painter_->pen().style() == Qt::NoPen) {
     if (brush.style() != Qt::NoBrush) painter_->fillRect(r, brush);
   } else {
@@ -167,7 +164,6 @@ void DrawingContext::Rectangle(int left, int top, int right, int bottom) {
       painter_->drawPolyline(work_.data(), static_cast<int>(work_.size()));
     }
   }
-  painter_->setTransform(mapping_);
 }
 
 void DrawingContext::RoundRect(int left, int top, int right, int bottom, int ellipseWidth,
@@ -195,7 +191,6 @@ void DrawingContext::RoundRect(int left, int top, int right, int bottom, int ell
   corner(l, b, -1, 1, true);     // bottom left
   corner(l, t, -1, -1, false);   // top left
   if (!work_.empty()) work_.push_back(work_.front());
-  painter_->setTransform(QTransform());
   if (painter_->brush().style() != Qt::NoBrush) {
     const QPen pen = painter_->pen();
     painter_->setPen(Qt::NoPen);
@@ -204,15 +199,12 @@ void DrawingContext::RoundRect(int left, int top, int right, int bottom, int ell
   }
   if (painter_->pen().style() != Qt::NoPen)
     painter_->drawPolyline(work_.data(), static_cast<int>(work_.size()));
-  painter_->setTransform(mapping_);
 }
 
 void DrawingContext::FillRect(int left, int top, int right, int bottom, const QColor& color) {
   const QRect r = DeviceRect(left, top, right, bottom);
   if (r.isEmpty()) return;
-  painter_->setTransform(QTransform());
   painter_->fillRect(r, color);
-  painter_->setTransform(mapping_);
 }
 
 }  // namespace ui

@@ -3,6 +3,10 @@
 // upwards), pens, brushes and the inverting raster operation with which a
 // mark drawn twice leaves the picture exactly as it was.
 //
+// Points are mapped to whole device pixels (rounded to nearest) before the
+// painter sees them, so a line drawn in logical units lands on exactly the
+// pixels that ToDevice names for marks and hit tests.
+//
 // Rectangles follow the old device rules: Rectangle(l, t, r, b) covers the
 // pixels l ... r - 1 and t ... b - 1, its outline with the pen and its
 // inside with the brush, every pixel once, so that inverting marks cancel.
@@ -87,8 +91,8 @@ class DrawingContext {
   };
   void ApplyRasterOp();
   QRect DeviceRect(int left, int top, int right, int bottom) const;
-  // Draws in device pixels while the mapping stays selected.
-  void DevicePolyline(const std::vector<QPoint>& points);
+  // The points in device pixels (the points themselves under the identity mapping).
+  const QPoint* MapPoints(std::span<const QPoint> points);
 
   QPainter ownPainter_;
   QPainter* painter_;
@@ -97,7 +101,7 @@ class DrawingContext {
   bool identity_ = true;
   RasterOp op_ = RasterOp::CopyPen;
   std::vector<State> saved_;
-  std::vector<QPoint> work_;  // reused outline points of rectangles
+  std::vector<QPoint> work_;  // reused device points
 };
 
 }  // namespace ui

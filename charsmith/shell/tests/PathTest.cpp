@@ -1,0 +1,528 @@
+// What a person does with the editor, through the real windows and events:
+// associate a new EUDC file, open a code, draw with the node and select
+// tools, save, close and reopen; the save prompt on close, Close All and a
+// new association; and the single running copy of the real program.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "charsmith/codesel/AssociateDialog.h"
+#include "charsmith/codesel/SelectCodeDialog.h"
+#include "charsmith/shell/Application.h"
+#include "charsmith/shell/DialogRunner.h"
+#include "charsmith/shell/EditorWnd.h"
+#include "charsmith/shell/MainFrame.h"
+#include "charsmith/shell/NodeEditDialog.h"
+#include "fontstore/EudcFontFile.h"
+#include "fontstore/EudcLink.h"
+#include "outline/Clipboard.h"
+#include "outline/Fixed.h"
+#include "outline/HitTest.h"
+#include "outline/Undo.h"
+#include "platform/core/tests/FontFixture.h"
+#include "platform/ui/ClipboardFormat.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/SingleInstance.h"
+
+using namespace charsmith;
+
+namespace {
+
+// Message boxes are answered from a queue (OK when it is empty) and recorded.
+struct Messages {
+  QList<QMessageBox::StandardButton> answers;
+  QStringList shown;
+};
+Messages& Boxes() {
+  static Messages messages;
+  return messages;
+}
+QMessageBox::StandardButton Answer(const QString& text, QMessageBox::StandardButtons buttons) {
+  Boxes().shown << text;
+  if (!Boxes().answers.isEmpty()) return Boxes().answers.takeFirst();
+  return buttons & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+}
+
+// A fresh registry, Windows folder and EUDC files for each test.
+class SuitePrefix {
+ public:
+  SuitePrefix() { qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8()); }
+  QString Path(const QString& name) const { return dir_.path() + "/" + name; }
+  QString Root() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+std::unique_ptr<outline::Contour> Square(int left, int bottom, int size) {
+  auto c = std::make_unique<outline::Contour>();
+  const std::pair<int, int> corners[] = {
+      {left, bottom}, {left + size, bottom}, {left + size, bottom + size}, {left, bottom + size}};
+  for (auto [x, y] : corners) c->points.push_back({1, outline::ToFixed(x), outline::ToFixed(y)});
+  outline::ContourBounds(*c);
+  return c;
+}
+
+// Puts contours on the clipboard as another window's Copy would.
+void PutOnClipboard(const QString& format, std::vector<std::unique_ptr<outline::Contour>> contours) {
+  outline::GlyphOutline glyph;
+  outline::ContourList list;
+  for (auto& c : contours) list.push_back(std::move(c));
+  glyph.AttachOutline(std::move(list));
+  outline::SelectionState selection;
+  outline::SelectAll(glyph, selection);
+  ui::SetClipboardBlock(format, outline::CopySelection(glyph, selection));
+}
+
+void PutSquare(CMainFrame& frame, int left = 200, int bottom = 100, int size = 400) {
+  std::vector<std::unique_ptr<outline::Contour>> list;
+  list.push_back(Square(left, bottom, size));
+  PutOnClipboard(frame.State().clipboardFormat, std::move(list));
+}
+
+// A glyph's points as sorted (x, y, on-curve) triples, whatever the contour
+// order and direction that saving chose.
+std::vector<std::tuple<int, int, bool>> PointSet(const outline::GlyphOutline& glyph) {
+  std::vector<std::tuple<int, int, bool>> points;
+  for (std::size_t i = 0; i < glyph.ContourCount(); ++i)
+    if (const outline::Contour* c = glyph.ContourAt(i))
+      for (const auto& p : c->points)
+        points.emplace_back(outline::FixedRound(p.x), outline::FixedRound(p.y), p.IsOnCurve());
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+QPoint DeviceOf(CGlyphWnd* window, int x, int y) {
+  const outline::PolyPoint p = window->Mapping().ToDevice(x, y);
+  return {p.x, p.y};
+}
+
+void Drag(QWidget* canvas, QPoint from, QPoint to) {
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  const int steps = 4;
+  for (int i = 1; i <= steps; ++i) QTest::mouseMove(canvas, from + (to - from) * i / steps);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+}
+
+void ClickButton(CMainFrame& frame, int command) {
+  QAction* action = frame.Actions().Action(command);
+  QWidget* button = frame.ToolBar()->widgetForAction(action);
+  QVERIFY(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Opens the file as the association through the frame's command.
+void Associate(CMainFrame& frame, const QString& face, const QString& path) {
+  frame.SetAssociationChooser([face, path](QWidget*) {
+    return std::optional<CMainFrame::Association>(CMainFrame::Association{face, path});
+  });
+  frame.Execute(32768);
+}
+
+CEditorWnd* Active(CMainFrame& frame) { return qobject_cast<CEditorWnd*>(frame.ActiveGlyphWindow()); }
+
+}  // namespace
+
+class PathTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    Boxes() = Messages{};
+    ui::SetMessageHook(Answer);
+    SetDialogRunner(nullptr);
+    CAssociateDialog::SetFileChooser(nullptr);
+  }
+
+  void associateDrawSaveCloseReopen() {
+    SuitePrefix prefix;
+    const QString file = prefix.Path("first.tte");
+    // The association dialog: Modify the default entry to a new file, then OK.
+    // The select-code dialog: type FA41 and OK.
+    int associationRuns = 0, codeRuns = 0;
+    CAssociateDialog::SetFileChooser([file](QWidget*, const QString&, const QString&, const QString&) { return file; });
+    SetDialogRunner([&](QDialog& dialog) {
+      if (auto* associate = qobject_cast<CAssociateDialog*>(&dialog)) {
+        ++associationRuns;
+        QTest::mouseClick(associate->findChild<QPushButton*>(QStringLiteral("1001")), Qt::LeftButton);
+        QTest::mouseClick(associate->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        return associate->result();
+      }
+      if (auto* select = qobject_cast<CSelectCodeDialog*>(&dialog)) {
+        ++codeRuns;
+        auto* field = select->findChild<QLineEdit*>(QStringLiteral("1401"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("FA41"));
+        QTest::mouseClick(select->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        return select->result();
+      }
+      return static_cast<int>(QDialog::Rejected);
+    });
+
+    std::unique_ptr<CMainFrame> frame = StartFrame();
+    QTRY_COMPARE(associationRuns, 1);  // the first thing shown
+    QVERIFY(frame->State().document);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(QString::fromStdString(fontstore::ReadEudcLink(fontstore::kSystemDefaultEudcFont)), file);
+    QCOMPARE(frame->FacePane()->text(), QStringLiteral("字型：(預設外字)"));
+    QCOMPARE(frame->FilePane()->text(), QStringLiteral("外字檔案：") + file);
+
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(codeRuns, 1);
+    CEditorWnd* editor = Active(*frame);
+    QVERIFY(editor);
+    QCOMPARE(editor->Code(), 0xFA41);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("外字 - FA41"));
+    QCOMPARE(frame->ShownMenu(), 129);
+    QVERIFY(editor->IsFullView());
+    // The first glyph window's client area is square.
+    QCOMPARE(editor->width(), editor->height());
+    QVERIFY(!frame->Actions().Action(57603)->isEnabled());
+
+    // Paste a square (select tool: it comes selected with handles).
+    PutSquare(*frame);
+    frame->Actions().Refresh();
+    QTest::keyClick(frame.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->Outline().ContourCount(), 1u);
+    QVERIFY(editor->SelectionShown());
+    QVERIFY(editor->IsModified());
+
+    // Node edit: drag the corner at (600, 500) right and down on screen.
+    ClickButton(*frame, kToolNodeEdit);
+    QCOMPARE(frame->State().currentTool, kToolNodeEdit);
+    QVERIFY(editor->NodesShown());
+    QWidget* canvas = editor->Canvas();
+    const QPoint corner = DeviceOf(editor, 600, 500);
+    Drag(canvas, corner, corner + QPoint(10, 5));
+    const outline::OutlinePoint moved = editor->Outline().ContourAt(0)->points[2];
+    const int n = editor->RatioN(), d = editor->RatioD();
+    QVERIFY(std::abs(outline::FixedRound(moved.x) - (600 + 10 * n / d)) <= n);
+    QVERIFY(std::abs(outline::FixedRound(moved.y) - (500 - 5 * n / d)) <= n);
+    QVERIFY(outline::CanUndo(editor->UndoCopy()));
+
+    // Select: the same contour keeps its selection, now with handles; drag it
+    // by its bottom edge.
+    ClickButton(*frame, kToolSelect);
+    QVERIFY(editor->SelectionShown());
+    QVERIFY(!editor->NodesShown());
+    const QPoint edge = DeviceOf(editor, 400, 100);
+    const auto before = PointSet(editor->Outline());
+    Drag(canvas, edge, edge + QPoint(-8, 0));
+    const auto after = PointSet(editor->Outline());
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(std::get<0>(after.front()) < std::get<0>(before.front()));
+
+    // Save, close (no question), reopen: the same outline.
+    frame->Actions().Refresh();
+    QVERIFY(frame->Actions().Action(57603)->isEnabled());
+    QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!editor->IsModified());
+    const auto saved = PointSet(editor->Outline());
+    frame->Execute(57602);
+    QTRY_COMPARE(frame->GlyphWindows().size(), 0);
+    QVERIFY(Boxes().shown.isEmpty());
+    QTRY_COMPARE(frame->ShownMenu(), 128);
+
+    QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
+    CEditorWnd* reopened = Active(*frame);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->Code(), 0xFA41);
+    QCOMPARE(PointSet(reopened->Outline()), saved);
+    QVERIFY(!reopened->IsModified());
+    // The display link of the default file lasted only while the dialog showed.
+    QVERIFY(fontstore::ReadEudcLink("新細明體").empty());
+  }
+
+  void toolsNodeDialogCutFuseUndoAndEffects() {
+    SuitePrefix prefix;
+    const QString file = prefix.Path("tools.tte");
+    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
+    CMainFrame frame;
+    frame.resize(1000, 800);
+    frame.show();
+    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    CEditorWnd* editor = frame.OpenEditor(0xFA40);
+    QVERIFY(editor);
+    // The same code again activates the same window.
+    QCOMPARE(frame.OpenEditor(0xFA40), editor);
+    QCOMPARE(frame.GlyphWindows().size(), 1);
+
+    PutSquare(frame);
+    frame.Execute(57637);
+    QWidget* canvas = editor->Canvas();
+
+    // Double-click in select mode opens nothing.
+    int dialogs = 0;
+    SetDialogRunner([&](QDialog& dialog) {
+      ++dialogs;
+      QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("button1002")), Qt::LeftButton);
+      return dialog.result();
+    });
+    const QPoint corner = DeviceOf(editor, 600, 100);
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, corner);
+    QCOMPARE(dialogs, 0);
+
+    // Node edit: a double click on a node and "加  點" adds a point after it.
+    frame.Execute(kToolNodeEdit);
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, corner);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(editor->Outline().ContourAt(0)->PointCount(), 5u);
+    frame.Execute(57643);  // undo
+    QCOMPARE(editor->Outline().ContourAt(0)->PointCount(), 4u);
+
+    // Cut and fuse: the nodes of all contours show; cut between opposite corners.
+    frame.Execute(kToolCutFuse);
+    QVERIFY(editor->NodesShown());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 200, 100));
+    QVERIFY(editor->CutMarkSet());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 600, 500));
+    QCOMPARE(editor->Outline().ContourCount(), 2u);
+    QVERIFY(!editor->CutMarkSet());
+    // Neighbouring nodes are refused with message 219 and the mark stays.
+    const auto* half = editor->Outline().ContourAt(0);
+    const QPoint a = DeviceOf(editor, outline::FixedRound(half->points[0].x), outline::FixedRound(half->points[0].y));
+    const QPoint b = DeviceOf(editor, outline::FixedRound(half->points[1].x), outline::FixedRound(half->points[1].y));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, a);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, b);
+    QCOMPARE(Boxes().shown.value(0), QStringLiteral("切斷．融合無法作用在相鄰的節點上。"));
+    QVERIFY(editor->CutMarkSet());
+    frame.Execute(57643);
+    QCOMPARE(editor->Outline().ContourCount(), 1u);
+
+    // Effects need a selection: mirror the square left-right in place.
+    frame.Execute(kToolSelect);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 400, 100));
+    frame.Actions().Refresh();
+    QVERIFY(frame.Actions().Action(32781)->isEnabled());
+    const auto before = PointSet(editor->Outline());
+    frame.Execute(32781);
+    QCOMPARE(PointSet(editor->Outline()), before);  // a square mirrors onto itself
+    frame.Execute(32783);
+    QCOMPARE(PointSet(editor->Outline()).size(), before.size());
+
+    // Pressing outside the visible canvas does nothing.
+    editor->ZoomIn(QPoint(0, 0));
+    editor->ZoomIn(QPoint(0, 0));
+    QCOMPARE(editor->RatioN(), 1);
+    const QPoint outside(editor->Canvas()->width() - 2, editor->Canvas()->height() - 2);
+    frame.Execute(kToolZoomOut);
+    editor->VerticalBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    const outline::DeviceRect visible = editor->VisibleCanvas();
+    if (!visible.Contains(outside.x(), outside.y())) {
+      QTest::mouseClick(canvas, Qt::LeftButton, {}, outside);
+      QCOMPARE(editor->RatioN(), 1);
+    }
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(editor->RatioN(), 2);  // zoom out by a click inside
+  }
+
+  void copyBetweenEditors() {
+    SuitePrefix prefix;
+    const QString file = prefix.Path("copy.tte");
+    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
+    CMainFrame frame;
+    frame.resize(1000, 800);
+    frame.show();
+    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    CEditorWnd* first = frame.OpenEditor(0xFA40);
+    PutSquare(frame, 100, 100, 300);
+    frame.Execute(57637);
+    frame.Execute(57634);  // copy the pasted, still selected square
+    CEditorWnd* second = frame.OpenEditor(0xFA41);
+    QVERIFY(second && second != first);
+    QCOMPARE(Active(frame), second);
+    // Activating another editor cleared the first one's selection.
+    QVERIFY(!first->SelectionShown());
+    frame.Actions().Refresh();
+    QVERIFY(frame.Actions().Action(57637)->isEnabled());
+    frame.Execute(57637);
+    QCOMPARE(PointSet(second->Outline()), PointSet(first->Outline()));
+    // Later glyph windows open at the first one's size and cannot be smaller.
+    QCOMPARE(second->SubWindow()->size(), first->SubWindow()->size());
+    QCOMPARE(second->SubWindow()->minimumSize(), frame.State().glyphWindowSize);
+  }
+
+  void savePromptAnswers() {
+    SuitePrefix prefix;
+    const QString file = prefix.Path("prompt.tte");
+    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
+    CMainFrame frame;
+    frame.resize(1000, 800);
+    frame.show();
+    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    auto modified = [&](std::uint16_t code) {
+      CEditorWnd* editor = frame.OpenEditor(code);
+      PutSquare(frame);
+      frame.Execute(57637);
+      return editor;
+    };
+    // Cancel keeps the window, No closes it without saving, Yes saves.
+    modified(0xFA40);
+    Boxes().answers = {QMessageBox::Cancel};
+    frame.Execute(57602);
+    QCoreApplication::processEvents();
+    QCOMPARE(frame.GlyphWindows().size(), 1);
+    QCOMPARE(Boxes().shown.value(0), QStringLiteral("外字碼FA40已經被修改過，您是否需要儲存？"));
+    Boxes().answers = {QMessageBox::No};
+    frame.Execute(57602);
+    QTRY_COMPARE(frame.GlyphWindows().size(), 0);
+    QCOMPARE(frame.OpenEditor(0xFA40)->Outline().ContourCount(), 0u);  // nothing was written
+    frame.Execute(57602);
+    QTRY_COMPARE(frame.GlyphWindows().size(), 0);
+
+    modified(0xFA41);
+    Boxes().answers = {QMessageBox::Yes};
+    frame.Execute(57602);
+    QTRY_COMPARE(frame.GlyphWindows().size(), 0);
+    QCOMPARE(frame.OpenEditor(0xFA41)->Outline().ContourCount(), 1u);
+    QVERIFY(frame.CloseAllChildren());
+
+    // Close All asks the topmost window first and stops at Cancel: the
+    // windows asked before stay closed, the refusing one and the rest stay.
+    modified(0xFA42);
+    modified(0xFA43);
+    modified(0xFA44);
+    Boxes().shown.clear();
+    Boxes().answers = {QMessageBox::No, QMessageBox::Cancel};
+    frame.Execute(32780);
+    QCOMPARE(Boxes().shown.size(), 2);
+    QVERIFY(Boxes().shown[0].contains(QStringLiteral("FA44")));
+    QVERIFY(Boxes().shown[1].contains(QStringLiteral("FA43")));
+    QList<std::uint16_t> open;
+    for (CGlyphWnd* w : frame.GlyphWindows()) open.append(w->Code());
+    std::sort(open.begin(), open.end());
+    QCOMPARE(open, (QList<std::uint16_t>{0xFA42, 0xFA43}));
+
+    // A new association stops at Cancel and keeps the old document.
+    const QString other = prefix.Path("other.tte");
+    QVERIFY(fontstore::CreateEudcFontFile(other.toStdString()));
+    Boxes().answers = {QMessageBox::Cancel};
+    Associate(frame, QStringLiteral("Fixture Ming"), other);
+    QCOMPARE(QString::fromStdString(frame.State().document->FilePath()), file);
+    QCOMPARE(frame.GlyphWindows().size(), 2);
+
+    // Closing the frame runs the same check.
+    Boxes().answers = {QMessageBox::Cancel};
+    QVERIFY(!frame.close());
+    Boxes().answers = {QMessageBox::No, QMessageBox::No};
+    Associate(frame, QStringLiteral("Fixture Ming"), other);
+    QCOMPARE(QString::fromStdString(frame.State().document->FilePath()), other);
+    QCOMPARE(frame.FacePane()->text(), QStringLiteral("字型：Fixture Ming"));
+    QTRY_COMPARE(frame.GlyphWindows().size(), 0);
+  }
+
+  void failedOpenReportsAndLeavesNoDocument() {
+    SuitePrefix prefix;
+    const QString bad = prefix.Path("bad.tte");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a font at all");
+    f.close();
+    CMainFrame frame;
+    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), bad);
+    QVERIFY(!frame.State().document);
+    QCOMPARE(Boxes().shown.size(), 1);
+    frame.Actions().Refresh();
+    QVERIFY(!frame.Actions().Action(32769)->isEnabled());
+  }
+
+  void secondCopyHandsOverAndExits() {
+    SuitePrefix prefix;
+    // This test process plays the running copy.
+    ui::SingleInstance first(QStringLiteral("Kestrane"));
+    QVERIFY(!first.HandOverToRunningCopy());
+    QSignalSpy raised(&first, &ui::SingleInstance::RaiseRequested);
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("EUDC_SUITE_PREFIX"), prefix.Root());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(CHARSMITH_BINARY), {});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(raised.count(), 1);
+  }
+
+  void realCopiesMeetOnlyWithinAPrefix() {
+    SuitePrefix prefix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("EUDC_SUITE_PREFIX"), prefix.Root());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess running;
+    running.setProcessEnvironment(env);
+    running.start(QStringLiteral(CHARSMITH_BINARY), {});
+    QVERIFY(running.waitForStarted());
+    // Wait until it listens.
+    const QString name = ui::SingleInstance::ServerNameFor(QStringLiteral("Kestrane"));
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                               QLocalSocket probe;
+                               probe.connectToServer(name);
+                               return probe.waitForConnected(100);
+                             }()),
+                             20000);
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(CHARSMITH_BINARY), {});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(running.state(), QProcess::Running);
+    running.kill();
+    running.waitForFinished();
+  }
+
+  void withoutADisplayOneLineSaysSo() {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CHARSMITH_BINARY), {});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 1);
+    const QString text = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(text.count(u'\n'), 1);
+    QVERIFY(text.contains(QStringLiteral("Xvfb")));
+    QVERIFY(text.contains(QStringLiteral("DISPLAY=")));
+  }
+};
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::string root = fixture::MakeTempFolder("charsmith-path");
+  const std::string fonts = root + "/fonts";
+  std::filesystem::create_directories(fonts);
+  fixture::FontSpec ming;
+  ming.families = {{0x0409, "Fixture Ming"}};
+  ming.codePage950 = true;
+  ming.unicode = {{0x0041, {}}, {0x4E00, {}}};
+  fixture::WriteBytes(fonts + "/ming.ttf", fixture::BuildTrueTypeFont(ming));
+  fixture::UseFontFolder(root, fonts);
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    InitialiseResources();
+    PathTest test;
+    result = QTest::qExec(&test, argc, argv);
+  }
+  fixture::RemoveFolder(root);
+  return result;
+}
+
+#include "PathTest.moc"
