@@ -9,17 +9,13 @@
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcLink.h"
 #include "fontstore/FileReplacement.h"
+#include "outline/Orientation.h"
 
 namespace fontstore {
 namespace {
 
 constexpr std::uint16_t kMinUnitsPerEm = 16;
 constexpr std::uint16_t kMaxUnitsPerEm = 16384;
-
-// PENDING-ORIENTATION: outline::CorrectOrientation (outline/Orientation.h) is
-// still being written; until it lands contours are saved in the direction
-// they have. Replace this body with the call.
-bool CorrectContourDirections(outline::GlyphOutline&) { return true; }
 
 std::string TagText(const Tag& tag) { return std::string(tag.begin(), tag.end()); }
 
@@ -454,7 +450,7 @@ bool EudcFontDocument::WriteGlyph(std::uint16_t code, outline::GlyphOutline& hol
   if (!holder.HasGlyph()) return true;
   const auto glyphId = GlyphIdForAccess(code);
   if (!glyphId) return false;
-  if (!CorrectContourDirections(holder)) {
+  if (!outline::CorrectOrientation(holder)) {
     return Fail(StoreError::OutOfMemory, "the contour directions could not be worked out");
   }
   if (!SetSystemEudcEnabled(false)) {

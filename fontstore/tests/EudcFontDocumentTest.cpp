@@ -186,6 +186,18 @@ TEST_F(EudcFontDocumentTest, AWrittenGlyphReadsBackAndFreeTypeSeesTheSamePoints)
   FT_Done_FreeType(library);
 }
 
+TEST_F(EudcFontDocumentTest, ContoursAreSavedRunningTheWayTrueTypeFills) {
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, Created()));
+  // Outer counter-clockwise, hole clockwise: both the wrong way round.
+  auto glyph = Outline(Contours(Hole(100, 0, 600), fixtures::Square(250, 150, 300)));
+  ASSERT_TRUE(doc.WriteGlyph(0xFA40, glyph));
+  EXPECT_EQ(fixtures::PointsOf(glyph), fixtures::PointsOf(SquareWithHole()));  // the window shows what was saved
+  outline::GlyphOutline back;
+  ASSERT_TRUE(doc.ReadGlyph(0xFA40, back));
+  EXPECT_EQ(fixtures::PointsOf(back), fixtures::PointsOf(SquareWithHole()));
+}
+
 TEST_F(EudcFontDocumentTest, WritingAGlyphMovesWhatFollowsAndPatchesTheTables) {
   const std::string path = Created();
   const Bytes before = fixtures::ReadFileBytes(path);
