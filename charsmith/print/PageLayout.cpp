@@ -54,14 +54,19 @@ std::optional<PageLayout> ComputePageLayout(const PageRect& area, const PageMeas
 
 int PageLayout::ColumnLeft(int column) const { return x0 + column * (cellWidth + gap); }
 int PageLayout::GridTop() const { return y0 + headerHeight + columnHeaderHeight; }
-int PageLayout::GlyphTop(int row) const { return GridTop() + (rowHeight - gh) / 2 + row * rowHeight; }
-int PageLayout::TextTop(int row) const { return GridTop() + (rowHeight - lh) / 2 + row * rowHeight; }
+int PageLayout::GlyphTop(int row) const {
+  return GridTop() + (rowHeight - gh) / 2 + row * rowHeight;
+}
+int PageLayout::TextTop(int row) const {
+  return GridTop() + (rowHeight - lh) / 2 + row * rowHeight;
+}
 int PageLayout::HeadingTop() const { return y0 + headerHeight; }
 int PageLayout::RuleY() const { return GridTop() - lh / 4 - penWidth; }
 
 int PageLayout::ReadingLeft(int column, int method) const {
   int x = ColumnLeft(column) + codeOffset + firstReadingOffset;
-  for (int k = 0; k < method && k < static_cast<int>(readingWidths.size()); ++k) x += readingWidths[k];
+  const int before = std::min(method, static_cast<int>(readingWidths.size()));
+  for (int k = 0; k < before; ++k) x += readingWidths[k];
   return x;
 }
 
@@ -85,7 +90,8 @@ std::vector<PageItem> ComposePage(const PageLayout& l, std::span<const Code> cel
     items.push_back({PageItem::Rule, x, l.RuleY(), x + l.cellWidth, 0, {}});
     items.push_back({PageItem::Text, x + l.codeOffset, l.HeadingTop(), 0, 0, texts.codeHeading});
     for (int k = 0; k < methods && k < static_cast<int>(texts.methodNames.size()); ++k)
-      items.push_back({PageItem::Text, l.ReadingLeft(c, k), l.HeadingTop(), 0, 0, texts.methodNames[k]});
+      items.push_back(
+          {PageItem::Text, l.ReadingLeft(c, k), l.HeadingTop(), 0, 0, texts.methodNames[k]});
   }
 
   for (int i = 0; i < cellCount; ++i) {
@@ -113,7 +119,8 @@ bool CodePager::FillNextPage(std::vector<Code>& cells) {
   std::size_t placed = 0;
   // The counter is wider than a code, so a last code of 0xFFFF still ends.
   for (; placed < cellsPerPage_ && current_ <= last_; ++current_)
-    if (fontstore::IsEudcCode(static_cast<Code>(current_))) cells[placed++] = static_cast<Code>(current_);
+    if (fontstore::IsEudcCode(static_cast<Code>(current_)))
+      cells[placed++] = static_cast<Code>(current_);
   return placed > 0;
 }
 

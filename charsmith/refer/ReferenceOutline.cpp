@@ -62,7 +62,8 @@ bool LoadReferenceOutline(outline::GlyphOutline& target, std::uint16_t code,
   auto glyph = core::LoadNativeGlyph({font.faceName, font.weight, font.italic}, code,
                                      em.workingEm, EudcToPua);
   if (!glyph) return false;
-  target.AttachOutline(ContoursFromNativeOutline(glyph->polygons, ReferenceShift(glyph->metrics, em)));
+  const std::int32_t shift = ReferenceShift(glyph->metrics, em);
+  target.AttachOutline(ContoursFromNativeOutline(glyph->polygons, shift));
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/CodePage950.h"
@@ -86,7 +87,9 @@ int FaceWeight(FT_Face face) {
 constexpr std::int64_t kFixedMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kFixedMin = std::numeric_limits<std::int32_t>::min();
 
-std::int32_t ClampFixed(std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, kFixedMin, kFixedMax)); }
+std::int32_t ClampFixed(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp(v, kFixedMin, kFixedMax));
+}
 
 // Points in 16.16 kept wide while records are built.
 struct WidePoint {
@@ -316,10 +319,13 @@ std::optional<FontFileLocation> FindCffFontFile(const std::string& faceName, int
     FcPatternGetInteger(font, FC_INDEX, 0, &index);
     FcPatternGetInteger(font, FC_SLANT, 0, &slant);
     int wholeWeight = 0;
-    if (FcPatternGetInteger(font, FC_WEIGHT, 0, &wholeWeight) == FcResultMatch) fcWeight = wholeWeight;
-    else FcPatternGetDouble(font, FC_WEIGHT, 0, &fcWeight);
+    if (FcPatternGetInteger(font, FC_WEIGHT, 0, &wholeWeight) == FcResultMatch)
+      fcWeight = wholeWeight;
+    else
+      FcPatternGetDouble(font, FC_WEIGHT, 0, &fcWeight);
     const int openTypeWeight = static_cast<int>(FcWeightToOpenTypeDouble(fcWeight));
-    const int distance = std::abs(openTypeWeight - weight) + ((slant != FC_SLANT_ROMAN) != italic ? 1000 : 0);
+    const bool slanted = slant != FC_SLANT_ROMAN;
+    const int distance = std::abs(openTypeWeight - weight) + (slanted != italic ? 1000 : 0);
     if (!best || distance < bestDistance) {
       best = FontFileLocation{reinterpret_cast<const char*>(file), index};
       bestDistance = distance;
@@ -450,7 +456,8 @@ std::vector<OutlinePolygon> OutlineFace::GlyphOutline(std::uint16_t code) const 
     FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
     FT_Outline_Transform(&outline, &shear);
   }
-  if (impl_->emboldenStrength > 0) FT_Outline_EmboldenXY(&outline, impl_->emboldenStrength, impl_->emboldenStrength);
+  if (impl_->emboldenStrength > 0)
+    FT_Outline_EmboldenXY(&outline, impl_->emboldenStrength, impl_->emboldenStrength);
   return ConvertOutline(outline);
 }
 
