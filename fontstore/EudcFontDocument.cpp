@@ -32,6 +32,14 @@ bool AllocateTable(std::vector<std::uint8_t>& buffer, std::uint32_t length) {
   }
 }
 
+// The first record with the tag, as FindTableRecord finds it.
+const TableRecord* FindRecord(const std::vector<TableRecord>& directory, const char (&name)[5]) {
+  for (const TableRecord& r : directory) {
+    if (r.tag == MakeTag(name)) return &r;
+  }
+  return nullptr;
+}
+
 bool WriteRecord(core::File& file, TableRecord record) {
   SwapTableRecord(record);
   return UpdateTableRecord(file, record);
@@ -66,17 +74,36 @@ bool EudcFontDocument::Open(const std::string& faceName, const std::string& file
 
 // Finds the tables the document works with and checks that everything it
 // will read or patch lies inside the file.
-bool EudcFontDocument::LoadTables(core::File& file) {
+bool EudcFontDocument::ReadDirectory(core::File& file, std::vector<TableRecord>& directory) {
   const auto fileLength = file.Length();
   if (!fileLength) return Fail(StoreError::CannotOpenRead, file.LastError().Text());
+  fileLength_ = *fileLength;
   std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
   if (!ReadBlock(file, 0, offsetTable)) {
     return Fail(StoreError::DamagedFile, "the file is shorter than a TrueType offset table");
   }
-  const std::uint16_t numTables = ReadU16(offsetTable, 4).value_or(0);
-  if (kOffsetTableSize + std::uint64_t{numTables} * kTableRecordSize > *fileLength) {
+  const std::uint16_t numTables = *ReadU16(offsetTable, 4);
+  if (kOffsetTableSize + std::uint64_t{numTables} * kTableRecordSize > fileLength_) {
     return Fail(StoreError::DamagedFile, "the table directory is cut off");
   }
+  std::vector<std::uint8_t> bytes(std::size_t{numTables} * kTableRecordSize);
+  if (!ReadBlock(file, kOffsetTableSize, bytes)) return Fail(StoreError::DamagedFile, "the directory cannot be read");
+  directory.clear();
+  for (std::size_t i = 0; i < numTables; ++i) {
+    const std::span<const std::uint8_t> record(bytes.data() + i * kTableRecordSize, kTableRecordSize);
+    directory.push_back({{record[0], record[1], record[2], record[3]},
+                         *ReadU32(record, 4),
+                         *ReadU32(record, 8),
+                         *ReadU32(record, 12)});
+  }
+  return true;
+}
+
+// Finds the tables the document works with and checks that everything it
+// will read or patch lies inside the file.
+bool EudcFontDocument::LoadTables(core::File& file) {
+  std::vector<TableRecord> directory;
+  if (!ReadDirectory(file, directory)) return false;
 
   struct Located {
     bool found = false;
@@ -86,13 +113,12 @@ bool EudcFontDocument::LoadTables(core::File& file) {
   auto locate = [&](const char (&name)[5], bool required, std::uint32_t minimumLength) -> Located {
     Located result;
     if (!ok) return result;
-    auto record = FindTableRecord(file, MakeTag(name));
+    const TableRecord* record = FindRecord(directory, name);
     if (!record) {
       if (required) ok = Fail(StoreError::MissingTable, std::string("no ") + name + " table");
       return result;
     }
-    SwapTableRecord(*record);
-    if (std::uint64_t{record->offset} + record->length > *fileLength) {
+    if (std::uint64_t{record->offset} + record->length > fileLength_) {
       ok = Fail(StoreError::DamagedFile, std::string("the ") + name + " table lies past the end of the file");
     } else if (record->length < minimumLength) {
       ok = Fail(StoreError::DamagedFile, std::string("the ") + name + " table is too short");
@@ -156,7 +182,7 @@ bool EudcFontDocument::LoadTables(core::File& file) {
   if (!ok) return false;
   locaRecord_ = loca.record;
   glyfRecord_ = glyf.record;
-  return CheckGlyfIsLast(file);
+  return CheckGlyfIsLast(directory);
 }
 
 bool EudcFontDocument::CheckEmValues(std::uint16_t usWinAscent, std::uint16_t usWinDescent) {
@@ -226,18 +252,10 @@ bool EudcFontDocument::LoadCmap(core::File& file, const TableRecord& cmap) {
   return true;
 }
 
-bool EudcFontDocument::CheckGlyfIsLast(core::File& file) {
-  std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
-  if (!ReadBlock(file, 0, offsetTable)) return Fail(StoreError::GlyfNotLast, "the directory cannot be read");
-  const std::uint16_t numTables = *ReadU16(offsetTable, 4);
-  std::array<std::uint8_t, kTableRecordSize> bytes{};
-  for (std::uint16_t i = 0; i < numTables; ++i) {
-    if (!ReadBlock(file, kOffsetTableSize + std::uint64_t{i} * kTableRecordSize, bytes)) {
-      return Fail(StoreError::GlyfNotLast, "the directory cannot be read");
-    }
-    const Tag tag{bytes[0], bytes[1], bytes[2], bytes[3]};
-    if (tag != MakeTag("glyf") && *ReadU32(bytes, 8) > glyfRecord_.offset) {
-      return Fail(StoreError::GlyfNotLast, "the " + TagText(tag) + " table lies behind glyf");
+bool EudcFontDocument::CheckGlyfIsLast(const std::vector<TableRecord>& directory) {
+  for (const TableRecord& r : directory) {
+    if (r.tag != MakeTag("glyf") && r.offset > glyfRecord_.offset) {
+      return Fail(StoreError::GlyfNotLast, "the " + TagText(r.tag) + " table lies behind glyf");
     }
   }
   // Patching one of these must never touch glyph data.
@@ -251,10 +269,10 @@ bool EudcFontDocument::CheckGlyfIsLast(core::File& file) {
 }
 
 bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
-  const auto fileLength = file.Length();
-  if (!fileLength) return Fail(StoreError::CannotOpenRead, file.LastError().Text());
+  std::vector<TableRecord> directory;
+  if (!ReadDirectory(file, directory)) return false;
   struct Patched {
-    const char* name;
+    const char (&name)[5];
     TableRecord* record;
     bool wanted;
   };
@@ -265,12 +283,9 @@ bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
                              {"vmtx", &vmtxRecord_, numOfLongVerMetrics_ != 0}};
   for (const Patched& p : patched) {
     if (!p.wanted) continue;
-    Tag tag{};
-    std::copy(p.name, p.name + 4, tag.begin());
-    auto record = FindTableRecord(file, tag);
+    const TableRecord* record = FindRecord(directory, p.name);
     if (!record) return Fail(StoreError::MissingTable, std::string("no ") + p.name + " table");
-    SwapTableRecord(*record);
-    if (std::uint64_t{record->offset} + record->length > *fileLength) {
+    if (std::uint64_t{record->offset} + record->length > fileLength_) {
       return Fail(StoreError::DamagedFile, std::string("the ") + p.name + " table lies past the end of the file");
     }
     *p.record = *record;
@@ -283,7 +298,7 @@ bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
       (numOfLongVerMetrics_ != 0 && vmtxRecord_.length < 4u * numOfLongVerMetrics_)) {
     return Fail(StoreError::DamagedFile, "a metrics table is too short");
   }
-  return CheckGlyfIsLast(file);
+  return CheckGlyfIsLast(directory);
 }
 
 CmapSubtableChoice EudcFontDocument::CmapInUse() const {

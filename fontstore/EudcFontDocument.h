@@ -78,9 +78,11 @@ class EudcFontDocument {
 
  private:
   bool Fail(StoreError error, std::string detail = {});
+  // The table directory (host order), checked to lie inside the file.
+  bool ReadDirectory(core::File& file, std::vector<TableRecord>& directory);
   bool LoadTables(core::File& file);
   bool LoadCmap(core::File& file, const TableRecord& cmap);
-  bool CheckGlyfIsLast(core::File& file);
+  bool CheckGlyfIsLast(const std::vector<TableRecord>& directory);
   bool CheckEmValues(std::uint16_t usWinAscent, std::uint16_t usWinDescent);
   std::uint16_t LookupFormat2(std::uint32_t subtable, std::uint16_t code) const;
   std::uint16_t LookupFormat4(std::uint32_t subtable, std::uint16_t code) const;
@@ -121,6 +123,7 @@ class EudcFontDocument {
   std::uint16_t numberOfHMetrics_ = 0;
   std::uint16_t numOfLongVerMetrics_ = 0;
   std::uint16_t numGlyphs_ = 0;
+  std::uint64_t fileLength_ = 0;  // when the directory was last read
 };
 
 }  // namespace fontstore
