@@ -218,10 +218,18 @@ void CMainFrame::AddChild(CGlyphWnd* window) {
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(window->windowIcon());
   connect(window, &CGlyphWnd::CommandStateChanged, actions_, &ui::CommandActions::RequestRefresh);
+  const int earlier = static_cast<int>(mdi_->subWindowList().size()) - 1;
   sub->show();
   // The system's default child size: three quarters of the MDI area.
   const QSize area = mdi_->viewport()->size();
   window->ApplyGlyphWindowSize(QSize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 240)));
+  // The system's default position: cascaded below the earlier windows,
+  // starting again at the corner when the next step would not fit.
+  const int step = std::max(sub->height() - window->height(), 16);
+  int k = earlier;
+  const int fitting = std::max(1, std::min((area.width() - sub->width()) / step, (area.height() - sub->height()) / step) + 1);
+  k %= fitting;
+  sub->move(k * step, k * step);
   mdi_->setActiveSubWindow(sub);
   ChildActivated();
 }
@@ -268,6 +276,7 @@ void CMainFrame::ArrangeIcons() {
 
 void CMainFrame::ChooseAssociationCommand() {
   const std::optional<Association> choice = chooseAssociation_(this);
+  activateWindow();  // the keys go to the frame again after the dialog
   if (!choice) return;
   if (state_.document) {
     if (!CloseAllChildren()) return;
@@ -296,6 +305,7 @@ void CMainFrame::SelectCodeCommand() {
       chooseCode_(this, QString::fromStdString(document->DisplayFaceName()));
   document->Unlink();
   if (code) OpenEditor(*code);
+  activateWindow();  // the keys go to the frame again after the dialog
 }
 
 CEditorWnd* CMainFrame::OpenEditor(std::uint16_t code) {
