@@ -505,6 +505,12 @@ bool CEditorWnd::Save() {
     return false;
   }
   modified_ = false;
+  // Saving may have turned contours round, so a marked node number no longer
+  // names the same point.
+  if (cutMark_) {
+    cutMark_ = false;
+    RepaintNow();
+  }
   emit CommandStateChanged();
   return true;
 }

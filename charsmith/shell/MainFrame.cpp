@@ -193,13 +193,14 @@ CGlyphWnd* CMainFrame::ActiveGlyphWindow() const {
 void CMainFrame::ChildActivated() {
   // The frame losing the focus to a dialog leaves the current child as it is.
   CGlyphWnd* now = ActiveGlyphWindow();
-  if (now == state_.activeWindow) return;
-  if (state_.activeWindow)
-    state_.activeWindow->OnMdiActivate(false);
-  else
-    state_.selection.Clear();
-  state_.activeWindow = now;
-  if (now) now->OnMdiActivate(true);
+  if (now != state_.activeWindow) {
+    if (state_.activeWindow)
+      state_.activeWindow->OnMdiActivate(false);
+    else
+      state_.selection.Clear();
+    state_.activeWindow = now;
+    if (now) now->OnMdiActivate(true);
+  }
   ShowMenuOf(now);
   actions_->RequestRefresh();
 }

@@ -405,6 +405,7 @@ class PathTest : public QObject {
     QCOMPARE(Boxes().shown.size(), 2);
     QVERIFY(Boxes().shown[0].contains(QStringLiteral("FA44")));
     QVERIFY(Boxes().shown[1].contains(QStringLiteral("FA43")));
+    QCOMPARE(frame.ShownMenu(), 129);
     QList<std::uint16_t> open;
     for (CGlyphWnd* w : frame.GlyphWindows()) open.append(w->Code());
     std::sort(open.begin(), open.end());
@@ -426,6 +427,7 @@ class PathTest : public QObject {
     QCOMPARE(QString::fromStdString(frame.State().document->FilePath()), other);
     QCOMPARE(frame.FacePane()->text(), QStringLiteral("字型：Fixture Ming"));
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
+    QCOMPARE(frame.ShownMenu(), 128);
   }
 
   void failedOpenReportsAndLeavesNoDocument() {
