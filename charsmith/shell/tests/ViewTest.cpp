@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <filesystem>
 #include <memory>
 
 #include "charsmith/resources/Menus.h"
@@ -19,6 +20,7 @@
 #include "charsmith/shell/Rendering.h"
 #include "outline/EmGeometry.h"
 #include "outline/HitTest.h"
+#include "platform/core/tests/FontFixture.h"
 #include "platform/ui/DrawingContext.h"
 
 using namespace charsmith;
@@ -449,9 +451,23 @@ class ViewTest : public QObject {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ViewTest test;
-  return QTest::qExec(&test, argc, argv);
+  // Fonts come from a fixture folder only, never the user's.
+  const std::string root = fixture::MakeTempFolder("charsmith-view");
+  const std::string fonts = root + "/fonts";
+  std::filesystem::create_directories(fonts);
+  fixture::FontSpec sans;
+  sans.families = {{0x0409, "Fixture Sans"}};
+  sans.unicode = {{0x0041, {}}};
+  fixture::WriteBytes(fonts + "/sans.ttf", fixture::BuildTrueTypeFont(sans));
+  fixture::UseFontFolder(root, fonts);
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    ViewTest test;
+    result = QTest::qExec(&test, argc, argv);
+  }
+  fixture::RemoveFolder(root);
+  return result;
 }
 
 #include "ViewTest.moc"
