@@ -48,6 +48,7 @@ struct AppState {
   // holds the same points for the painter. Both keep their capacity.
   outline::ScratchPoints scratchPoints;
   std::vector<QPoint> polyline;
+  std::vector<QPoint> devicePoints;  // the same mapped to pixels
   outline::SelectionState selection;
   int currentTool = kToolSelect;
   outline::MoveMode moveMode = outline::MoveMode::Free;

@@ -303,6 +303,7 @@ void CGlyphWnd::EnsurePicture() {
   if (backing_.IsValid()) return;
   {
     ui::DrawingContext dc(&backing_.Image());
+    dc.UseWorkBuffer(state_.devicePoints);
     PaintPicture(dc);
   }
   backing_.MarkRendered();

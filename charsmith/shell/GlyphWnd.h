@@ -123,6 +123,7 @@ class CGlyphWnd : public QWidget {
   void DrawInto(Draw& draw) {
     {
       ui::DrawingContext dc(&backing_.Image());
+      dc.UseWorkBuffer(state_.devicePoints);
       draw(dc);
     }
     ShowPicture();

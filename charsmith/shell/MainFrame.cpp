@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QProxyStyle>
 #include <QSessionManager>
@@ -52,6 +53,7 @@ CMainFrame::CMainFrame() : actions_(new ui::CommandActions(this)), mdi_(new QMdi
   fontstore::EnsureEudcKey();
   state_.scratchPoints.reserve(kScratchPoints);
   state_.polyline.reserve(kScratchPoints);
+  state_.devicePoints.reserve(kScratchPoints);
   state_.clipboardFormat = ui::RegisterClipboardFormat(QString::fromLatin1(outline::kClipboardFormatName));
   chooseAssociation_ = RunAssociationDialog;
   chooseCode_ = RunSelectCodeDialog;
@@ -106,7 +108,34 @@ const QList<QMenu*>& CMainFrame::MenusOf(int id) {
       effects->removeAction(item);
     }
   }
+  // The window menu lists the open windows below its commands.
+  if (QMenu* windows = ui::MenuHolding(menus, 57650))
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] { ListWindows(windows); });
   return menus_.emplace(id, menus).first->second;
+}
+
+void CMainFrame::ListWindows(QMenu* menu) {
+  static const char* const kListed = "windowListItem";
+  for (QAction* item : menu->actions()) {
+    if (!item->property(kListed).toBool()) continue;
+    menu->removeAction(item);
+    item->deleteLater();
+  }
+  const QList<QMdiSubWindow*> windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+  if (windows.isEmpty()) return;
+  menu->addSeparator()->setProperty(kListed, true);
+  int number = 1;
+  for (QMdiSubWindow* sub : windows) {
+    QAction* item = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
+    item->setProperty(kListed, true);
+    item->setCheckable(true);
+    item->setChecked(sub == mdi_->currentSubWindow());
+    connect(item, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
+      if (!window) return;
+      if (window->isMinimized()) window->showNormal();
+      mdi_->setActiveSubWindow(window);
+    });
+  }
 }
 
 void CMainFrame::CreateMenus() {

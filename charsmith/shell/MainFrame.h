@@ -89,6 +89,7 @@ class CMainFrame : public QMainWindow {
   void PrintSetup();
   void About();
   void ArrangeIcons();
+  void ListWindows(QMenu* menu);
   void ShowAssociation();
   void SetPaneText(QLabel* pane, const QString& text);
   void ChildActivated();

@@ -21,14 +21,14 @@ int MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
 
 }  // namespace
 
-DrawingContext::DrawingContext(QPaintDevice* device) : painter_(&ownPainter_) {
+DrawingContext::DrawingContext(QPaintDevice* device) : painter_(&ownPainter_), work_(&ownWork_) {
   ownPainter_.begin(device);
   painter_->setRenderHint(QPainter::Antialiasing, false);
   SetPen(Qt::black);
   SetBrush(Qt::white);
 }
 
-DrawingContext::DrawingContext(QPainter& painter) : painter_(&painter) {
+DrawingContext::DrawingContext(QPainter& painter) : painter_(&painter), work_(&ownWork_) {
   painter_->setRenderHint(QPainter::Antialiasing, false);
   SetPen(Qt::black);
   SetBrush(Qt::white);
@@ -51,6 +51,8 @@ void DrawingContext::SetIsotropicMapping(int n, int d, int windowOriginX, int wi
   // device = (logical - window origin) * (d / n) with y flipped, + viewport origin
   mapping_ = QTransform(s, 0, 0, -s, vx_ - wx_ * s, vy_ + wy_ * s);
 }
+
+void DrawingContext::UseWorkBuffer(std::vector<QPoint>& buffer) { work_ = &buffer; }
 
 void DrawingContext::SetIdentityMapping() {
   n_ = d_ = 1;
@@ -119,9 +121,9 @@ void DrawingContext::Restore() {
 
 const QPoint* DrawingContext::MapPoints(std::span<const QPoint> points) {
   if (identity_) return points.data();
-  work_.resize(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) work_[i] = ToDevice(points[i].x(), points[i].y());
-  return work_.data();
+  work_->resize(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) (*work_)[i] = ToDevice(points[i].x(), points[i].y());
+  return work_->data();
 }
 
 void DrawingContext::Polyline(std::span<const QPoint> points) {
@@ -160,8 +162,8 @@ void DrawingContext::Rectangle(int left, int top, int right, int bottom) {
     if (r.width() == 1 || r.height() == 1) {
       painter_->fillRect(r, painter_->pen().color());
     } else {
-      work_.assign({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()});
-      painter_->drawPolyline(work_.data(), static_cast<int>(work_.size()));
+      work_->assign({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()});
+      painter_->drawPolyline(work_->data(), static_cast<int>(work_->size()));
     }
   }
 }
@@ -175,14 +177,14 @@ void DrawingContext::RoundRect(int left, int top, int right, int bottom, int ell
   const int ry = std::min(std::abs(e.y()) / 2, r.height() / 2);
   // The outline as one closed polyline around the pixel rectangle with
   // quarter-ellipse corners, so that an inverting pen touches each pixel once.
-  work_.clear();
+  work_->clear();
   auto corner = [&](int cx, int cy, int sx, int sy, bool fromHorizontal) {
     const int steps = std::max(1, std::max(rx, ry));
     for (int i = 0; i <= steps; ++i) {
       const double a = (fromHorizontal ? i : steps - i) * (M_PI / 2) / steps;
       const QPoint p(cx + sx * static_cast<int>(std::lround(rx * std::sin(a))),
                      cy + sy * static_cast<int>(std::lround(ry * std::cos(a))));
-      if (work_.empty() || work_.back() != p) work_.push_back(p);
+      if (work_->empty() || work_->back() != p) work_->push_back(p);
     }
   };
   const int l = r.left() + rx, t = r.top() + ry, rr = r.right() - rx, b = r.bottom() - ry;
@@ -190,15 +192,15 @@ void DrawingContext::RoundRect(int left, int top, int right, int bottom, int ell
   corner(rr, b, 1, 1, false);    // bottom right
   corner(l, b, -1, 1, true);     // bottom left
   corner(l, t, -1, -1, false);   // top left
-  if (!work_.empty()) work_.push_back(work_.front());
+  if (!work_->empty()) work_->push_back(work_->front());
   if (painter_->brush().style() != Qt::NoBrush) {
     const QPen pen = painter_->pen();
     painter_->setPen(Qt::NoPen);
-    painter_->drawPolygon(work_.data(), static_cast<int>(work_.size()));
+    painter_->drawPolygon(work_->data(), static_cast<int>(work_->size()));
     painter_->setPen(pen);
   }
   if (painter_->pen().style() != Qt::NoPen)
-    painter_->drawPolyline(work_.data(), static_cast<int>(work_.size()));
+    painter_->drawPolyline(work_->data(), static_cast<int>(work_->size()));
 }
 
 void DrawingContext::FillRect(int left, int top, int right, int bottom, const QColor& color) {

@@ -82,6 +82,10 @@ class DrawingContext {
 
   QPainter& Painter() { return *painter_; }
 
+  // Maps points into a buffer that outlives the context, so that a window
+  // painting often allocates nothing once the buffer has grown.
+  void UseWorkBuffer(std::vector<QPoint>& buffer);
+
  private:
   struct State {
     QTransform mapping;
@@ -101,7 +105,8 @@ class DrawingContext {
   bool identity_ = true;
   RasterOp op_ = RasterOp::CopyPen;
   std::vector<State> saved_;
-  std::vector<QPoint> work_;  // reused device points
+  std::vector<QPoint> ownWork_;
+  std::vector<QPoint>* work_;  // device points, reused from call to call
 };
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -354,6 +355,17 @@ class PathTest : public QObject {
     QVERIFY(frame.Actions().Action(57637)->isEnabled());
     frame.Execute(57637);
     QCOMPARE(PointSet(second->Outline()), PointSet(first->Outline()));
+    // The window menu lists both, the active one checked; choosing the
+    // first activates it.
+    QMenu* windows = frame.MenusOf(129).at(3);
+    emit windows->aboutToShow();
+    QStringList listed;
+    for (QAction* item : windows->actions())
+      if (item->isCheckable() && ui::CommandActions::CommandOf(item) == 0)
+        listed << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+    QCOMPARE(listed, (QStringList{QStringLiteral("&1 外字 - FA40"), QStringLiteral("&2 外字 - FA41 *")}));
+    emit windows->aboutToShow();  // listed once, however often it opens
+    QCOMPARE(windows->actions().size(), 7 + 3);
     // Later glyph windows open at the first one's size and cannot be smaller.
     QCOMPARE(second->SubWindow()->size(), first->SubWindow()->size());
     QCOMPARE(second->SubWindow()->minimumSize(), frame.State().glyphWindowSize);
