@@ -1,0 +1,198 @@
+#include "charsmith/codesel/AssociateDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "charsmith/codesel/AssociationList.h"
+#include "charsmith/codesel/DialogUnits.h"
+#include "charsmith/codesel/FileFilter.h"
+#include "fontstore/EudcFontFile.h"
+#include "fontstore/EudcLink.h"
+#include "fontstore/Sfnt.h"
+#include "platform/core/Directories.h"
+#include "platform/core/Fonts.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/StringTable.h"
+#include "platform/ui/WaitCursor.h"
+
+namespace {
+
+constexpr int kEudcFilterString = 205;    // "Eudc Font (*.tte)|*.tte||"
+constexpr int kEudcExtensionString = 206; // "tte"
+constexpr int kChooseFileString = 209;    // "選擇外字檔案"
+constexpr int kDefaultEntryString = 211;  // "(預設外字)"
+constexpr int kCannotSuspendString = 221;
+constexpr int kNotEudcFileString = 222;
+constexpr int kCannotCreateString = 223;
+constexpr int kReadOnlyString = 224;
+
+QString RunFileDialog(QWidget* parent, const QString& caption, const QString& directory,
+                      const QString& filter) {
+  QFileDialog dialog(parent, caption, directory, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(ui::LoadString(kEudcExtensionString));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.selectedFiles().value(0);
+}
+
+CAssociateDialog::FileChooser& Chooser() {
+  static CAssociateDialog::FileChooser chooser = RunFileDialog;
+  return chooser;
+}
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+bool FileExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+// The read-only attribute: no write permission for the owner (which holds
+// even for a user whom the system would let write anyway), or none for us.
+bool IsReadOnly(const QString& path) {
+  const QFileInfo info(path);
+  return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
+}
+
+}  // namespace
+
+void CAssociateDialog::SetFileChooser(FileChooser chooser) {
+  Chooser() = chooser ? std::move(chooser) : FileChooser(RunFileDialog);
+}
+
+CAssociateDialog::CAssociateDialog(QWidget* parent) : QDialog(parent) {
+  const ui::WaitCursor wait;
+  setWindowTitle(QStringLiteral("關聯"));
+  setFont(codesel::TemplateFont());
+  const codesel::DialogUnits du(font());
+
+  auto* caption = new QLabel(QStringLiteral("TrueType字型與外字檔案對應關係瀏覽"), this);
+  list_ = new CAssociationList(this);
+  list_->setObjectName(QStringLiteral("1101"));
+  list_->setMinimumSize(du.Size(206, 92));
+
+  auto* ok = new QPushButton(QStringLiteral("確定"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  cancel->setObjectName(QStringLiteral("2"));
+  cancel->setAutoDefault(false);
+  auto* modify = new QPushButton(QStringLiteral("修正(&M)..."), this);
+  modify->setObjectName(QStringLiteral("1001"));
+  modify->setAutoDefault(false);
+  auto* remove = new QPushButton(QStringLiteral("刪除(&R)"), this);
+  remove->setObjectName(QStringLiteral("1002"));
+  remove->setAutoDefault(false);
+  connect(ok, &QPushButton::clicked, this, &CAssociateDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(modify, &QPushButton::clicked, this, &CAssociateDialog::OnModify);
+  connect(remove, &QPushButton::clicked, this, &CAssociateDialog::OnRemove);
+
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(du.X(7), du.Y(7), du.X(7), du.Y(7));
+  layout->setHorizontalSpacing(du.X(7));
+  layout->addWidget(caption, 0, 0);
+  layout->addWidget(list_, 1, 0);
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : {ok, cancel, modify, remove}) {
+    button->setMinimumWidth(du.X(50));
+    buttons->addWidget(button);
+  }
+  buttons->addStretch();
+  layout->addLayout(buttons, 1, 1);
+  resize(du.Size(276, 139));
+
+  FillList();
+}
+
+void CAssociateDialog::FillList() {
+  for (const std::string& face : core::FaceNamesWithCharset(core::kChineseBig5Charset)) {
+    if (face.empty() || face.front() == '@') continue;  // vertical faces
+    const QString file = QString::fromStdString(fontstore::ReadEudcLink(face));
+    list_->AddEntry(QString::fromStdString(face), file, file.isEmpty() ? 0 : CAssociationList::kHasFile);
+  }
+  const QString defaultFile = QString::fromStdString(fontstore::ReadEudcLink(fontstore::kSystemDefaultEudcFont));
+  list_->AddEntry(ui::LoadString(kDefaultEntryString), defaultFile,
+                  defaultFile.isEmpty() ? 0 : CAssociationList::kHasFile, false);
+  list_->FinishLayout();
+  list_->setCurrentRow(0);
+}
+
+QString CAssociateDialog::ValueNameOf(int row) const {
+  return row == 0 ? QString::fromLatin1(fontstore::kSystemDefaultEudcFont) : list_->FaceOf(row);
+}
+
+void CAssociateDialog::OnModify() {
+  const int row = list_->currentRow();
+  if (row < 0) return;
+  const QString directory = QString::fromStdString(
+      core::EnsureFolder(core::SuiteFolder::Windows).value_or(core::WindowsDirectory()));
+  const QString path = Chooser()(this, ui::LoadString(kChooseFileString), directory,
+                                 codesel::QtFileFilter(ui::LoadString(kEudcFilterString)));
+  if (path.isEmpty()) return;
+  int flags = CAssociationList::kChanged | CAssociationList::kHasFile;
+  if (FileExists(path)) {
+    if (!fontstore::IsValidFontFile(Utf8(path))) {
+      ui::ShowMessage(this, kNotEudcFileString);
+      return;
+    }
+    flags |= CAssociationList::kFileChecked;
+  }
+  list_->SetEntry(row, list_->FaceOf(row), path, flags);
+}
+
+void CAssociateDialog::OnRemove() {
+  const int row = list_->currentRow();
+  if (row < 0 || !(list_->FlagsOf(row) & CAssociationList::kHasFile)) return;
+  list_->SetEntry(row, list_->FaceOf(row), QString(), CAssociationList::kChanged);
+}
+
+bool CAssociateDialog::WriteChangedLinks() {
+  const ui::WaitCursor wait;
+  if (!fontstore::SetSystemEudcEnabled(false)) return false;
+  for (int row = 0; row < list_->count(); ++row) {
+    const int flags = list_->FlagsOf(row);
+    if (!(flags & CAssociationList::kChanged)) continue;
+    const std::string name = Utf8(ValueNameOf(row));
+    fontstore::DeleteEudcLink(name);
+    if (!(flags & CAssociationList::kHasFile)) continue;
+    const QString path = list_->FileOf(row);
+    bool ready = flags & CAssociationList::kFileChecked;
+    if (!ready) {
+      // A file that appeared since Modify is linked, never written over.
+      if (FileExists(path)) ready = fontstore::IsValidFontFile(Utf8(path));
+      else ready = fontstore::CreateEudcFontFile(Utf8(path));
+      // A second OK links the file it made instead of making it again.
+      if (ready) list_->SetFlags(row, flags | CAssociationList::kFileChecked);
+    }
+    if (ready) fontstore::WriteEudcLink(name, Utf8(path));
+    else ui::ShowMessage(this, kCannotCreateString, path);
+  }
+  fontstore::SetSystemEudcEnabled(true);
+  return true;
+}
+
+void CAssociateDialog::accept() {
+  if (!WriteChangedLinks()) {
+    ui::ShowMessage(this, kCannotSuspendString);
+    return;
+  }
+  resultValueName_.clear();
+  resultFilePath_.clear();
+  const int row = list_->currentRow();
+  if (row >= 0 && (list_->FlagsOf(row) & CAssociationList::kHasFile)) {
+    const QString path = list_->FileOf(row);
+    if (!FileExists(path)) return;
+    if (IsReadOnly(path)) {
+      ui::ShowMessage(this, kReadOnlyString, path);
+      return;
+    }
+    resultValueName_ = ValueNameOf(row);
+    resultFilePath_ = path;
+  }
+  QDialog::accept();
+}
