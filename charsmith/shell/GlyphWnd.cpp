@@ -66,7 +66,6 @@ CGlyphWnd::CGlyphWnd(AppState& state, std::uint16_t code, QWidget* parent)
       hbar_(new QScrollBar(Qt::Horizontal, this)),
       vbar_(new QScrollBar(Qt::Vertical, this)),
       corner_(new QWidget(this)) {
-  setAttribute(Qt::WA_DeleteOnClose, false);
   corner_->setAutoFillBackground(true);
   for (QScrollBar* bar : {hbar_, vbar_}) {
     bar->setSingleStep(kLineStep);

@@ -5,7 +5,6 @@
 // tools of the editor and reference windows.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>

@@ -318,20 +318,23 @@ class PathTest : public QObject {
     frame.Execute(32783);
     QCOMPARE(PointSet(editor->Outline()).size(), before.size());
 
-    // Pressing outside the visible canvas does nothing.
-    editor->ZoomIn(QPoint(0, 0));
-    editor->ZoomIn(QPoint(0, 0));
-    QCOMPARE(editor->RatioN(), 1);
-    const QPoint outside(editor->Canvas()->width() - 2, editor->Canvas()->height() - 2);
-    frame.Execute(kToolZoomOut);
-    editor->VerticalBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    // Pressing outside the visible canvas does nothing: widen the window in
+    // full view so that the band right of the canvas shows.
+    frame.Execute(kToolZoomIn);
+    frame.Execute(32777);
+    QVERIFY(editor->IsFullView());
+    editor->SubWindow()->resize(editor->SubWindow()->width() + 200, editor->SubWindow()->height());
     const outline::DeviceRect visible = editor->VisibleCanvas();
-    if (!visible.Contains(outside.x(), outside.y())) {
-      QTest::mouseClick(canvas, Qt::LeftButton, {}, outside);
-      QCOMPARE(editor->RatioN(), 1);
-    }
+    QVERIFY(visible.right < canvas->width() - 20);
+    const int fitN = editor->RatioN();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() - 5, 20));
+    QVERIFY(editor->IsFullView());
+    QCOMPARE(editor->RatioN(), fitN);
+    editor->RepaintNow();
+    QCOMPARE(editor->Picture().pixel(canvas->width() - 5, 20), QColor(0, 128, 128).rgb());
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(editor->RatioN(), 2);  // zoom out by a click inside
+    QVERIFY(!editor->IsFullView());
+    QVERIFY(editor->RatioN() < fitN);
   }
 
   void copyBetweenEditors() {
