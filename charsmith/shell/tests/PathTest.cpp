@@ -372,6 +372,17 @@ class PathTest : public QObject {
     // Later glyph windows open at the first one's size and cannot be smaller.
     QCOMPARE(second->SubWindow()->size(), first->SubWindow()->size());
     QCOMPARE(second->SubWindow()->minimumSize(), frame.State().glyphWindowSize);
+
+    // Cut and fuse shows all nodes of the active editor, and of the next one
+    // activated; the one left behind shows none.
+    frame.Execute(kToolCutFuse);
+    QVERIFY(second->NodesShown());
+    frame.MdiArea()->setActiveSubWindow(first->SubWindow());
+    QCOMPARE(Active(frame), first);
+    QCOMPARE(frame.State().currentTool, kToolCutFuse);
+    QVERIFY(first->NodesShown());
+    QVERIFY(!second->NodesShown());
+    QCOMPARE(frame.State().selection.Count(), first->Outline().ContourCount());
   }
 
   void savePromptAnswers() {
