@@ -456,6 +456,35 @@ class PathTest : public QObject {
     QCOMPARE(frame.ShownMenu(), 128);
   }
 
+  void failedSaveKeepsTheChangesAndTheWindow() {
+    SuitePrefix prefix;
+    const QString file = prefix.Path("vanishing.tte");
+    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
+    CMainFrame frame;
+    frame.resize(1000, 800);
+    frame.show();
+    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    CEditorWnd* editor = frame.OpenEditor(0xFA40);
+    PutSquare(frame);
+    frame.Execute(57637);
+    QVERIFY(QFile::remove(file));
+    frame.Execute(57603);
+    QCOMPARE(Boxes().shown.size(), 1);  // the store's reason
+    QVERIFY(editor->IsModified());
+    QCOMPARE(editor->Outline().ContourCount(), 1u);
+    // Yes to the save prompt with a save that fails keeps the window and its
+    // changes rather than closing and losing them.
+    Boxes().answers = {QMessageBox::Yes};
+    frame.Execute(57602);
+    QCoreApplication::processEvents();
+    QCOMPARE(Boxes().shown.size(), 3);  // the prompt and the failure
+    QCOMPARE(frame.GlyphWindows().size(), 1);
+    QVERIFY(editor->IsModified());
+    Boxes().answers = {QMessageBox::No};
+    frame.Execute(57602);
+    QTRY_COMPARE(frame.GlyphWindows().size(), 0);
+  }
+
   void failedOpenReportsAndLeavesNoDocument() {
     SuitePrefix prefix;
     const QString bad = prefix.Path("bad.tte");
