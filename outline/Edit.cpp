@@ -184,6 +184,23 @@ void DeleteSelection(GlyphOutline& outline, SelectionState& selection) {
   selection.unionBox = {};
 }
 
+bool AddSquareContour(GlyphOutline& outline, SelectionState& selection, std::int32_t x,
+                      std::int32_t y, std::int32_t halfSide) {
+  if (outline.ContourCount() >= kMaxContours) return false;
+  if (!outline.HasGlyph()) outline.AttachOutline({});
+  const Fixed left = ToFixed(x - halfSide), right = ToFixed(x + halfSide);
+  const Fixed bottom = ToFixed(y - halfSide), top = ToFixed(y + halfSide);
+  auto square = std::make_unique<Contour>();
+  // Up the left side first: clockwise with y pointing up, as outer contours run.
+  square->points = {{1, left, bottom}, {1, left, top}, {1, right, top}, {1, right, bottom}};
+  ContourBounds(*square);
+  outline.Glyph()->push_back(std::move(square));
+  selection.Clear();
+  selection.selected.push_back(static_cast<std::uint16_t>(outline.ContourCount() - 1));
+  RefreshUnionBox(outline, selection);
+  return true;
+}
+
 bool DeleteNode(GlyphOutline& outline, SelectionState& selection, NodeRef node) {
   Contour* c = NodeContour(outline, node);
   if (!c || node.point == 0) return !selection.Empty();

@@ -65,6 +65,13 @@ void TransformSelection(GlyphOutline& outline, SelectionState& selection, int co
 // Removes the selected contours; the selection is left empty.
 void DeleteSelection(GlyphOutline& outline, SelectionState& selection);
 
+// Appends a clockwise square of four nodes centred on (x, y), with sides of
+// 2 * halfSide working units, and makes it the only selected contour. This
+// is how a character is begun in an empty cell. False, with nothing
+// changed, when the glyph already holds the most contours it can.
+bool AddSquareContour(GlyphOutline& outline, SelectionState& selection, std::int32_t x,
+                      std::int32_t y, std::int32_t halfSide);
+
 // The node operations answer whether anything is still selected. None of
 // them touches point 0 except AddNode, which may add a point after it.
 bool DeleteNode(GlyphOutline& outline, SelectionState& selection, NodeRef node);

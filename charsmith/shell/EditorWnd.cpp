@@ -10,6 +10,7 @@
 #include "outline/Clipboard.h"
 #include "outline/CutFuse.h"
 #include "outline/Edit.h"
+#include "outline/HitTest.h"
 #include "outline/Undo.h"
 #include "platform/ui/ClipboardFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -346,8 +347,36 @@ void CEditorWnd::NodeRelease() {
 }
 
 void CEditorWnd::CanvasDoubleClick(QPoint p) {
-  if (state_.currentTool != kToolNodeEdit || !nodesShown_ || state_.drag.busy) return;
-  if (const auto node = NodeUnder(p)) EditNode(*node);
+  if (state_.currentTool != kToolNodeEdit || state_.drag.busy) return;
+  if (nodesShown_) {
+    if (const auto node = NodeUnder(p)) {
+      EditNode(*node);
+      return;
+    }
+  }
+  const outline::PolyPoint at = ToWorking(p);
+  const outline::DeviceRect canvas = VisibleCanvas();
+  if (!canvas.Contains(p.x(), p.y()) || ContourUnder(at)) return;
+  PlaceSquare(at);
+}
+
+bool CEditorWnd::ContourUnder(outline::PolyPoint at) const {
+  for (std::size_t i = 0; i < outline_.ContourCount(); ++i) {
+    const outline::Contour* c = outline_.ContourAt(i);
+    if (c && outline::ContourNear(*c, at.x, at.y)) return true;
+  }
+  return false;
+}
+
+// A double click on empty canvas with the node tool begins a new contour: a
+// square a quarter em wide, its nodes shown, ready to be shaped.
+void CEditorWnd::PlaceSquare(outline::PolyPoint at) {
+  EnsurePicture();
+  HideAllMarks();
+  TakeUndo();
+  nodesShown_ = outline::AddSquareContour(outline_, state_.selection, at.x, at.y, state_.em.workingEm / 8);
+  SetModified();
+  RepaintNow();
 }
 
 void CEditorWnd::EditNode(outline::NodeRef node) {

@@ -45,6 +45,8 @@ class CEditorWnd : public CGlyphWnd {
   void Effect(int command);
   void UndoLastChange();
   void EditNode(outline::NodeRef node);
+  bool ContourUnder(outline::PolyPoint at) const;
+  void PlaceSquare(outline::PolyPoint at);
 
   void SelectPress(QPoint p);
   void SelectMove(QPoint p);

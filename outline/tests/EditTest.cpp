@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "outline/Orientation.h"
 #include "outline/tests/OutlineFixtures.h"
 
 namespace outline {
@@ -347,6 +348,37 @@ TEST(EditInvariantTest, AnySequenceOfEditsLeavesSelectionAndBoundsConsistent) {
   DeleteSelection(glyph, sel);
   ExpectConsistent(glyph, sel);
   EXPECT_EQ(glyph.ContourCount(), 1u);
+}
+
+}  // namespace
+}  // namespace outline
+
+namespace outline {
+namespace {
+
+TEST(AddSquareContourTest, AppendsASelectedClockwiseSquare) {
+  GlyphOutline glyph;  // no glyph at all yet: an empty cell
+  SelectionState selection;
+  selection.selected = {7};
+  ASSERT_TRUE(AddSquareContour(glyph, selection, 500, 300, 128));
+  ASSERT_TRUE(AddSquareContour(glyph, selection, -100, -50, 10));
+  ASSERT_EQ(glyph.ContourCount(), 2u);
+  ASSERT_EQ(selection.selected, (std::vector<std::uint16_t>{1}));
+  EXPECT_EQ(selection.unionBox, (Rect32{-110, -60, -90, -40}));
+  const Contour& first = *glyph.ContourAt(0);
+  EXPECT_EQ(first.bounds, (Rect32{372, 172, 628, 428}));
+  EXPECT_TRUE(first.StartsOnCurve());
+
+  // Saving corrects directions; a fresh square must already run as outer
+  // contours do, so nothing is reversed.
+  GlyphOutline copy;
+  glyph.CloneOutline(copy);
+  ASSERT_TRUE(CorrectOrientation(copy));
+  for (std::size_t i = 0; i < 2; ++i)
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(copy.ContourAt(i)->points[k].x, glyph.ContourAt(i)->points[k].x);
+      EXPECT_EQ(copy.ContourAt(i)->points[k].y, glyph.ContourAt(i)->points[k].y);
+    }
 }
 
 }  // namespace

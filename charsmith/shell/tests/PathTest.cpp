@@ -251,6 +251,52 @@ class PathTest : public QObject {
     QVERIFY(fontstore::ReadEudcLink("新細明體").empty());
   }
 
+  // An empty cell: the node tool's double click on empty canvas places a
+  // square to shape; on an outline it places nothing.
+  void newContourFromAnEmptyCell() {
+    SuitePrefix prefix;
+    const QString file = prefix.Path("empty.tte");
+    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
+    CMainFrame frame;
+    frame.resize(1000, 800);
+    frame.show();
+    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    CEditorWnd* editor = frame.OpenEditor(0xFA42);
+    QVERIFY(editor);
+    QCOMPARE(editor->Outline().ContourCount(), 0u);
+    QWidget* canvas = editor->Canvas();
+
+    // The select tool places nothing.
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 500, 300));
+    QCOMPARE(editor->Outline().ContourCount(), 0u);
+
+    frame.Execute(kToolNodeEdit);
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 500, 300));
+    QCOMPARE(editor->Outline().ContourCount(), 1u);
+    const outline::Contour* square = editor->Outline().ContourAt(0);
+    QCOMPARE(square->PointCount(), 4u);
+    QVERIFY(editor->NodesShown());
+    QVERIFY(editor->IsModified());
+    const int half = frame.State().em.workingEm / 8;
+    QVERIFY(std::abs(square->bounds.left - (500 - half)) <= editor->RatioN());
+    QVERIFY(std::abs(square->bounds.bottom - (300 + half)) <= editor->RatioN());
+
+    // On the square's own edge: no second square.
+    const QPoint edge = DeviceOf(editor, square->bounds.left, (square->bounds.top + square->bounds.bottom) / 2);
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, edge);
+    QCOMPARE(editor->Outline().ContourCount(), 1u);
+
+    // Undo takes it away; redo brings it back, and it saves as it stands.
+    frame.Execute(57643);
+    QCOMPARE(editor->Outline().ContourCount(), 0u);
+    frame.Execute(57643);
+    QCOMPARE(editor->Outline().ContourCount(), 1u);
+    const auto drawn = PointSet(editor->Outline());
+    frame.Execute(57603);
+    QVERIFY(!editor->IsModified());
+    QCOMPARE(PointSet(editor->Outline()), drawn);  // already clockwise: nothing reversed
+  }
+
   void toolsNodeDialogCutFuseUndoAndEffects() {
     SuitePrefix prefix;
     const QString file = prefix.Path("tools.tte");
