@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "charsmith/shell/AppState.h"
+#include "charsmith/shell/MdiChild.h"
 #include "charsmith/shell/Rendering.h"
 #include "outline/GlyphOutline.h"
 #include "outline/ViewMapping.h"
@@ -24,7 +25,7 @@ namespace charsmith {
 
 class GlyphCanvas;
 
-class CGlyphWnd : public QWidget {
+class CGlyphWnd : public QWidget, public CMdiChild {
   Q_OBJECT
 
  public:
@@ -39,20 +40,20 @@ class CGlyphWnd : public QWidget {
   const outline::GlyphOutline& Outline() const { return outline_; }
 
   // The menu resource this kind of window brings.
-  virtual int MenuId() const = 0;
+  int MenuId() const override = 0;
   // Private message 0x401: may the window close? Non-zero refuses.
-  virtual int QueryClose() { return 0; }
+  int QueryClose() override { return 0; }
   // Private message 0x402: 1 when this window shows the code for the face.
-  virtual int Identify(std::uint16_t code, const QString& faceName) const;
+  int Identify(std::uint16_t code, const QString& faceName) const override;
   // The window became the active child (true) or stopped being it (false).
   virtual void OnMdiActivate(bool active);
 
-  const ui::CommandMap& Commands() const { return commands_; }
+  const ui::CommandMap& Commands() const override { return commands_; }
 
   // The MDI frame around this window, once it has one.
   QMdiSubWindow* SubWindow() const;
   // Lets the next close through without asking (the frame already asked).
-  void ApproveClose() { closeApproved_ = true; }
+  void ApproveClose() override { closeApproved_ = true; }
 
   // The view: ratio, scroll offsets and the mapping they make.
   int RatioN() const { return n_; }

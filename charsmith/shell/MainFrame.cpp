@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,7 +25,9 @@
 #include "charsmith/shell/CodeDialogs.h"
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/EditorWnd.h"
+#include "charsmith/shell/ImageDialog.h"
 #include "charsmith/shell/ReportError.h"
+#include "charsmith/shell/TraceWnd.h"
 #include "fontstore/EudcLink.h"
 #include "outline/Clipboard.h"
 #include "platform/ui/ClipboardFormat.h"
@@ -45,6 +48,12 @@ class EffectsMenuStyle : public QProxyStyle {
 // Point buffer capacity reserved at start: the 64 KB the view always had.
 constexpr std::size_t kScratchPoints = 8192;
 
+// The MDI frame around a child window.
+QMdiSubWindow* SubWindowOf(CMdiChild* child) {
+  auto* widget = dynamic_cast<QWidget*>(child);
+  return widget ? qobject_cast<QMdiSubWindow*>(widget->parentWidget()) : nullptr;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame() : actions_(new ui::CommandActions(this)), mdi_(new QMdiArea(this)) {
@@ -57,6 +66,7 @@ CMainFrame::CMainFrame() : actions_(new ui::CommandActions(this)), mdi_(new QMdi
   state_.clipboardFormat = ui::RegisterClipboardFormat(QString::fromLatin1(outline::kClipboardFormatName));
   chooseAssociation_ = RunAssociationDialog;
   chooseCode_ = RunSelectCodeDialog;
+  chooseImageFile_ = RunImageOpenDialog;
 
   mdi_->setViewMode(QMdiArea::SubWindowView);
   setCentralWidget(mdi_);
@@ -87,7 +97,7 @@ void CMainFrame::CreateActions() {
   actions_->RegisterTexts(CommandTexts());
   actions_->SetRoute([this] {
     std::vector<const ui::CommandMap*> route;
-    if (CGlyphWnd* window = ActiveGlyphWindow()) route.push_back(&window->Commands());
+    if (CMdiChild* window = ActiveChild()) route.push_back(&window->Commands());
     route.push_back(&commands_);
     return route;
   });
@@ -184,7 +194,8 @@ void CMainFrame::BindCommands() {
   auto withChild = [this](int, ui::CommandState& s) { s.enabled = mdi_->currentSubWindow() != nullptr; };
   commands_.On(32768, [this](int) { ChooseAssociationCommand(); });
   commands_.On(32769, [this](int) { SelectCodeCommand(); }, withDocument);
-  // 32770 reference font, 32771 load image, 57607 print and 32772 input-method
+  commands_.On(32771, [this](int) { LoadImageCommand(); }, withDocument);
+  // 32770 reference font, 57607 print and 32772 input-method
   // settings have no handler yet: their items stay disabled.
   commands_.On(57602, [this](int) { CloseActive(); }, withChild);
   commands_.On(32780, [this](int) { CloseAllChildren(); });
@@ -219,6 +230,19 @@ CGlyphWnd* CMainFrame::ActiveGlyphWindow() const {
   return sub ? qobject_cast<CGlyphWnd*>(sub->widget()) : nullptr;
 }
 
+QList<CMdiChild*> CMainFrame::Children() const {
+  QList<CMdiChild*> windows;
+  const QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (auto* window = dynamic_cast<CMdiChild*>((*it)->widget())) windows.append(window);
+  return windows;
+}
+
+CMdiChild* CMainFrame::ActiveChild() const {
+  QMdiSubWindow* sub = mdi_->currentSubWindow();
+  return sub ? dynamic_cast<CMdiChild*>(sub->widget()) : nullptr;
+}
+
 void CMainFrame::ChildActivated() {
   // The frame losing the focus to a dialog leaves the current child as it is.
   CGlyphWnd* now = ActiveGlyphWindow();
@@ -230,11 +254,11 @@ void CMainFrame::ChildActivated() {
     state_.activeWindow = now;
     if (now) now->OnMdiActivate(true);
   }
-  ShowMenuOf(now);
+  ShowMenuOf(ActiveChild());
   actions_->RequestRefresh();
 }
 
-void CMainFrame::ShowMenuOf(CGlyphWnd* window) {
+void CMainFrame::ShowMenuOf(CMdiChild* window) {
   const int id = window ? window->MenuId() : kFrameMenu;
   if (id == shownMenu_) return;
   shownMenu_ = id;
@@ -253,24 +277,45 @@ void CMainFrame::AddChild(CGlyphWnd* window) {
   // The system's default child size: three quarters of the MDI area.
   const QSize area = mdi_->viewport()->size();
   window->ApplyGlyphWindowSize(QSize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 240)));
-  // The system's default position: cascaded below the earlier windows,
-  // starting again at the corner when the next step would not fit.
-  const int step = std::max(sub->height() - window->height(), 16);
-  int k = earlier;
-  const int fitting = std::max(1, std::min((area.width() - sub->width()) / step, (area.height() - sub->height()) / step) + 1);
-  k %= fitting;
-  sub->move(k * step, k * step);
+  Cascade(sub, earlier);
   mdi_->setActiveSubWindow(sub);
   ChildActivated();
 }
 
+void CMainFrame::AddChild(CTraceWnd* window) {
+  if (QMdiSubWindow* active = mdi_->currentSubWindow(); active && active->isMaximized())
+    active->showNormal();
+  QMdiSubWindow* sub = mdi_->addSubWindow(window);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(window->windowIcon());
+  const int earlier = static_cast<int>(mdi_->subWindowList().size()) - 1;
+  sub->show();
+  const QSize area = mdi_->viewport()->size();
+  sub->resize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 240));
+  Cascade(sub, earlier);
+  window->FitToImage();
+  mdi_->setActiveSubWindow(sub);
+  ChildActivated();
+}
+
+void CMainFrame::Cascade(QMdiSubWindow* sub, int earlier) {
+  // The system's default position: cascaded below the earlier windows,
+  // starting again at the corner when the next step would not fit.
+  const QSize area = mdi_->viewport()->size();
+  const int step = std::max(sub->height() - sub->widget()->height(), 16);
+  int k = earlier;
+  const int fitting = std::max(1, std::min((area.width() - sub->width()) / step, (area.height() - sub->height()) / step) + 1);
+  k %= fitting;
+  sub->move(k * step, k * step);
+}
+
 bool CMainFrame::CloseAllChildren() {
-  const QList<CGlyphWnd*> windows = GlyphWindows();
-  for (CGlyphWnd* window : windows) {
+  const QList<CMdiChild*> windows = Children();
+  for (CMdiChild* window : windows) {
     if (window->QueryClose() != 0) return false;
-    QMdiSubWindow* sub = window->SubWindow();
-    if (state_.activeWindow == window) {
-      window->OnMdiActivate(false);
+    QMdiSubWindow* sub = SubWindowOf(window);
+    if (state_.activeWindow && state_.activeWindow == dynamic_cast<CGlyphWnd*>(window)) {
+      state_.activeWindow->OnMdiActivate(false);
       state_.activeWindow = nullptr;
     }
     window->ApproveClose();
@@ -342,12 +387,12 @@ CEditorWnd* CMainFrame::OpenEditor(std::uint16_t code) {
   fontstore::EudcFontDocument* document = state_.document.get();
   if (!document) return nullptr;
   const QString face = QString::fromStdString(document->FaceName());
-  for (CGlyphWnd* window : GlyphWindows()) {
+  for (CMdiChild* window : Children()) {
     if (window->Identify(code, face) != 1) continue;
-    QMdiSubWindow* sub = window->SubWindow();
+    QMdiSubWindow* sub = SubWindowOf(window);
     if (sub->isMinimized()) sub->showNormal();
     mdi_->setActiveSubWindow(sub);
-    return qobject_cast<CEditorWnd*>(window);
+    return dynamic_cast<CEditorWnd*>(window);
   }
   auto editor = std::make_unique<CEditorWnd>(state_, code);
   if (!document->ReadGlyph(code, editor->Outline())) {
@@ -355,6 +400,24 @@ CEditorWnd* CMainFrame::OpenEditor(std::uint16_t code) {
     return nullptr;
   }
   CEditorWnd* window = editor.release();
+  AddChild(window);
+  return window;
+}
+
+void CMainFrame::LoadImageCommand() {
+  if (!state_.document) return;
+  const QString path = chooseImageFile_(this);
+  activateWindow();  // the keys go to the frame again after the dialog
+  if (!path.isEmpty()) OpenImage(path);
+}
+
+CTraceWnd* CMainFrame::OpenImage(const QString& path) {
+  const QFileInfo file(path);
+  if (file.fileName().isEmpty() || file.suffix().isEmpty()) return nullptr;
+  auto image = std::make_unique<CTraceWnd>(state_);
+  if (!image->Load(file.absoluteFilePath(), file.suffix(), this)) return nullptr;
+  image->SetCaption(file.fileName());
+  CTraceWnd* window = image.release();
   AddChild(window);
   return window;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "charsmith/shell/AppState.h"
+#include "charsmith/shell/MdiChild.h"
 #include "platform/ui/CommandMap.h"
 
 class QLabel;
@@ -27,6 +28,7 @@ namespace charsmith {
 
 class CGlyphWnd;
 class CEditorWnd;
+class CTraceWnd;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -40,6 +42,8 @@ class CMainFrame : public QMainWindow {
   };
   using ChooseAssociation = std::function<std::optional<Association>(QWidget* parent)>;
   using ChooseCode = std::function<std::optional<std::uint16_t>(QWidget* parent, const QString& displayFace)>;
+  // The chosen image file's full path, empty when cancelled.
+  using ChooseImageFile = std::function<QString(QWidget* parent)>;
 
   CMainFrame();
   ~CMainFrame() override;
@@ -57,6 +61,9 @@ class CMainFrame : public QMainWindow {
   // The glyph windows, first (topmost) first.
   QList<CGlyphWnd*> GlyphWindows() const;
   CGlyphWnd* ActiveGlyphWindow() const;
+  // Every child window (glyph and image windows), first (topmost) first.
+  QList<CMdiChild*> Children() const;
+  CMdiChild* ActiveChild() const;
 
   // Runs a command as its menu item, key or button would.
   void Execute(int command);
@@ -64,6 +71,7 @@ class CMainFrame : public QMainWindow {
   // Replace the dialogs the association and select-code commands show.
   void SetAssociationChooser(ChooseAssociation chooser) { chooseAssociation_ = std::move(chooser); }
   void SetCodeChooser(ChooseCode chooser) { chooseCode_ = std::move(chooser); }
+  void SetImageFileChooser(ChooseImageFile chooser) { chooseImageFile_ = std::move(chooser); }
 
   // Asks every child, first child first, whether it may close; closes those
   // that agree and stops at the first that refuses (false).
@@ -72,6 +80,10 @@ class CMainFrame : public QMainWindow {
   // Opens an editor window for a code of the open document (the part of
   // 32769 after the dialog); activates an existing one for the same code.
   CEditorWnd* OpenEditor(std::uint16_t code);
+
+  // Opens an image window for a BMP or PCX file (the part of 32771 after
+  // the dialog); nullptr when the file does not load.
+  CTraceWnd* OpenImage(const QString& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -85,6 +97,7 @@ class CMainFrame : public QMainWindow {
 
   void ChooseAssociationCommand();
   void SelectCodeCommand();
+  void LoadImageCommand();
   void CloseActive();
   void PrintSetup();
   void About();
@@ -93,8 +106,12 @@ class CMainFrame : public QMainWindow {
   void ShowAssociation();
   void SetPaneText(QLabel* pane, const QString& text);
   void ChildActivated();
-  void ShowMenuOf(CGlyphWnd* window);
+  void ShowMenuOf(CMdiChild* window);
   void AddChild(CGlyphWnd* window);
+  void AddChild(CTraceWnd* window);
+  // Places a new, shown child at the system's default position, cascaded
+  // below the earlier ones.
+  void Cascade(QMdiSubWindow* sub, int earlier);
 
   AppState state_;
   ui::CommandActions* actions_;
@@ -107,6 +124,7 @@ class CMainFrame : public QMainWindow {
   int shownMenu_ = 0;
   ChooseAssociation chooseAssociation_;
   ChooseCode chooseCode_;
+  ChooseImageFile chooseImageFile_;
   std::unique_ptr<QPrinter> printer_;
 };
 

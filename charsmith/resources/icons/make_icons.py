@@ -389,6 +389,21 @@ def window_editor():
     return c
 
 
+def window_image():
+    # A scanned sheet: grey ink of a character with the blue traced outline.
+    c = Canvas(32, 32)
+    c.fill(2, 2, 29, 29, 'w')
+    c.rect(2, 2, 29, 29, 'k')
+    c.fill(8, 7, 23, 11, 'l')
+    c.fill(14, 7, 17, 25, 'l')
+    c.fill(7, 17, 24, 20, 'l')
+    c.poly([(8, 7), (23, 7), (23, 11), (17, 11), (17, 17), (24, 17), (24, 20), (17, 20),
+            (17, 25), (14, 25), (14, 20), (7, 20), (7, 17), (14, 17), (14, 11), (8, 11)], 'b', True)
+    c.fill(30, 3, 30, 30, 't')
+    c.fill(3, 30, 30, 30, 't')
+    return c
+
+
 def main():
     tools = {
         32786: tool_select(), 32787: tool_nodes(), 32788: tool_cut_fuse(),
@@ -406,6 +421,7 @@ def main():
         save(disabled(big), 'icon_%d' % (134 + 2 * k))
     save(window_frame(), 'icon_128')
     save(window_editor(), 'icon_129')
+    save(window_image(), 'icon_131')
 
 
 if __name__ == '__main__':

@@ -1,0 +1,30 @@
+// What the frame asks of every kind of child window: its menu, its commands,
+// and the answers to the private close and identify messages.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "platform/ui/CommandMap.h"
+
+namespace charsmith {
+
+class CMdiChild {
+ public:
+  virtual ~CMdiChild() = default;
+
+  // The menu resource this kind of window brings.
+  virtual int MenuId() const = 0;
+  // Private message 0x401: may the window close? Non-zero refuses.
+  virtual int QueryClose() { return 0; }
+  // Private message 0x402: 1 when this window shows the code for the face
+  // or font named.
+  virtual int Identify(std::uint16_t code, const QString& faceName) const = 0;
+  // The window's commands, asked before the frame's while it is active.
+  virtual const ui::CommandMap& Commands() const = 0;
+  // Lets the next close through without asking (the frame already asked).
+  virtual void ApproveClose() = 0;
+};
+
+}  // namespace charsmith

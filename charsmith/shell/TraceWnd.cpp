@@ -1,0 +1,275 @@
+#include "charsmith/shell/TraceWnd.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "charsmith/resources/Menus.h"
+#include "charsmith/shell/Rendering.h"
+#include "charsmith/trace/ClipboardOutline.h"
+#include "charsmith/trace/ImageLoader.h"
+#include "charsmith/trace/Trace.h"
+#include "platform/ui/ClipboardFormat.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/StringTable.h"
+#include "platform/ui/WaitCursor.h"
+
+namespace charsmith {
+
+// The client area: paints the image and hands the wheel to the scroll bars.
+class ImageCanvas : public QWidget {
+ public:
+  explicit ImageCanvas(CTraceWnd* owner) : QWidget(owner), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { owner_->PaintCanvas(event); }
+  void wheelEvent(QWheelEvent* event) override {
+    const bool across = event->angleDelta().x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    QScrollBar* bar = across ? owner_->hbar_ : owner_->vbar_;
+    if (bar->isVisible()) QApplication::sendEvent(bar, event);
+  }
+
+ private:
+  CTraceWnd* owner_;
+};
+
+namespace {
+
+QColor ToQColor(trace::Rgb c) { return QColor(c.red, c.green, c.blue); }
+
+const QColor kTracedPathPen(0, 0, 255);
+
+}  // namespace
+
+CTraceWnd::CTraceWnd(AppState& state, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      canvas_(new ImageCanvas(this)),
+      hbar_(new QScrollBar(Qt::Horizontal, this)),
+      vbar_(new QScrollBar(Qt::Vertical, this)),
+      corner_(new QWidget(this)) {
+  setWindowIcon(WindowIcon(131));
+  corner_->setAutoFillBackground(true);
+  corner_->hide();
+  for (QScrollBar* bar : {hbar_, vbar_}) {
+    bar->setRange(0, 0);
+    bar->hide();
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) { BarAction(bar, action); });
+    connect(bar, &QScrollBar::valueChanged, this, [this] { BarMoved(); });
+  }
+  setFocusPolicy(Qt::StrongFocus);
+  BindCommands();
+}
+
+CTraceWnd::~CTraceWnd() = default;
+
+QWidget* CTraceWnd::Canvas() const { return canvas_; }
+
+QMdiSubWindow* CTraceWnd::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+int CTraceWnd::MenuId() const { return kImageMenu; }
+
+void CTraceWnd::BindCommands() {
+  commands_.On(32773, [this](int) { Trace(); });
+  commands_.On(57634, [this](int) { Copy(); },
+               [this](int, ui::CommandState& s) { s.enabled = path_.has_value(); });
+}
+
+// ---- loading ------------------------------------------------------------
+
+bool CTraceWnd::Load(const QString& path, const QString& extension, QWidget* messageParent) {
+  trace::LoadedImage loaded =
+      trace::LoadImageFile(QFile::encodeName(path).toStdString(), extension.toStdString());
+  if (!loaded.Ok()) {
+    if (trace::ImageErrorIsSilent(loaded.error)) return false;
+    if (const int id = trace::ImageErrorStringId(loaded.error))
+      ui::ShowMessage(messageParent, id);
+    else
+      ui::ShowMessageText(messageParent, QString::fromUtf8(trace::ImageErrorText(loaded.error)));
+    return false;
+  }
+  image_ = std::move(loaded.image);
+  const trace::Bitmap& bits = image_.pixels;
+  // The window draws straight from the loaded bits, which it keeps unchanged.
+  shown_ = QImage(bits.bits.data(), bits.width, bits.height, static_cast<qsizetype>(bits.stride),
+                  QImage::Format_Mono);
+  shown_.setColorTable({ToQColor(image_.colours[0]).rgb(), ToQColor(image_.colours[1]).rgb()});
+  path_.reset();
+  polylines_.clear();
+  scrollX_ = scrollY_ = 0;
+  return true;
+}
+
+void CTraceWnd::SetCaption(const QString& caption) { setWindowTitle(ui::LoadString(202) + caption); }
+
+void CTraceWnd::FitToImage() {
+  QMdiSubWindow* sub = SubWindow();
+  QWidget* area = sub ? sub->parentWidget() : nullptr;
+  if (!area) return;
+  const int neededW = ImageWidth() + vbar_->sizeHint().width();
+  const int neededH = ImageHeight() + hbar_->sizeHint().height();
+  const bool narrow = width() < neededW;
+  const bool low = height() < neededH;
+  if (!narrow && !low) return;
+  // Too small a side reaches to the edge of the MDI area; the window stays
+  // where it is.
+  QRect frame = sub->geometry();
+  if (narrow) frame.setRight(std::max(frame.right(), area->width() - 1));
+  if (low) frame.setBottom(std::max(frame.bottom(), area->height() - 1));
+  sub->resize(frame.size());
+}
+
+// ---- commands -----------------------------------------------------------
+
+void CTraceWnd::Trace() {
+  ui::WaitCursor wait;
+  path_.reset();
+  polylines_.clear();
+  std::optional<trace::TracedPath> traced = trace::TraceBitmap(image_.pixels);
+  if (!traced) {
+    canvas_->update();
+    ui::ShowMessage(this, 216);
+    return;
+  }
+  path_ = std::move(traced);
+  polylines_ = trace::TracedPolylines(*path_);
+  canvas_->update();
+}
+
+void CTraceWnd::Copy() {
+  if (!path_ || path_->IsEmpty()) return;
+  const std::optional<std::vector<std::uint8_t>> block = trace::BuildClipboardOutline(*path_, state_.em);
+  if (!block) return;
+  ui::SetClipboardBlock(state_.clipboardFormat, *block);
+}
+
+// ---- scrolling ----------------------------------------------------------
+
+int CTraceWnd::LineStep(int s, bool forward) {
+  // Toward the start the step is two pixels shorter than forward, but it
+  // always moves at least one pixel the right way, however small the window.
+  return forward ? s / 16 + 1 : std::min(-1, 1 - s / 16);
+}
+
+int CTraceWnd::PageStep(int s, bool forward) { return forward ? s / 2 + 1 : std::min(-1, 1 - s / 2); }
+
+void CTraceWnd::LayoutBars() {
+  const int vbw = vbar_->sizeHint().width();
+  const int hbh = hbar_->sizeHint().height();
+  const int cw = std::max(0, width() - (vbarShown_ ? vbw : 0));
+  const int ch = std::max(0, height() - (hbarShown_ ? hbh : 0));
+  canvas_->setGeometry(0, 0, cw, ch);
+  vbar_->setGeometry(cw, 0, vbw, ch);
+  hbar_->setGeometry(0, ch, cw, hbh);
+  corner_->setGeometry(cw, ch, vbw, hbh);
+  vbar_->setVisible(vbarShown_);
+  hbar_->setVisible(hbarShown_);
+  corner_->setVisible(vbarShown_ && hbarShown_);
+}
+
+void CTraceWnd::UpdateScrollState() {
+  if (sizing_) return;
+  sizing_ = true;
+  QSize client = size();  // as if no scroll bar were shown
+  // Twice, since showing one bar may make the other necessary.
+  for (int pass = 0; pass < 2; ++pass) {
+    largestX_ = std::max(0, ImageWidth() - client.width());
+    largestY_ = std::max(0, ImageHeight() - client.height());
+    vbar_->setRange(0, largestY_);
+    hbar_->setRange(0, largestX_);
+    vbarShown_ = largestY_ > 0;
+    hbarShown_ = largestX_ > 0;
+    LayoutBars();
+    client = canvas_->size();
+  }
+  hbar_->setPageStep(std::max(1, client.width()));
+  vbar_->setPageStep(std::max(1, client.height()));
+  if (scrollX_ > largestX_ || scrollY_ > largestY_) {
+    scrollX_ = std::min(scrollX_, largestX_);
+    scrollY_ = std::min(scrollY_, largestY_);
+    canvas_->update();
+  }
+  hbar_->setValue(scrollX_);
+  vbar_->setValue(scrollY_);
+  sizing_ = false;
+}
+
+void CTraceWnd::BarAction(QScrollBar* bar, int action) {
+  const int s = bar == hbar_ ? canvas_->width() : canvas_->height();
+  int delta = 0;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: delta = LineStep(s, false); break;
+    case QAbstractSlider::SliderSingleStepAdd: delta = LineStep(s, true); break;
+    case QAbstractSlider::SliderPageStepSub: delta = PageStep(s, false); break;
+    case QAbstractSlider::SliderPageStepAdd: delta = PageStep(s, true); break;
+    default: return;  // the thumb, and the ends, go where the bar puts them
+  }
+  bar->setSliderPosition(std::clamp(bar->value() + delta, 0, bar->maximum()));
+}
+
+void CTraceWnd::BarMoved() {
+  if (sizing_) return;
+  const int x = hbar_->value();
+  const int y = vbar_->value();
+  if (x == scrollX_ && y == scrollY_) return;
+  const int dx = scrollX_ - x;
+  const int dy = scrollY_ - y;
+  scrollX_ = x;
+  scrollY_ = y;
+  canvas_->scroll(dx, dy);
+}
+
+void CTraceWnd::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutBars();
+  QMdiSubWindow* sub = SubWindow();
+  if (!sub || !sub->isMinimized()) UpdateScrollState();
+}
+
+// ---- painting -----------------------------------------------------------
+
+void CTraceWnd::PaintCanvas(QPaintEvent* event) {
+  QPainter painter(canvas_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.translate(-scrollX_, -scrollY_);
+  // The exposed part in image coordinates.
+  const QRect exposed = event->rect().translated(scrollX_, scrollY_);
+  const int w = ImageWidth();
+  const int h = ImageHeight();
+  // Beyond the image: the canvas colour, right of it and below it.
+  if (exposed.right() >= w)
+    painter.fillRect(QRect(QPoint(std::max(exposed.left(), w), exposed.top()), exposed.bottomRight()),
+                     kCanvasFill);
+  if (exposed.bottom() >= h)
+    painter.fillRect(QRect(QPoint(exposed.left(), std::max(exposed.top(), h)), exposed.bottomRight()),
+                     kCanvasFill);
+  // Its right and bottom border.
+  painter.setPen(QPen(Qt::black, 0));
+  const QPoint border[] = {{w, 0}, {w, h}, {0, h}};
+  painter.drawPolyline(border, 3);
+  // The image at 1:1, only the part that shows.
+  const QRect part = exposed.intersected(QRect(0, 0, w, h));
+  if (!part.isEmpty()) painter.drawImage(part.topLeft(), shown_.copy(part));
+  if (!polylines_.empty()) {
+    painter.setPen(QPen(kTracedPathPen, 0));
+    painter.setBrush(Qt::NoBrush);
+    std::vector<QPoint>& points = state_.devicePoints;
+    for (const trace::Polyline& line : polylines_) {
+      points.clear();
+      for (const trace::PathPoint& p : line) points.emplace_back(p.x, p.y);
+      painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
+  }
+}
+
+}  // namespace charsmith
