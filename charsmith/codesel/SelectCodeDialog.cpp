@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,11 +28,6 @@ constexpr int kSystemEdgeHeight = 2;
 
 // The first code of each range, as the range list chooses them.
 constexpr std::array<std::uint16_t, 4> kRangeFirstCode = {0xFA40, 0x8E40, 0x8140, 0xC6A1};
-
-QPoint Clamp(QPoint point, const QRect& area) {
-  return QPoint(std::clamp(point.x(), area.left(), area.right()),
-                std::clamp(point.y(), area.top(), area.bottom()));
-}
 
 }  // namespace
 
@@ -67,6 +61,9 @@ void CSelectCodeDialog::BuildControls() {
   grid_->setFixedSize(du.Size(280, 108));
   grid_->SetOwner(this);
   grid_->installEventFilter(this);
+  mouse_ = std::make_unique<codesel::GridMouse>(
+      *this, *grid_, *this, [](std::uint16_t code) { return fontstore::IsEudcCode(code); },
+      [this] { return currentCode_; });
 
   codeEdit_ = new CHexCodeEdit(this);
   codeEdit_->setObjectName(QStringLiteral("1401"));
@@ -166,10 +163,7 @@ void CSelectCodeDialog::accept() {
 }
 
 void CSelectCodeDialog::done(int result) {
-  if (dragging_) {
-    grid_->releaseMouse();
-    dragging_ = false;
-  }
+  mouse_->Release();
   QDialog::done(result);
 }
 
@@ -201,75 +195,12 @@ void CSelectCodeDialog::OnRangeChosen(int index) {
   if (index >= 0 && index < static_cast<int>(kRangeFirstCode.size())) SelectCode(kRangeFirstCode[index]);
 }
 
-QRect CSelectCodeDialog::CellArea() const { return grid_->CellAreaInParent(); }
-
-QRect CSelectCodeDialog::ConfinedArea() const {
-  QRect area = CellArea();
-  area.setHeight(std::min(area.height(), CCodeGrid::kVisibleRows * grid_->Layout().cellHeight));
-  return area;
-}
-
-std::uint16_t CSelectCodeDialog::CodeAtDialogPoint(QPoint point) const {
-  return grid_->CodeFromPoint(point - grid_->pos() - grid_->ClientOrigin());
-}
-
 bool CSelectCodeDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == grid_) {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-        return HandleGridMouse(event);
-      default:
-        break;
-    }
+    if (mouse_->Handle(event)) return true;
   } else if (event->type() == QEvent::FocusIn) {
     if (watched == codeEdit_) codeEdit_->clear();
     else if (watched == shapeEdit_) shapeEdit_->ClearCode();
   }
   return QDialog::eventFilter(watched, event);
-}
-
-bool CSelectCodeDialog::HandleGridMouse(QEvent* event) {
-  auto* mouse = static_cast<QMouseEvent*>(event);
-  const QPoint point = grid_->mapTo(this, mouse->position().toPoint());
-  switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      if (mouse->button() != Qt::LeftButton || !CellArea().contains(point)) return false;
-      const std::uint16_t code = CodeAtDialogPoint(point);
-      if (fontstore::IsEudcCode(code)) {
-        SelectCode(code);
-        // Qt cannot confine the cursor: the drag clamps every position to
-        // the cells instead, and the grab keeps the moves coming.
-        grid_->grabMouse();
-        dragging_ = true;
-      }
-      return true;
-    }
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: {
-      if (!dragging_) return false;
-      const bool release = event->type() == QEvent::MouseButtonRelease;
-      if (release && mouse->button() != Qt::LeftButton) return true;
-      const std::uint16_t code = CodeAtDialogPoint(Clamp(point, ConfinedArea()));
-      if (fontstore::IsEudcCode(code) && code != currentCode_) SelectCode(code);
-      if (release) {
-        grid_->releaseMouse();
-        dragging_ = false;
-      }
-      return true;
-    }
-    case QEvent::MouseButtonDblClick: {
-      if (mouse->button() != Qt::LeftButton || !CellArea().contains(point)) return false;
-      const std::uint16_t code = CodeAtDialogPoint(point);
-      if (fontstore::IsEudcCode(code)) {
-        SelectCode(code);
-        QMetaObject::invokeMethod(this, &CSelectCodeDialog::accept, Qt::QueuedConnection);
-      }
-      return true;
-    }
-    default:
-      return false;
-  }
 }

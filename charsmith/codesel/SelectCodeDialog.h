@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 #include "charsmith/codesel/CodeGrid.h"
+#include "charsmith/codesel/GridMouse.h"
 
 class CEudcCodeGrid;
 class CHexCodeEdit;
@@ -50,10 +52,6 @@ class CSelectCodeDialog : public QDialog, public CodeGridOwner {
   // A typed code: selected when it is an EUDC code, else refused with a
   // message and the field emptied.
   void TakeTypedCode(std::uint16_t code, QWidget* field);
-  bool HandleGridMouse(QEvent* event);
-  std::uint16_t CodeAtDialogPoint(QPoint point) const;
-  QRect CellArea() const;
-  QRect ConfinedArea() const;
 
   QString faceName_;
   CEudcCodeGrid* grid_ = nullptr;
@@ -62,8 +60,8 @@ class CSelectCodeDialog : public QDialog, public CodeGridOwner {
   QComboBox* rangeList_ = nullptr;
   CRadicalControl* radical_ = nullptr;
   QPushButton* registerButton_ = nullptr;
+  std::unique_ptr<codesel::GridMouse> mouse_;
   std::uint16_t currentCode_ = 0;
-  bool dragging_ = false;
 
   static std::uint16_t lastCode_;
 };

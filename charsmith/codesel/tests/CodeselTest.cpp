@@ -436,7 +436,8 @@ class SelectCodeDialogTest : public QObject {
     QCOMPARE(d.grid->Range(), 0);
     auto* radical = d.dialog.findChild<CRadicalControl*>(QStringLiteral("1501"));
     auto* registerButton = d.dialog.findChild<QPushButton*>(QStringLiteral("1001"));
-    QVERIFY(radical && !radical->isEnabled());
+    QVERIFY(radical && radical->isEnabled());
+    QCOMPARE(radical->InputMethodCount(), 2);
     QVERIFY(registerButton && !registerButton->isEnabled());
     QCOMPARE(registerButton->text(), QStringLiteral("登錄(&E)"));
     QVERIFY(!Messages().size());
