@@ -2,6 +2,7 @@
 #include "tools/eudctool/Command.h"
 #include "tools/eudctool/FileCommands.h"
 #include "tools/eudctool/LinkCommands.h"
+#include "tools/eudctool/TraceCommand.h"
 
 namespace eudctool {
 namespace {
@@ -66,6 +67,24 @@ const Command kCommands[] = {
      "remove the glyph of a code",
      "Saves the empty glyph for CODE, as 'put' with no contours would.",
      RunDelete},
+    {"trace", "IMAGE [--svg OUT.svg] [--into FILE.tte --code CODE]",
+     "trace a one-bit BMP or PCX scan into an outline",
+     "Traces the ink of IMAGE (a one-bit .bmp or .pcx, as the editor's image\n"
+     "window loads it) into closed curves, as its trace command does. Without\n"
+     "an option it only reports what was traced. --svg writes the traced\n"
+     "outline over the image's pixel grid (\"-\" writes it to standard output);\n"
+     "--into with --code saves it as the glyph of CODE in the EUDC file,\n"
+     "converted as Copy and Paste would: centred in the em box, its larger side\n"
+     "1000/1024 of the em, y upward, every cubic curve as two quadratic ones.\n"
+     "The glyph is saved as 'put' saves one (directions corrected, the file\n"
+     "rebuilt beside itself while holding the EUDC suspension). An image that\n"
+     "does not load, traces to nothing, or a glyph that cannot be saved is an\n"
+     "error (exit status 1) and nothing is written. Scans named by their codes\n"
+     "become a font in one loop:\n"
+     "  for f in scans/*.bmp; do\n"
+     "    eudctool trace \"$f\" --into my.tte --code \"$(basename \"$f\" .bmp)\"\n"
+     "  done",
+     RunTrace},
     {"links", "",
      "list the links of font faces to EUDC files",
      "One line per link in HKEY_CURRENT_USER\\EUDC\\950 of the suite's registry:\n"
