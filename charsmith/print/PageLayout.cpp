@@ -29,7 +29,9 @@ std::optional<PageLayout> ComputePageLayout(const PageRect& area, const PageMeas
   const int W = area.Width();
   const int H = area.Height();
 
-  l.headerX1 = area.left + (W - m.header2Width - m.header1Width - 4 * l.lw) / 2;
+  // A header wider than the page (a long file path) starts at the left edge
+  // rather than losing the font name off the paper.
+  l.headerX1 = std::max(area.left, area.left + (W - m.header2Width - m.header1Width - 4 * l.lw) / 2);
   l.headerX2 = l.headerX1 + m.header1Width + 4 * l.lw;
   l.headerHeight = 3 * l.lh;
   l.penWidth = m.logPixelsY / 72;

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+#include "charsmith/print/PrintCommand.h"
+#include "charsmith/print/PrinterChoice.h"
 #include "charsmith/resources/Menus.h"
 #include "charsmith/shell/CodeDialogs.h"
 #include "charsmith/shell/DialogRunner.h"
@@ -200,6 +202,7 @@ void CMainFrame::BindCommands() {
   commands_.On(57602, [this](int) { CloseActive(); }, withChild);
   commands_.On(32780, [this](int) { CloseAllChildren(); });
   commands_.On(57606, [this](int) { PrintSetup(); });
+  commands_.On(57607, [this](int) { PrintCommand(); }, withDocument);
   commands_.On(57664, [this](int) { About(); });
   commands_.On(57665, [this](int) { close(); });
   commands_.On(59392, [this](int) { toolbar_->setVisible(toolbar_->isHidden()); },
@@ -422,9 +425,18 @@ CTraceWnd* CMainFrame::OpenImage(const QString& path) {
   return window;
 }
 
+QPrinter& CMainFrame::JobPrinter() {
+  if (!printer_) printer_ = CreateJobPrinter();
+  return *printer_;
+}
+
+void CMainFrame::PrintCommand() {
+  if (state_.document) RunPrintCommand(this, *state_.document, JobPrinter(), RunDialog);
+  activateWindow();  // the keys go to the frame again after the dialogs
+}
+
 void CMainFrame::PrintSetup() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>();
-  QPageSetupDialog dialog(printer_.get(), this);
+  QPageSetupDialog dialog(&JobPrinter(), this);
   RunDialog(dialog);
 }
 

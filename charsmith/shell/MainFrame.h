@@ -100,6 +100,9 @@ class CMainFrame : public QMainWindow {
   void LoadImageCommand();
   void CloseActive();
   void PrintSetup();
+  // 57607: the print dialog and job, on the printer print setup also uses.
+  void PrintCommand();
+  QPrinter& JobPrinter();
   void About();
   void ArrangeIcons();
   void ListWindows(QMenu* menu);

@@ -86,6 +86,15 @@ TEST(PageLayout, WithoutInputMethodsCellsAreNarrowerAndMore) {
   EXPECT_EQ(l->rows, 28);
 }
 
+TEST(PageLayout, AHeaderWiderThanThePageStartsAtItsLeftEdge) {
+  PageMeasures m = Measures({});
+  m.header2Width = 5000;  // a long file path
+  auto l = charsmith::ComputePageLayout({300, 300, 4500, 6000}, m);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->headerX1, 300);
+  EXPECT_EQ(l->headerX2, 300 + 600 + 300);
+}
+
 TEST(PageLayout, CentredBlockSplitsTheSpareSpaceEqually) {
   auto l = charsmith::ComputePageLayout({300, 300, 4500, 6000}, Measures({4}));
   ASSERT_TRUE(l);

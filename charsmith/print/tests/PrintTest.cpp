@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -32,11 +31,13 @@
 #include "fontstore/EudcLink.h"
 #include "outline/Fixed.h"
 #include "platform/core/InputMethods.h"
+#include "charsmith/print/tests/PrintFixture.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
 using namespace charsmith;
+using namespace printfixture;
 
 namespace {
 
@@ -47,64 +48,6 @@ QStringList& Shown() {
 QMessageBox::StandardButton Record(const QString& text, QMessageBox::StandardButtons) {
   Shown() << text;
   return QMessageBox::Ok;
-}
-
-// A fresh registry, data folder and PDF port for each test.
-class SuitePrefix {
- public:
-  SuitePrefix() {
-    qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8());
-    fontstore::EnsureEudcKey();
-    SetPdfPort(Path("out/codes.pdf"));
-  }
-  ~SuitePrefix() { SetPdfPort(QString()); }
-  QString Path(const QString& name) const { return dir_.path() + "/" + name; }
-
- private:
-  QTemporaryDir dir_;
-};
-
-std::optional<QByteArray> Run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
-    return std::nullopt;
-  return process.readAllStandardOutput();
-}
-
-struct PdfText {
-  QString text;
-  int pages = 0;
-  // The whitespace-separated words of the text.
-  QStringList Words() const { return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts); }
-  // The line that holds text, without its spaces: the fixture's digits are
-  // as wide as a Chinese character, so a code may run into its reading.
-  QString LineWith(const QString& part) const {
-    for (QString line : text.split(u'\n'))
-      if (line.contains(part)) return line.remove(QRegularExpression(QStringLiteral("\\s")));
-    return {};
-  }
-};
-
-// pdftotext ends every page with a form feed.
-std::optional<PdfText> ReadPdf(const QString& path) {
-  auto out = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  if (!out) return std::nullopt;
-  PdfText pdf;
-  pdf.text = QString::fromUtf8(*out);
-  pdf.pages = static_cast<int>(pdf.text.count(u'\f'));
-  return pdf;
-}
-
-QImage PageImage(const QString& path, int page, int dpi, const QString& folder) {
-  const QString prefix = folder + QStringLiteral("/page");
-  const QString number = QString::number(page);
-  if (!Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
-                                         QStringLiteral("-l"), number, QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), path, prefix}))
-    return {};
-  return QImage(prefix + QStringLiteral(".png"));
 }
 
 // The n-th EUDC code (0-based) from 8140 on.
@@ -563,19 +506,7 @@ int main(int argc, char** argv) {
   const std::string root = fixture::MakeTempFolder("charsmith-print");
   const std::string fonts = root + "/fonts";
   std::filesystem::create_directories(fonts);
-  // One Ming face with every character the pages print: it stands in for
-  // 新細明體 as the glyph face and the label face.
-  fixture::FontSpec ming;
-  ming.families = {{0x0409, "AR PL Mingti2L Big5"}};
-  ming.codePage950 = true;
-  for (char16_t c = 0x21; c < 0x7F; ++c) ming.unicode.push_back({c, {}});
-  ming.unicode.push_back({0x20, {0, 0, 1, 1}});
-  const QString chinese = QStringLiteral("字型：外字檔案內碼預設注音倉頡（）") +
-                          QStringLiteral("ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄐㄑㄒㄓㄔㄕㄖㄗㄘㄙㄧㄨㄩㄚㄛㄜㄝㄞㄟㄠㄡㄢㄣㄤㄥㄦˊˇˋ˙") +
-                          QStringLiteral("日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜");
-  for (QChar c : chinese) ming.unicode.push_back({c.unicode(), {}});
-  fixture::WriteBytes(fonts + "/ming.ttf", fixture::BuildTrueTypeFont(ming));
-  fixture::UseFontFolder(root, fonts);
+  InstallFonts(root, fonts);
   int result = 0;
   {
     QApplication app(argc, argv);
