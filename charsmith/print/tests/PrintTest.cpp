@@ -191,6 +191,10 @@ class PrintTest : public QObject {
     QCOMPARE(d.Methods()->item(1)->text(), QStringLiteral("倉頡"));
     for (int row = 0; row < 2; ++row) QCOMPARE(d.Methods()->item(row)->checkState(), Qt::Unchecked);
     QCOMPARE(d.Methods()->currentRow(), 0);
+    // The space bar ticks the current input method.
+    d.Methods()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d.Methods(), Qt::Key_Space);
+    QCOMPARE(d.Methods()->item(0)->checkState(), Qt::Checked);
   }
 
   void rangeListFillsBothFields() {
