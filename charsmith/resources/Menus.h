@@ -26,7 +26,8 @@ const ui::ToolbarResource& Toolbar();        // resource 128
 
 // The 16 x 15 picture of a tool bar button.
 QIcon ToolbarIcon(int command);
-// Window icons: 128 the frame, 129 the editor window.
+// Window icons: 128 the frame, 129 the editor window, 130 the reference
+// window, 131 the image window.
 QIcon WindowIcon(int id);
 // The effects menu items 32781 ... 32785: icon 133 + 2k, and 134 + 2k when
 // the item is disabled.

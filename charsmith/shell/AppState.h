@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "charsmith/refer/ReferenceOutline.h"
 #include "fontstore/EudcFontDocument.h"
 #include "outline/Edit.h"
 #include "outline/EmGeometry.h"
@@ -51,6 +52,11 @@ struct AppState {
   std::vector<QPoint> devicePoints;  // the same mapped to pixels
   outline::SelectionState selection;
   int currentTool = kToolSelect;
+  // The tool of the reference windows, apart from the editor's.
+  int referenceTool = kToolSelect;
+  // The font the reference command opens characters of; the reference-code
+  // dialog edits it.
+  ReferenceFont referenceFont;
   outline::MoveMode moveMode = outline::MoveMode::Free;
   DragState drag;
   // The size of glyph windows, set by the first one; invalid until then.

@@ -1,6 +1,8 @@
 #include "charsmith/shell/CodeDialogs.h"
 
 #include "charsmith/codesel/AssociateDialog.h"
+#include "charsmith/codesel/ImeSetupDialog.h"
+#include "charsmith/codesel/ReferCodeDialog.h"
 #include "charsmith/codesel/SelectCodeDialog.h"
 #include "charsmith/shell/DialogRunner.h"
 
@@ -16,6 +18,17 @@ std::optional<std::uint16_t> RunSelectCodeDialog(QWidget* parent, const QString&
   CSelectCodeDialog dialog(displayFace, parent);
   if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
   return dialog.CurrentCode();
+}
+
+std::optional<std::uint16_t> RunReferenceCodeDialog(QWidget* parent, ReferenceFont& font) {
+  CReferCodeDialog dialog(font, parent);
+  if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.CurrentCode();
+}
+
+void RunImeSetupDialog(QWidget* parent) {
+  CImeSetupDialog dialog(parent);
+  RunDialog(dialog);
 }
 
 }  // namespace charsmith

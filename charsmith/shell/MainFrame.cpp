@@ -28,11 +28,13 @@
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/EditorWnd.h"
 #include "charsmith/shell/ImageDialog.h"
+#include "charsmith/shell/ReferWnd.h"
 #include "charsmith/shell/ReportError.h"
 #include "charsmith/shell/TraceWnd.h"
 #include "fontstore/EudcLink.h"
 #include "outline/Clipboard.h"
 #include "platform/ui/ClipboardFormat.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
 namespace charsmith {
@@ -46,6 +48,9 @@ class EffectsMenuStyle : public QProxyStyle {
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 };
+
+// "記憶體不足無法完成這項功能。": the frame's answer when a window cannot be made.
+constexpr int kOutOfMemory = 216;
 
 // Point buffer capacity reserved at start: the 64 KB the view always had.
 constexpr std::size_t kScratchPoints = 8192;
@@ -197,8 +202,8 @@ void CMainFrame::BindCommands() {
   commands_.On(32768, [this](int) { ChooseAssociationCommand(); });
   commands_.On(32769, [this](int) { SelectCodeCommand(); }, withDocument);
   commands_.On(32771, [this](int) { LoadImageCommand(); }, withDocument);
-  // 32770 reference font, 57607 print and 32772 input-method
-  // settings have no handler yet: their items stay disabled.
+  commands_.On(32770, [this](int) { ReferenceCommand(); }, withDocument);
+  commands_.On(32772, [this](int) { ImeSetupCommand(); });
   commands_.On(57602, [this](int) { CloseActive(); }, withChild);
   commands_.On(32780, [this](int) { CloseAllChildren(); });
   commands_.On(57606, [this](int) { PrintSetup(); });
@@ -433,6 +438,38 @@ QPrinter& CMainFrame::JobPrinter() {
 void CMainFrame::PrintCommand() {
   if (state_.document) RunPrintCommand(this, *state_.document, JobPrinter(), RunDialog);
   activateWindow();  // the keys go to the frame again after the dialogs
+}
+
+void CMainFrame::ReferenceCommand() {
+  if (!state_.document) return;
+  const std::optional<std::uint16_t> code = RunReferenceCodeDialog(this, state_.referenceFont);
+  if (code) OpenReference(*code);
+  activateWindow();  // the keys go to the frame again after the dialog
+}
+
+CReferWnd* CMainFrame::OpenReference(std::uint16_t code) {
+  const ReferenceFont& font = state_.referenceFont;
+  for (CGlyphWnd* window : GlyphWindows()) {
+    auto* reference = qobject_cast<CReferWnd*>(window);
+    if (!reference || reference->IdentifyReference(code, font) != 1) continue;
+    QMdiSubWindow* sub = reference->SubWindow();
+    if (sub->isMinimized()) sub->showNormal();
+    mdi_->setActiveSubWindow(sub);
+    return reference;
+  }
+  auto reference = std::make_unique<CReferWnd>(state_, code, font);
+  if (!LoadReferenceOutline(reference->Outline(), code, font, state_.em)) {
+    ui::ShowMessage(this, kOutOfMemory);
+    return nullptr;
+  }
+  CReferWnd* window = reference.release();
+  AddChild(window);
+  return window;
+}
+
+void CMainFrame::ImeSetupCommand() {
+  RunImeSetupDialog(this);
+  activateWindow();
 }
 
 void CMainFrame::PrintSetup() {

@@ -29,6 +29,7 @@ namespace charsmith {
 class CGlyphWnd;
 class CEditorWnd;
 class CTraceWnd;
+class CReferWnd;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
@@ -85,6 +86,11 @@ class CMainFrame : public QMainWindow {
   // the dialog); nullptr when the file does not load.
   CTraceWnd* OpenImage(const QString& path);
 
+  // Opens a reference window for a code in the frame's reference font (the
+  // part of 32770 after the dialog); activates an existing one for the same
+  // code and font. nullptr when the font cannot be had (message 216).
+  CReferWnd* OpenReference(std::uint16_t code);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -98,6 +104,8 @@ class CMainFrame : public QMainWindow {
   void ChooseAssociationCommand();
   void SelectCodeCommand();
   void LoadImageCommand();
+  void ReferenceCommand();
+  void ImeSetupCommand();
   void CloseActive();
   void PrintSetup();
   // 57607: the print dialog and job, on the printer print setup also uses.

@@ -404,6 +404,18 @@ def window_image():
     return c
 
 
+def window_reference():
+    # The outline of a font's character in the blue em frame.
+    c = Canvas(32, 32)
+    c.fill(2, 2, 29, 29, 'w')
+    c.rect(2, 2, 29, 29, 'k')
+    c.rect(6, 6, 25, 25, 'b')
+    c.rect(9, 11, 22, 19, 'k')
+    c.rect(11, 13, 20, 17, 'k')
+    c.rect(14, 8, 17, 23, 'k')
+    return c
+
+
 def main():
     tools = {
         32786: tool_select(), 32787: tool_nodes(), 32788: tool_cut_fuse(),
@@ -421,6 +433,7 @@ def main():
         save(disabled(big), 'icon_%d' % (134 + 2 * k))
     save(window_frame(), 'icon_128')
     save(window_editor(), 'icon_129')
+    save(window_reference(), 'icon_130')
     save(window_image(), 'icon_131')
 
 

@@ -420,9 +420,9 @@ class ViewTest : public QObject {
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
     frame.Actions().Refresh();
-    for (int enabled : {32768, 57606, 57664, 57665, 59392, 59393})
+    for (int enabled : {32768, 32772, 57606, 57664, 57665, 59392, 59393})
       QVERIFY2(frame.Actions().Action(enabled)->isEnabled(), qPrintable(QString::number(enabled)));
-    for (int disabled : {32769, 32770, 32771, 57607, 32772, 57603, 57602, 32786, 32790})
+    for (int disabled : {32769, 32770, 32771, 57607, 57603, 57602, 32786, 32790})
       QVERIFY2(!frame.Actions().Action(disabled)->isEnabled(), qPrintable(QString::number(disabled)));
     QVERIFY(!frame.Actions().Action(32786)->isChecked());
     QCOMPARE(frame.FacePane()->text(), QStringLiteral("字型："));
