@@ -192,8 +192,12 @@ void CTraceWnd::UpdateScrollState() {
     LayoutBars();
     client = canvas_->size();
   }
+  // The thumb's length shows the client's share of the image; the wheel
+  // moves by lines.
   hbar_->setPageStep(std::max(1, client.width()));
   vbar_->setPageStep(std::max(1, client.height()));
+  hbar_->setSingleStep(LineStep(client.width(), true));
+  vbar_->setSingleStep(LineStep(client.height(), true));
   if (scrollX_ > largestX_ || scrollY_ > largestY_) {
     scrollX_ = std::min(scrollX_, largestX_);
     scrollY_ = std::min(scrollY_, largestY_);

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -386,6 +387,18 @@ class TraceWndTest : public QObject {
     QCOMPARE(window->ScrollY(), 2);  // back is two pixels shorter than on
     v->triggerAction(QAbstractSlider::SliderToMaximum);
     QCOMPARE(window->ScrollY(), window->LargestScrollY());
+    // The wheel over the image moves three lines.
+    const int beforeWheel = window->ScrollY();
+    QWheelEvent wheel(QPointF(10, 10), window->Canvas()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    v->triggerAction(QAbstractSlider::SliderToMinimum);
+    QApplication::sendEvent(window->Canvas(), &wheel);
+    QCOMPARE(window->ScrollY(), 0);  // already at the top
+    QWheelEvent down(QPointF(10, 10), window->Canvas()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->Canvas(), &down);
+    QCOMPARE(window->ScrollY(), 3 * (hgt / 16 + 1));
+    v->setValue(beforeWheel);
     for (int i = 0; i < 40; ++i) h->triggerAction(QAbstractSlider::SliderPageStepAdd);
     QCOMPARE(window->ScrollX(), window->LargestScrollX());
 
