@@ -12,6 +12,7 @@
 
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/FileFilter.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
@@ -168,7 +169,15 @@ void CImeSetupDialog::ChooseDictionary() {
   Entry& entry = entries_[static_cast<std::size_t>(row)];
   const QString chosen = Chooser()(this, entry.path);
   // Nothing chosen, or a choice that cannot be kept, leaves the entry as it was.
-  if (chosen.isEmpty() || !core::SetDictionaryPath(*entry.method, chosen.toStdString())) return;
+  if (chosen.isEmpty()) return;
+  core::DictionaryError error;
+  if (!core::SetDictionaryPath(*entry.method, chosen.toStdString(), &error)) {
+    const QString text = error.code == core::DictionaryError::NotADictionary
+                             ? QStringLiteral("%1\n這個檔案不是輸入法的外字字典，沒有變更設定。")
+                             : QStringLiteral("%1\n無法使用這個檔案作為輸入法的外字字典，沒有變更設定。");
+    ui::ShowMessageText(this, text.arg(chosen));
+    return;
+  }
   entry.path = QString::fromStdString(core::DictionaryPath(*entry.method));
   list_->viewport()->update();
 }

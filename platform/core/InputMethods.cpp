@@ -367,6 +367,7 @@ std::string DictionaryError::Text() const {
     case InvalidPath: return "the dictionary path is not absolute";
     case NotAFile: return "the dictionary path is not a regular file";
     case TooLarge: return "the dictionary file is too large";
+    case NotADictionary: return "the file is not an input-method dictionary";
     case System: return std::strerror(systemError);
   }
   return "unknown error";
@@ -454,6 +455,13 @@ bool SetDictionaryPath(const InputMethod& method, const std::string& path,
     if (key.DeleteValue(kDictionaryValue) || key.LastError().code == RegistryError::NotFound)
       return true;
     return Fail(error, DictionaryError::System, key.LastError().systemError);
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    auto contents = ReadDictionaryFile(path, error);
+    if (!contents) return false;
+    if (contents->words.empty() && contents->skippedLines > 0)
+      return Fail(error, DictionaryError::NotADictionary);
   }
   if (!key.Create(RegistryRoot::CurrentUser, RegistryKeyOf(method)) ||
       !key.SetString(kDictionaryValue, path))

@@ -134,6 +134,7 @@ struct DictionaryError {
     InvalidPath,       // a dictionary path that is not absolute
     NotAFile,          // the path names a folder or a device
     TooLarge,          // the file is larger than kMaxDictionaryBytes
+    NotADictionary,    // a file with text that holds no dictionary line
     System,            // the file system refused; systemError holds errno
   };
   Code code = None;
@@ -171,7 +172,8 @@ std::string DefaultDictionaryPath(const InputMethod& method);
 // The file chosen for the method, or the default one.
 std::string DictionaryPath(const InputMethod& method);
 // Keeps path as the method's dictionary; an empty path goes back to the
-// default. A relative path is refused.
+// default. A relative path is refused, and so is an existing file that is
+// plainly not a dictionary: registering appends to the file.
 bool SetDictionaryPath(const InputMethod& method, const std::string& path,
                        DictionaryError* error = nullptr);
 

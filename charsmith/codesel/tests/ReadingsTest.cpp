@@ -363,7 +363,14 @@ class ImeSetupDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { CImeSetupDialog::SetDictionaryChooser(nullptr); }
+  void init() {
+    Messages().clear();
+    ui::SetMessageHook(RecordMessage);
+  }
+  void cleanup() {
+    CImeSetupDialog::SetDictionaryChooser(nullptr);
+    ui::SetMessageHook(nullptr);
+  }
 
   void listsEveryMethodWithItsDictionary() {
     SuitePrefix prefix;
@@ -398,13 +405,28 @@ class ImeSetupDialogTest : public QObject {
     QCOMPARE(QString::fromStdString(core::DictionaryPath(Phonetic())),
              QString::fromStdString(core::DefaultDictionaryPath(Phonetic())));
 
-    // Nothing chosen, or a path that cannot be kept: the entry stays.
-    for (const QString& refused : {QString(), QStringLiteral("relative.txt")}) {
-      answer = refused;
+    // Nothing chosen, or a path that cannot be kept: the entry stays. A
+    // file that is plainly not a dictionary is refused with a message and
+    // left as it was, since registering would append to it.
+    const std::string letter = prefix.Path("letter.txt");
+    const std::string letterText = "Dear reader,\nthis is not a dictionary.\n";
+    std::ofstream(letter, std::ios::binary) << letterText;
+    struct Refusal {
+      QString path;
+      int messages;
+    };
+    for (const Refusal& refused : {Refusal{QString(), 0}, Refusal{QStringLiteral("relative.txt"), 1},
+                                   Refusal{QString::fromStdString(letter), 1}}) {
+      Messages().clear();
+      answer = refused.path;
       dialog.ChooseDictionary();
+      QCOMPARE(Messages().size(), refused.messages);
       QCOMPARE(dialog.PathTextOf(1), chosen);
       QCOMPARE(QString::fromStdString(core::DictionaryPath(Cangjie())), chosen);
     }
+    QVERIFY(Messages().front().contains(QStringLiteral("不是輸入法的外字字典")));
+    std::ifstream in(letter, std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), letterText);
 
     // Readings go to the chosen file from now on.
     QVERIFY(core::Succeeded(core::RegisterWord(Cangjie(), "日", Pua(0xFA40))));

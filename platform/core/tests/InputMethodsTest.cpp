@@ -440,4 +440,32 @@ TEST_F(DictionaryTest, ChosenDictionaryIsKept) {
   EXPECT_EQ(core::LookupReading(Cangjie(), 0xE123), "");
 }
 
+// Registering appends to the chosen file, so a file that is something else
+// must not become a dictionary; a real one with a damaged line still may.
+TEST_F(DictionaryTest, ChosenFileMustReadAsADictionary) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"dictionary", "日\t\xEE\x80\x80\n", true},
+      {"damaged line", "日\t\xEE\x80\x80\nnot a word\n", true},
+      {"letter", "Dear reader,\nthis is a letter.\n", false},
+      {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_ + "/" + c.name + ".txt";
+    WriteText(path, c.text);
+    DictionaryError error;
+    EXPECT_EQ(core::SetDictionaryPath(Cangjie(), path, &error), c.accepted) << c.name;
+    if (!c.accepted) {
+      EXPECT_EQ(error.code, DictionaryError::NotADictionary) << c.name;
+      EXPECT_NE(core::DictionaryPath(Cangjie()), path) << c.name;
+    }
+    EXPECT_EQ(ReadText(path), c.text) << c.name;
+  }
+}
+
 }  // namespace
