@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/core/Utf8.h"
+
 namespace eudctool::json {
 namespace {
 
@@ -123,41 +125,6 @@ class Parser {
     return true;
   }
 
-  static void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
-  // Length of the valid UTF-8 sequence at the position, 0 when there is none.
-  std::size_t Utf8Length() const {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text_[position_ + i]); };
-    const unsigned char b0 = byte(0);
-    std::size_t length = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
-    if (length == 0 || text_.size() - position_ < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-      if ((byte(i) & 0xC0) != 0x80) return 0;
-    }
-    // Overlong forms, surrogates and values above U+10FFFF.
-    if ((b0 == 0xE0 && byte(1) < 0xA0) || (b0 == 0xED && byte(1) > 0x9F) || (b0 == 0xF0 && byte(1) < 0x90) ||
-        (b0 == 0xF4 && byte(1) > 0x8F)) {
-      return 0;
-    }
-    return length;
-  }
-
   bool ParseString(std::string& out) {
     ++position_;  // the opening quote
     out.clear();
@@ -196,7 +163,7 @@ class Parser {
               if (low < 0xDC00 || low > 0xDFFF) return Fail("a high surrogate must be followed by a low one");
               unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             }
-            AppendUtf8(out, unit);
+            core::AppendUtf8(out, unit);
             break;
           }
           default:
@@ -210,7 +177,7 @@ class Parser {
         ++position_;
         continue;
       }
-      const std::size_t length = Utf8Length();
+      const std::size_t length = core::DecodeUtf8(text_, position_).length;
       if (length == 0) return Fail("a string holds bytes that are not UTF-8");
       out.append(text_.substr(position_, length));
       position_ += length;
