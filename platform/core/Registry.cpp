@@ -248,6 +248,26 @@ struct RegistryHive::Transaction {
     return parsed;
   }
 
+  // Reads one key of the hive: read's answer, or nothing with InvalidName
+  // or NotFound when there is no such key.
+  template <typename Read>
+  static auto Inspect(RegistryHive& hive, std::string_view key, Read&& read)
+      -> decltype(read(std::declval<const HiveKey&>())) {
+    const auto names = SplitKeyPath(key);
+    if (!names) {
+      hive.Fail(RegistryError::InvalidName);
+      return std::nullopt;
+    }
+    auto parsed = Snapshot(hive);
+    if (!parsed) return std::nullopt;
+    const HiveKey* k = parsed->root.Find(*names);
+    if (!k) {
+      hive.Fail(RegistryError::NotFound);
+      return std::nullopt;
+    }
+    return read(*k);
+  }
+
   // One read-modify-write under the hive's lock.
   static bool Modify(RegistryHive& hive, const std::function<Change(HiveKey&)>& change) {
     hive.Begin();
@@ -313,12 +333,7 @@ bool RegistryHive::Fail(RegistryError::Code code, int systemError) {
 }
 
 bool RegistryHive::KeyExists(std::string_view key) {
-  auto names = SplitKeyPath(key);
-  if (!names) return Fail(RegistryError::InvalidName);
-  auto parsed = Transaction::Snapshot(*this);
-  if (!parsed) return false;
-  if (!parsed->root.Find(*names)) return Fail(RegistryError::NotFound);
-  return true;
+  return Transaction::Inspect(*this, key, [](const HiveKey&) { return std::optional(true); }).has_value();
 }
 
 bool RegistryHive::CreateKey(std::string_view key) {
@@ -347,20 +362,14 @@ bool RegistryHive::DeleteKey(std::string_view key) {
 }
 
 std::optional<RegistryValue> RegistryHive::QueryValue(std::string_view key, std::string_view name) {
-  auto names = SplitKeyPath(key);
-  if (!names) {
-    Fail(RegistryError::InvalidName);
-    return std::nullopt;
-  }
-  auto parsed = Transaction::Snapshot(*this);
-  if (!parsed) return std::nullopt;
-  const HiveKey* k = parsed->root.Find(*names);
-  const HiveValue* v = k ? k->FindValue(name) : nullptr;
-  if (!v) {
-    Fail(RegistryError::NotFound);
-    return std::nullopt;
-  }
-  return v->value;
+  return Transaction::Inspect(*this, key, [&](const HiveKey& k) -> std::optional<RegistryValue> {
+    const HiveValue* v = k.FindValue(name);
+    if (!v) {
+      Fail(RegistryError::NotFound);
+      return std::nullopt;
+    }
+    return v->value;
+  });
 }
 
 bool RegistryHive::SetValue(std::string_view key, std::string_view name, const RegistryValue& value) {
@@ -390,39 +399,19 @@ bool RegistryHive::DeleteValue(std::string_view key, std::string_view name) {
 }
 
 std::optional<std::vector<std::string>> RegistryHive::ValueNames(std::string_view key) {
-  auto names = SplitKeyPath(key);
-  if (!names) {
-    Fail(RegistryError::InvalidName);
-    return std::nullopt;
-  }
-  auto parsed = Transaction::Snapshot(*this);
-  if (!parsed) return std::nullopt;
-  const HiveKey* k = parsed->root.Find(*names);
-  if (!k) {
-    Fail(RegistryError::NotFound);
-    return std::nullopt;
-  }
-  std::vector<std::string> result;
-  for (const HiveValue& v : k->values) result.push_back(v.name);
-  return result;
+  return Transaction::Inspect(*this, key, [](const HiveKey& k) {
+    std::vector<std::string> result;
+    for (const HiveValue& v : k.values) result.push_back(v.name);
+    return std::optional(std::move(result));
+  });
 }
 
 std::optional<std::vector<std::string>> RegistryHive::SubkeyNames(std::string_view key) {
-  auto names = SplitKeyPath(key);
-  if (!names) {
-    Fail(RegistryError::InvalidName);
-    return std::nullopt;
-  }
-  auto parsed = Transaction::Snapshot(*this);
-  if (!parsed) return std::nullopt;
-  const HiveKey* k = parsed->root.Find(*names);
-  if (!k) {
-    Fail(RegistryError::NotFound);
-    return std::nullopt;
-  }
-  std::vector<std::string> result;
-  for (const auto& sub : k->subkeys) result.push_back(sub->name);
-  return result;
+  return Transaction::Inspect(*this, key, [](const HiveKey& k) {
+    std::vector<std::string> result;
+    for (const auto& sub : k.subkeys) result.push_back(sub->name);
+    return std::optional(std::move(result));
+  });
 }
 
 bool RegistryHive::Flush() { return Transaction::Snapshot(*this).has_value(); }
