@@ -11,12 +11,12 @@
 
 #include "charsmith/codesel/AssociationList.h"
 #include "charsmith/codesel/DialogUnits.h"
-#include "charsmith/codesel/FileFilter.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
 #include "fontstore/Sfnt.h"
 #include "platform/core/Directories.h"
 #include "platform/core/Fonts.h"
+#include "platform/ui/FileFilter.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/WaitCursor.h"
@@ -132,7 +132,7 @@ void CAssociateDialog::OnModify() {
   const QString directory = QString::fromStdString(
       core::EnsureFolder(core::SuiteFolder::Windows).value_or(core::WindowsDirectory()));
   const QString path = Chooser()(this, ui::LoadString(kChooseFileString), directory,
-                                 codesel::QtFileFilter(ui::LoadString(kEudcFilterString)));
+                                 ui::QtFileFilter(ui::LoadString(kEudcFilterString)));
   if (path.isEmpty()) return;
   int flags = CAssociationList::kChanged | CAssociationList::kHasFile;
   if (FileExists(path)) {

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "charsmith/codesel/DialogUnits.h"
-#include "charsmith/codesel/FileFilter.h"
+#include "platform/ui/FileFilter.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
@@ -27,7 +27,7 @@ constexpr int kRowRole = Qt::UserRole;
 
 QString RunFileDialog(QWidget* parent, const QString& current) {
   QFileDialog dialog(parent, QStringLiteral("輸入法設定"), QFileInfo(current).absolutePath(),
-                     codesel::QtFileFilter(QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*||")));
+                     ui::QtFileFilter(QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*||")));
   // An existing dictionary or a new one.
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);

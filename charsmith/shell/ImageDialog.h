@@ -8,12 +8,6 @@ class QWidget;
 
 namespace charsmith {
 
-// A string-table filter "Bitmap files (*.BMP)|*.bmp|PCX files (*.PCX)|*.pcx||"
-// in Qt's form, "Bitmap files (*.BMP);;PCX files (*.PCX)": a description
-// that already shows its patterns (in any case) is kept as it is, any other
-// gets its patterns added in parentheses.
-QString ImageFileFilter(const QString& pairFilter);
-
 // Existing files only, with the filter of string 204, matched without
 // regard to case.
 void SetUpImageOpenDialog(QFileDialog& dialog);

@@ -30,7 +30,6 @@
 #include "charsmith/codesel/AssociationList.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/EudcCodeGrid.h"
-#include "charsmith/codesel/FileFilter.h"
 #include "charsmith/codesel/HexCodeEdit.h"
 #include "charsmith/codesel/RadicalControl.h"
 #include "charsmith/codesel/SelectCodeDialog.h"
@@ -799,13 +798,6 @@ class AssociateDialogTest : public QObject {
     QCOMPARE(Messages(), QStringList{ui::FormatString(223, path)});
     QVERIFY(d.dialog.isVisible());  // the selected file is missing: no message, no close
     QVERIFY(EudcLinks().empty());   // the old link is gone
-  }
-
-  void fileFilterConversion() {
-    QCOMPARE(codesel::QtFileFilter(QStringLiteral("Eudc Font (*.tte)|*.tte||")), QStringLiteral("Eudc Font (*.tte)"));
-    QCOMPARE(codesel::QtFileFilter(QStringLiteral("Bitmap files (*.BMP)|*.bmp|PCX files (*.PCX)|*.pcx||")),
-             QStringLiteral("Bitmap files (*.bmp);;PCX files (*.pcx)"));
-    QCOMPARE(codesel::QtFileFilter(QStringLiteral("Fonts|*.ttf;*.tte||")), QStringLiteral("Fonts (*.ttf *.tte)"));
   }
 };
 

@@ -165,13 +165,6 @@ class TraceWndTest : public QObject {
     SetDialogRunner(nullptr);
   }
 
-  void filterOfTheStringTable() {
-    QCOMPARE(ImageFileFilter(QStringLiteral("Bitmap files (*.BMP)|*.bmp|PCX files (*.PCX)|*.pcx||")),
-             QStringLiteral("Bitmap files (*.BMP);;PCX files (*.PCX)"));
-    QCOMPARE(ImageFileFilter(QStringLiteral("Pictures|*.bmp;*.pcx||")), QStringLiteral("Pictures (*.bmp *.pcx)"));
-    QCOMPARE(ImageFileFilter(QStringLiteral("Odd (*.foo)|*.bar||")), QStringLiteral("Odd (*.bar)"));
-  }
-
   void dialogListsImagesWhateverTheirCase() {
     QTemporaryDir dir;
     for (const char* name : {"a.bmp", "B.BMP", "c.Pcx", "d.txt", "e.bmp.txt"}) {

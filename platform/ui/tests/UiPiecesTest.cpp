@@ -16,6 +16,7 @@
 #include "platform/ui/ClipboardFormat.h"
 #include "platform/ui/CommandMap.h"
 #include "platform/ui/DrawingContext.h"
+#include "platform/ui/FileFilter.h"
 #include "platform/ui/ResourceTables.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/StringTable.h"
@@ -280,6 +281,26 @@ class UiPiecesTest : public QObject {
     QCOMPARE(second.ServerName(), first.ServerName());
     QVERIFY(second.HandOverToRunningCopy());
     QTRY_COMPARE(raised.count(), 1);
+  }
+
+  void fileFiltersTakeQtsForm() {
+    struct Case {
+      const char* pairs;
+      Qt::CaseSensitivity matching;
+      const char* expected;
+    };
+    const Case cases[] = {
+        {"Eudc Font (*.tte)|*.tte||", Qt::CaseSensitive, "Eudc Font (*.tte)"},
+        {"Bitmap files (*.BMP)|*.bmp|PCX files (*.PCX)|*.pcx||", Qt::CaseSensitive,
+         "Bitmap files (*.bmp);;PCX files (*.pcx)"},
+        {"Fonts|*.ttf;*.tte||", Qt::CaseSensitive, "Fonts (*.ttf *.tte)"},
+        {"Bitmap files (*.BMP)|*.bmp|PCX files (*.PCX)|*.pcx||", Qt::CaseInsensitive,
+         "Bitmap files (*.BMP);;PCX files (*.PCX)"},
+        {"Pictures|*.bmp;*.pcx||", Qt::CaseInsensitive, "Pictures (*.bmp *.pcx)"},
+        {"Odd (*.foo)|*.bar||", Qt::CaseInsensitive, "Odd (*.bar)"},
+    };
+    for (const Case& c : cases)
+      QCOMPARE(ui::QtFileFilter(QString::fromUtf8(c.pairs), c.matching), QString::fromUtf8(c.expected));
   }
 };
 
