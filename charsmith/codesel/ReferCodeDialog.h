@@ -4,23 +4,18 @@
 // edited in place and shared with the reference windows).
 #pragma once
 
-#include <QDialog>
-
 #include <cstdint>
 #include <functional>
-#include <memory>
 
-#include "charsmith/codesel/CodeGrid.h"
-#include "charsmith/codesel/GridMouse.h"
+#include "charsmith/codesel/CodeDialog.h"
 #include "charsmith/refer/ReferenceOutline.h"
 
-class CHexCodeEdit;
 class CReferCodeGrid;
 class CReferShapeEdit;
 class QLabel;
 class QPushButton;
 
-class CReferCodeDialog : public QDialog, public CodeGridOwner {
+class CReferCodeDialog : public CCodeDialog {
   Q_OBJECT
 
  public:
@@ -32,7 +27,6 @@ class CReferCodeDialog : public QDialog, public CodeGridOwner {
   explicit CReferCodeDialog(charsmith::ReferenceFont& font, QWidget* parent = nullptr);
   ~CReferCodeDialog() override;
 
-  std::uint16_t CurrentCode() const { return currentCode_; }
   // The code chosen when the dialog last ended with OK; 0x0020 before that.
   static std::uint16_t LastCode() { return lastCode_; }
   static void ResetLastCode() { lastCode_ = 0x20; }
@@ -49,32 +43,23 @@ class CReferCodeDialog : public QDialog, public CodeGridOwner {
   static bool IsAcceptable(std::uint16_t code, int charSet);
 
   void accept() override;
-  void done(int result) override;
 
   // The font button: the font dialog, and on OK the grid, the shape field
   // and the font name follow the new font.
   void ChooseFont();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool IsAcceptableCode(std::uint16_t code) const override { return IsAcceptable(code, font_.charSet); }
 
  private:
   void BuildControls();
   void ShowFont();
-  void OnCodeEdited(const QString& text);
-  void OnShapeEdited(const QString& text);
-  // A typed code: selected when acceptable, else refused with a message and
-  // the field emptied.
-  void TakeTypedCode(std::uint16_t code, QWidget* field);
 
   charsmith::ReferenceFont& font_;
   CReferCodeGrid* grid_ = nullptr;
-  CHexCodeEdit* codeEdit_ = nullptr;
   CReferShapeEdit* shapeEdit_ = nullptr;
   QLabel* fontName_ = nullptr;
   QPushButton* fontButton_ = nullptr;
-  std::unique_ptr<codesel::GridMouse> mouse_;
-  std::uint16_t currentCode_ = 0;
 
   static std::uint16_t lastCode_;
 };

@@ -6,11 +6,7 @@
 
 #include "platform/core/Fonts.h"
 
-CReferShapeEdit::CReferShapeEdit(QWidget* parent) : QLineEdit(parent) {
-  setAlignment(Qt::AlignCenter);
-  normalPalette_ = palette();
-  connect(this, &QLineEdit::textEdited, this, [this] { ShowTextNormally(); });
-}
+CReferShapeEdit::CReferShapeEdit(QWidget* parent) : CCodeShapeEdit(parent) {}
 
 void CReferShapeEdit::SetReferenceFont(const charsmith::ReferenceFont& font, int pixelEm) {
   glyphs_.SetFont(font, pixelEm);
@@ -26,37 +22,18 @@ void CReferShapeEdit::SetReferenceFont(const charsmith::ReferenceFont& font, int
 
 void CReferShapeEdit::SetCode(std::uint16_t code) {
   setText(codesel::ReferenceCodeText(code));
-  if (glyphs_.IsValid() && !text().isEmpty()) {
-    drawnCode_ = code;
-    QPalette palette = normalPalette_;
-    palette.setColor(QPalette::Text, Qt::transparent);
-    setPalette(palette);
-  } else {
+  if (glyphs_.IsValid() && !text().isEmpty())
+    DrawGlyphOf(code);
+  else
     ShowTextNormally();
-  }
   update();
 }
 
-void CReferShapeEdit::ClearCode() {
-  clear();
-  ShowTextNormally();
-}
+std::uint16_t CReferShapeEdit::TypedCode() const { return codesel::ReferenceCodeOfText(text()); }
 
-void CReferShapeEdit::ShowTextNormally() {
-  if (!drawnCode_) return;
-  drawnCode_ = 0;
-  setPalette(normalPalette_);
-  update();
-}
-
-void CReferShapeEdit::paintEvent(QPaintEvent* event) {
-  QLineEdit::paintEvent(event);
-  if (!drawnCode_) return;
-  QPainter painter(this);
+void CReferShapeEdit::DrawGlyph(QPainter& painter, std::uint16_t code) const {
   const int em = glyphs_.PixelEm();
   // The em square, not the taller character cell, is centred.
   const QPoint topLeft((width() - em) / 2, (height() - em) / 2 - glyphs_.InternalLeading());
-  painter.setClipRect(contentsRect());
-  painter.setPen(normalPalette_.color(QPalette::Text));
-  glyphs_.DrawCode(painter, topLeft, drawnCode_);
+  glyphs_.DrawCode(painter, topLeft, code);
 }

@@ -2,13 +2,10 @@
 // code drawn in the reference font, or the text the user types.
 #pragma once
 
-#include <QLineEdit>
-
-#include <cstdint>
-
+#include "charsmith/codesel/CodeShapeEdit.h"
 #include "charsmith/codesel/ReferenceGlyphs.h"
 
-class CReferShapeEdit : public QLineEdit {
+class CReferShapeEdit : public CCodeShapeEdit {
   Q_OBJECT
 
  public:
@@ -16,22 +13,15 @@ class CReferShapeEdit : public QLineEdit {
 
   // The font characters are shown in, pixelEm pixels to the em.
   void SetReferenceFont(const charsmith::ReferenceFont& font, int pixelEm);
-  // Shows the character of a code (no change notification).
-  void SetCode(std::uint16_t code);
-  // Empties the field (no change notification).
-  void ClearCode();
+  void SetCode(std::uint16_t code) override;
+  // As ReferenceCodeOfText reads it.
+  std::uint16_t TypedCode() const override;
 
-  // The code whose glyph the field draws; 0 while it shows typed text.
-  std::uint16_t DrawnCode() const { return drawnCode_; }
   const codesel::ReferenceGlyphs& Glyphs() const { return glyphs_; }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void DrawGlyph(QPainter& painter, std::uint16_t code) const override;
 
  private:
-  void ShowTextNormally();
-
   codesel::ReferenceGlyphs glyphs_;
-  QPalette normalPalette_;
-  std::uint16_t drawnCode_ = 0;
 };

@@ -3,30 +3,25 @@
 // the range list, which all follow every change of the current code.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 
-#include "charsmith/codesel/CodeGrid.h"
-#include "charsmith/codesel/GridMouse.h"
+#include "charsmith/codesel/CodeDialog.h"
 
 class CEudcCodeGrid;
-class CHexCodeEdit;
 class CRadicalControl;
 class CShapeEdit;
 class QComboBox;
 class QPushButton;
 
-class CSelectCodeDialog : public QDialog, public CodeGridOwner {
+class CSelectCodeDialog : public CCodeDialog {
   Q_OBJECT
 
  public:
   // faceName: the face whose EUDC link shows the file being edited.
   CSelectCodeDialog(const QString& faceName, QWidget* parent = nullptr);
 
-  std::uint16_t CurrentCode() const { return currentCode_; }
   // The code chosen when the dialog last ended with OK; 0xFA40 before that.
   static std::uint16_t LastCode() { return lastCode_; }
 
@@ -39,29 +34,21 @@ class CSelectCodeDialog : public QDialog, public CodeGridOwner {
 
   // OK keeps the current code as the last chosen one.
   void accept() override;
-  void done(int result) override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // EUDC codes only.
+  bool IsAcceptableCode(std::uint16_t code) const override;
 
  private:
   void BuildControls();
-  void OnCodeEdited(const QString& text);
-  void OnShapeEdited(const QString& text);
   void OnRangeChosen(int index);
-  // A typed code: selected when it is an EUDC code, else refused with a
-  // message and the field emptied.
-  void TakeTypedCode(std::uint16_t code, QWidget* field);
 
   QString faceName_;
   CEudcCodeGrid* grid_ = nullptr;
-  CHexCodeEdit* codeEdit_ = nullptr;
   CShapeEdit* shapeEdit_ = nullptr;
   QComboBox* rangeList_ = nullptr;
   CRadicalControl* radical_ = nullptr;
   QPushButton* registerButton_ = nullptr;
-  std::unique_ptr<codesel::GridMouse> mouse_;
-  std::uint16_t currentCode_ = 0;
 
   static std::uint16_t lastCode_;
 };

@@ -4,11 +4,7 @@
 
 #include "fontstore/EudcCodeSpace.h"
 
-CShapeEdit::CShapeEdit(QWidget* parent) : QLineEdit(parent) {
-  setAlignment(Qt::AlignCenter);
-  normalPalette_ = palette();
-  connect(this, &QLineEdit::textEdited, this, [this] { ShowTextNormally(); });
-}
+CShapeEdit::CShapeEdit(QWidget* parent) : CCodeShapeEdit(parent) {}
 
 void CShapeEdit::SetFace(const QString& faceName, int pointSize) {
   const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
@@ -21,38 +17,22 @@ void CShapeEdit::SetFace(const QString& faceName, int pointSize) {
 void CShapeEdit::SetCode(std::uint16_t code) {
   setText(ui::TextOfBig5Code(code));
   text_.RefreshLink();
-  if (fontstore::IsEudcCode(code) && !text_.EudcFile().isEmpty()) {
-    eudcCode_ = code;
-    // The field's own text stays for editing and reading back; only its
-    // drawing gives way to the glyph of the EUDC file.
-    QPalette palette = normalPalette_;
-    palette.setColor(QPalette::Text, Qt::transparent);
-    setPalette(palette);
-  } else {
+  if (fontstore::IsEudcCode(code) && !text_.EudcFile().isEmpty())
+    DrawGlyphOf(code);
+  else
     ShowTextNormally();
-  }
   update();
 }
 
-void CShapeEdit::ClearCode() {
-  clear();
-  ShowTextNormally();
+std::uint16_t CShapeEdit::TypedCode() const {
+  const std::string bytes = ui::Big5BytesOfText(text());
+  if (bytes.size() != 2) return 0;
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) << 8 |
+                                    static_cast<std::uint8_t>(bytes[1]));
 }
 
-void CShapeEdit::ShowTextNormally() {
-  if (!eudcCode_) return;
-  eudcCode_ = 0;
-  setPalette(normalPalette_);
-  update();
-}
-
-void CShapeEdit::paintEvent(QPaintEvent* event) {
-  QLineEdit::paintEvent(event);
-  if (!eudcCode_) return;
-  QPainter painter(this);
+void CShapeEdit::DrawGlyph(QPainter& painter, std::uint16_t code) const {
   const int size = text_.PixelSize();
   const QPoint topLeft((width() - size) / 2, (height() - size) / 2);
-  painter.setClipRect(contentsRect());
-  painter.setPen(normalPalette_.color(QPalette::Text));
-  text_.DrawCode(painter, topLeft, eudcCode_);
+  text_.DrawCode(painter, topLeft, code);
 }
