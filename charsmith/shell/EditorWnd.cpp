@@ -22,10 +22,6 @@ namespace {
 
 QString CodeText(std::uint16_t code) { return QString::fromStdString(fontstore::FormatCodeHex(code)); }
 
-outline::Rect32 Band(outline::PolyPoint a, outline::PolyPoint b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
 }  // namespace
 
 CEditorWnd::CEditorWnd(AppState& state, std::uint16_t code, QWidget* parent)
@@ -53,12 +49,7 @@ void CEditorWnd::BindCommands() {
 }
 
 void CEditorWnd::PaintPicture(ui::DrawingContext& dc) {
-  GlyphPicture picture;
-  picture.outline = &outline_;
-  picture.mapping = Mapping();
-  picture.client = ClientSize();
-  picture.frameColour = kEditorFrame;
-  picture.selectionShown = selectionShown_;
+  GlyphPicture picture = ViewPicture(kEditorFrame);
   picture.nodesShown = nodesShown_;
   picture.cutMark = cutMark_;
   picture.cutNode = currentNode_;
@@ -138,41 +129,24 @@ void CEditorWnd::ChooseTool(int tool) {
   }
 }
 
-void CEditorWnd::CanvasPress(QPoint p) {
-  DragState& drag = state_.drag;
-  if (drag.busy) return;
-  const outline::DeviceRect visible = VisibleCanvas();
-  if (!visible.Contains(p.x(), p.y())) return;
-  EnsurePicture();
-  drag.busy = true;
-  drag.moved = false;
-  drag.kind = 0;
-  drag.clip = QRect();
-  const int tool = state_.currentTool;
-  if (tool == kToolSelect || tool == kToolNodeEdit) {
-    // The pointer cannot leave the visible canvas while the button is down.
-    drag.clip = QRect(QPoint(visible.left, visible.top), QPoint(visible.right - 1, visible.bottom - 1));
-    if (tool == kToolSelect)
-      SelectPress(p);
-    else
-      NodePress(p);
-  }
+bool CEditorWnd::DragsWith(int tool) const { return tool == kToolSelect || tool == kToolNodeEdit; }
+
+void CEditorWnd::ToolPress(int tool, QPoint p) {
+  if (tool == kToolSelect)
+    SelectPress(p);
+  else
+    NodePress(p);
 }
 
-void CEditorWnd::CanvasMove(QPoint p) {
-  if (!state_.drag.busy) return;
-  p = ClipToDrag(p);
-  if (state_.currentTool == kToolSelect)
+void CEditorWnd::ToolMove(int tool, QPoint p) {
+  if (tool == kToolSelect)
     SelectMove(p);
-  else if (state_.currentTool == kToolNodeEdit)
+  else
     NodeMove(p);
 }
 
-void CEditorWnd::CanvasRelease(QPoint p) {
-  DragState& drag = state_.drag;
-  if (!drag.busy) return;
-  drag.busy = false;
-  switch (state_.currentTool) {
+void CEditorWnd::ToolRelease(int tool, QPoint p) {
+  switch (tool) {
     case kToolSelect:
       SelectRelease();
       break;
@@ -182,17 +156,9 @@ void CEditorWnd::CanvasRelease(QPoint p) {
     case kToolCutFuse:
       CutFuseRelease(p);
       break;
-    case kToolZoomIn:
-      ZoomIn(p);
-      break;
-    case kToolZoomOut:
-      ZoomOut(p);
-      break;
     default:
       break;
   }
-  drag.clip = QRect();
-  emit CommandStateChanged();
 }
 
 // Select tool
@@ -239,15 +205,7 @@ void CEditorWnd::SelectRelease() {
   const DragState& drag = state_.drag;
   outline::SelectionState& selection = state_.selection;
   if (drag.kind == outline::kDragRubberBand) {
-    EndRubberBand();
-    if (selectionShown_ && !selection.Empty()) {
-      ShowHandles();
-      ClearSelection();
-    }
-    const bool any = drag.moved ? outline::SelectInside(outline_, selection, Band(drag.anchor, drag.current))
-                                : outline::SelectAt(outline_, selection, drag.anchor.x, drag.anchor.y);
-    selectionShown_ = any;
-    ShowHandles();
+    EndSelectionBand();
   } else if (drag.kind == outline::kDragMove) {
     EndMove();
     if (drag.moved && !selection.Empty()) {
@@ -322,7 +280,6 @@ void CEditorWnd::NodeMove(QPoint p) {
 
 void CEditorWnd::NodeRelease() {
   const DragState& drag = state_.drag;
-  outline::SelectionState& selection = state_.selection;
   if (drag.kind == outline::kDragRubberBand) {
     EndRubberBand();
     if (nodesShown_) {
@@ -330,8 +287,7 @@ void CEditorWnd::NodeRelease() {
       nodesShown_ = false;
       ClearSelection();
     }
-    nodesShown_ = drag.moved ? outline::SelectInside(outline_, selection, Band(drag.anchor, drag.current))
-                             : outline::SelectAt(outline_, selection, drag.anchor.x, drag.anchor.y);
+    nodesShown_ = SelectByDrag();
     if (nodesShown_) ToggleNodes();
     return;
   }
@@ -571,8 +527,7 @@ void CEditorWnd::OnMdiActivate(bool active) {
     return;
   }
   if (selectionShown_ && !state_.selection.Empty()) {
-    ShowHandles();
-    ClearSelection();
+    DropShownSelection();
   } else if (nodesShown_) {
     if (cutMark_) ToggleCutMark();
     ToggleNodes();

@@ -31,9 +31,12 @@ class CEditorWnd : public CGlyphWnd {
 
  protected:
   void PaintPicture(ui::DrawingContext& dc) override;
-  void CanvasPress(QPoint p) override;
-  void CanvasMove(QPoint p) override;
-  void CanvasRelease(QPoint p) override;
+  int Tool() const override { return state_.currentTool; }
+  // The select and node tools.
+  bool DragsWith(int tool) const override;
+  void ToolPress(int tool, QPoint p) override;
+  void ToolMove(int tool, QPoint p) override;
+  void ToolRelease(int tool, QPoint p) override;
   void CanvasDoubleClick(QPoint p) override;
 
  private:

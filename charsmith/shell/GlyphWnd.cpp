@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "outline/Clipboard.h"
+#include "outline/HitTest.h"
 #include "platform/ui/ClipboardFormat.h"
 
 namespace charsmith {
@@ -59,23 +60,13 @@ void FitRatio(int canvasW, int canvasH, QSize client, int& n, int& d) {
 }  // namespace
 
 CGlyphWnd::CGlyphWnd(AppState& state, std::uint16_t code, QWidget* parent)
-    : QWidget(parent),
-      state_(state),
-      code_(code),
-      canvas_(new GlyphCanvas(this)),
-      hbar_(new QScrollBar(Qt::Horizontal, this)),
-      vbar_(new QScrollBar(Qt::Vertical, this)),
-      corner_(new QWidget(this)) {
-  corner_->setAutoFillBackground(true);
+    : CCanvasWnd(parent), state_(state), code_(code) {
+  SetCanvas(new GlyphCanvas(this));
   for (QScrollBar* bar : {hbar_, vbar_}) {
     bar->setSingleStep(kLineStep);
     bar->setPageStep(kPageStep);
-    bar->setRange(0, 0);
-    bar->hide();
     connect(bar, &QScrollBar::valueChanged, this, [this] { ScrollBarMoved(); });
   }
-  corner_->hide();
-  setFocusPolicy(Qt::StrongFocus);
   BindViewCommands();
 }
 
@@ -85,12 +76,6 @@ CGlyphWnd::~CGlyphWnd() {
     state_.selection.Clear();
     state_.drag = DragState{};
   }
-}
-
-QWidget* CGlyphWnd::Canvas() const { return canvas_; }
-
-QMdiSubWindow* CGlyphWnd::SubWindow() const {
-  return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
 
 int CGlyphWnd::Identify(std::uint16_t, const QString&) const { return 0; }
@@ -121,6 +106,16 @@ outline::ViewMapping CGlyphWnd::Mapping() const {
   return outline::MakeViewMapping(state_.em, n_, d_, scrollX_, scrollY_);
 }
 
+GlyphPicture CGlyphWnd::ViewPicture(QColor frameColour) const {
+  GlyphPicture picture;
+  picture.outline = &outline_;
+  picture.mapping = Mapping();
+  picture.client = ClientSize();
+  picture.frameColour = frameColour;
+  picture.selectionShown = selectionShown_;
+  return picture;
+}
+
 QSize CGlyphWnd::ClientSize() const { return canvas_->size(); }
 
 outline::DeviceRect CGlyphWnd::ClientRect() const {
@@ -144,28 +139,6 @@ QPoint CGlyphWnd::ClipToDrag(QPoint client) const {
 
 // ---- scroll state -------------------------------------------------------
 
-void CGlyphWnd::LayoutBars() {
-  const int vbw = vbar_->sizeHint().width();
-  const int hbh = hbar_->sizeHint().height();
-  const int cw = std::max(0, width() - (vbarShown_ ? vbw : 0));
-  const int ch = std::max(0, height() - (hbarShown_ ? hbh : 0));
-  canvas_->setGeometry(0, 0, cw, ch);
-  vbar_->setGeometry(cw, 0, vbw, ch);
-  hbar_->setGeometry(0, ch, cw, hbh);
-  corner_->setGeometry(cw, ch, vbw, hbh);
-  vbar_->setVisible(vbarShown_);
-  hbar_->setVisible(hbarShown_);
-  corner_->setVisible(vbarShown_ && hbarShown_);
-}
-
-void CGlyphWnd::SetBarRange(QScrollBar* bar, bool& shown, int maximum) {
-  settingBars_ = true;
-  bar->setRange(0, std::max(0, maximum));
-  settingBars_ = false;
-  shown = maximum > 0;
-  LayoutBars();
-}
-
 void CGlyphWnd::SetBarPositions() {
   settingBars_ = true;
   hbar_->setValue(scrollX_ * d_ / n_);
@@ -186,8 +159,13 @@ void CGlyphWnd::UpdateScrollState() {
   for (int pass = 0; pass < 2; ++pass) {
     largestX_ = std::max(0, canvasW - client.width() * n_ / d_);
     largestY_ = std::max(0, canvasH - client.height() * n_ / d_);
-    SetBarRange(vbar_, vbarShown_, largestY_ * d_ / n_);
-    SetBarRange(hbar_, hbarShown_, largestX_ * d_ / n_);
+    const int barY = largestY_ * d_ / n_;
+    const int barX = largestX_ * d_ / n_;
+    settingBars_ = true;
+    vbar_->setRange(0, std::max(0, barY));
+    hbar_->setRange(0, std::max(0, barX));
+    settingBars_ = false;
+    ShowBars(barX > 0, barY > 0);
     client = ClientSize();
   }
   ClampScroll();
@@ -212,13 +190,6 @@ void CGlyphWnd::ScrollBarMoved() {
   scrollX_ = x;
   scrollY_ = y;
   InvalidateAll();
-}
-
-void CGlyphWnd::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  LayoutBars();
-  QMdiSubWindow* sub = SubWindow();
-  if (!sub || !sub->isMinimized()) UpdateScrollState();
 }
 
 // ---- zoom ---------------------------------------------------------------
@@ -362,6 +333,45 @@ void CGlyphWnd::Copy() {
   if (!block.empty()) ui::SetClipboardBlock(state_.clipboardFormat, block);
 }
 
+// ---- mouse tools --------------------------------------------------------
+
+void CGlyphWnd::CanvasPress(QPoint p) {
+  DragState& drag = state_.drag;
+  if (drag.busy) return;
+  const outline::DeviceRect visible = VisibleCanvas();
+  if (!visible.Contains(p.x(), p.y())) return;
+  EnsurePicture();
+  drag.busy = true;
+  drag.moved = false;
+  drag.kind = outline::kDragRubberBand;
+  drag.clip = QRect();
+  const int tool = Tool();
+  if (!DragsWith(tool)) return;
+  drag.clip = QRect(QPoint(visible.left, visible.top), QPoint(visible.right - 1, visible.bottom - 1));
+  ToolPress(tool, p);
+}
+
+void CGlyphWnd::CanvasMove(QPoint p) {
+  const int tool = Tool();
+  if (!state_.drag.busy || !DragsWith(tool)) return;
+  ToolMove(tool, ClipToDrag(p));
+}
+
+void CGlyphWnd::CanvasRelease(QPoint p) {
+  DragState& drag = state_.drag;
+  if (!drag.busy) return;
+  drag.busy = false;
+  const int tool = Tool();
+  if (tool == kToolZoomIn)
+    ZoomIn(p);
+  else if (tool == kToolZoomOut)
+    ZoomOut(p);
+  else
+    ToolRelease(tool, p);
+  drag.clip = QRect();
+  emit CommandStateChanged();
+}
+
 // ---- drag feedback ------------------------------------------------------
 
 void CGlyphWnd::DragBox(const outline::Rect32& box, std::int32_t dx, std::int32_t dy) {
@@ -450,6 +460,27 @@ void CGlyphWnd::ShowHandles() {
 void CGlyphWnd::ClearSelection() {
   selectionShown_ = false;
   state_.selection.Clear();
+}
+
+void CGlyphWnd::DropShownSelection() {
+  if (!selectionShown_ || state_.selection.Empty()) return;
+  ShowHandles();
+  ClearSelection();
+}
+
+bool CGlyphWnd::SelectByDrag() {
+  const DragState& drag = state_.drag;
+  if (!drag.moved) return outline::SelectAt(outline_, state_.selection, drag.anchor.x, drag.anchor.y);
+  const outline::Rect32 band = {std::min(drag.anchor.x, drag.current.x), std::min(drag.anchor.y, drag.current.y),
+                                std::max(drag.anchor.x, drag.current.x), std::max(drag.anchor.y, drag.current.y)};
+  return outline::SelectInside(outline_, state_.selection, band);
+}
+
+void CGlyphWnd::EndSelectionBand() {
+  EndRubberBand();
+  DropShownSelection();
+  selectionShown_ = SelectByDrag();
+  ShowHandles();
 }
 
 }  // namespace charsmith

@@ -5,12 +5,10 @@
 // tools of the editor and reference windows.
 #pragma once
 
-#include <QWidget>
-
 #include <cstdint>
 
 #include "charsmith/shell/AppState.h"
-#include "charsmith/shell/MdiChild.h"
+#include "charsmith/shell/CanvasWnd.h"
 #include "charsmith/shell/Rendering.h"
 #include "outline/GlyphOutline.h"
 #include "outline/ViewMapping.h"
@@ -18,14 +16,11 @@
 #include "platform/ui/CommandMap.h"
 #include "platform/ui/DrawingContext.h"
 
-class QMdiSubWindow;
-class QScrollBar;
-
 namespace charsmith {
 
 class GlyphCanvas;
 
-class CGlyphWnd : public QWidget, public CMdiChild {
+class CGlyphWnd : public CCanvasWnd {
   Q_OBJECT
 
  public:
@@ -50,8 +45,6 @@ class CGlyphWnd : public QWidget, public CMdiChild {
 
   const ui::CommandMap& Commands() const override { return commands_; }
 
-  // The MDI frame around this window, once it has one.
-  QMdiSubWindow* SubWindow() const;
   // Lets the next close through without asking (the frame already asked).
   void ApproveClose() override { closeApproved_ = true; }
 
@@ -68,11 +61,8 @@ class CGlyphWnd : public QWidget, public CMdiChild {
   QSize ClientSize() const;
   outline::DeviceRect ClientRect() const;
   outline::DeviceRect VisibleCanvas() const;
-  QScrollBar* HorizontalBar() const { return hbar_; }
-  QScrollBar* VerticalBar() const { return vbar_; }
-  QWidget* Canvas() const;
 
-  void UpdateScrollState();
+  void UpdateScrollState() override;
   void ZoomIn(QPoint client);
   void ZoomOut(QPoint client);
   void FullView();
@@ -97,10 +87,21 @@ class CGlyphWnd : public QWidget, public CMdiChild {
  protected:
   // Paints the window's picture into the context (the backing image).
   virtual void PaintPicture(ui::DrawingContext& dc) = 0;
-  // Mouse input of the canvas, in client pixels.
-  virtual void CanvasPress(QPoint) {}
-  virtual void CanvasMove(QPoint) {}
-  virtual void CanvasRelease(QPoint) {}
+  // The picture of the outline in this view with its selection, in an em
+  // frame of the colour given.
+  GlyphPicture ViewPicture(QColor frameColour) const;
+
+  // The mouse tool this kind of window works with (the editors share one,
+  // the reference windows another).
+  virtual int Tool() const = 0;
+  // Whether the tool drags on the canvas; its drag holds the pointer inside
+  // the visible canvas until the button is released.
+  virtual bool DragsWith(int tool) const = 0;
+  // A dragging tool's press, its moves (held inside the canvas) and, for
+  // every tool but the zoom tools, the release, in client pixels.
+  virtual void ToolPress(int tool, QPoint p) = 0;
+  virtual void ToolMove(int tool, QPoint p) = 0;
+  virtual void ToolRelease(int tool, QPoint p) = 0;
   virtual void CanvasDoubleClick(QPoint) {}
 
   // Draws transient feedback (drag rectangles, the dragged contour) into
@@ -142,6 +143,14 @@ class CGlyphWnd : public QWidget, public CMdiChild {
   // Draws the selection handles (drawn again, removes them) when shown.
   void ShowHandles();
   void ClearSelection();
+  // Removes the handles of a shown selection and clears it.
+  void DropShownSelection();
+  // The contours inside the drag's rubber band, or the one under the click
+  // when the pointer did not move, become the selection; false when none.
+  bool SelectByDrag();
+  // The select tool's rubber band ends: the old selection gives way to the
+  // contours it took, shown with handles.
+  void EndSelectionBand();
   // Puts the selected contours on the clipboard (57634).
   void Copy();
 
@@ -150,7 +159,6 @@ class CGlyphWnd : public QWidget, public CMdiChild {
   // The point held inside the drag's clip rectangle.
   QPoint ClipToDrag(QPoint client) const;
 
-  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
   AppState& state_;
@@ -160,9 +168,11 @@ class CGlyphWnd : public QWidget, public CMdiChild {
 
  private:
   friend class GlyphCanvas;
+  // Mouse input of the canvas, in client pixels.
+  void CanvasPress(QPoint p);
+  void CanvasMove(QPoint p);
+  void CanvasRelease(QPoint p);
   void PaintCanvas(QPaintEvent* event);
-  void LayoutBars();
-  void SetBarRange(QScrollBar* bar, bool& shown, int maximum);
   void SetBarPositions();
   void ScrollBarMoved();
   void ClampScroll();
@@ -180,13 +190,7 @@ class CGlyphWnd : public QWidget, public CMdiChild {
   int scrollY_ = 0;
   bool inScrollUpdate_ = false;
   bool settingBars_ = false;
-  bool hbarShown_ = false;
-  bool vbarShown_ = false;
   bool closeApproved_ = false;
-  GlyphCanvas* canvas_;
-  QScrollBar* hbar_;
-  QScrollBar* vbar_;
-  QWidget* corner_;
   ui::BackingImage backing_;
 };
 

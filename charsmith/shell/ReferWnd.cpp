@@ -1,17 +1,12 @@
 #include "charsmith/shell/ReferWnd.h"
 
 #include "charsmith/resources/Menus.h"
-#include "outline/HitTest.h"
 #include "platform/ui/StringTable.h"
 
 namespace charsmith {
 namespace {
 
 constexpr int kTitleString = 201;  // "參考 - "
-
-outline::Rect32 Band(outline::PolyPoint a, outline::PolyPoint b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
 
 }  // namespace
 
@@ -38,72 +33,19 @@ void CReferWnd::BindCommands() {
 }
 
 void CReferWnd::PaintPicture(ui::DrawingContext& dc) {
-  GlyphPicture picture;
-  picture.outline = &outline_;
-  picture.mapping = Mapping();
-  picture.client = ClientSize();
-  picture.frameColour = kReferenceFrame;
-  picture.selectionShown = selectionShown_;
-  PaintGlyphWindow(picture, dc, state_);
+  PaintGlyphWindow(ViewPicture(kReferenceFrame), dc, state_);
 }
 
-void CReferWnd::CanvasPress(QPoint p) {
-  DragState& drag = state_.drag;
-  if (drag.busy) return;
-  const outline::DeviceRect visible = VisibleCanvas();
-  if (!visible.Contains(p.x(), p.y())) return;
-  EnsurePicture();
-  drag.busy = true;
-  drag.moved = false;
-  drag.kind = outline::kDragRubberBand;
-  drag.clip = QRect();
-  if (state_.referenceTool != kToolSelect) return;
-  // The pointer cannot leave the visible canvas while the button is down.
-  drag.clip = QRect(QPoint(visible.left, visible.top), QPoint(visible.right - 1, visible.bottom - 1));
-  if (selectionShown_ && !state_.selection.Empty()) {
-    ShowHandles();  // drawn again: removed
-    ClearSelection();
-  }
+void CReferWnd::ToolPress(int, QPoint p) {
+  DropShownSelection();
   StartRubberBand(ToWorking(p));
 }
 
-void CReferWnd::CanvasMove(QPoint p) {
-  if (!state_.drag.busy || state_.referenceTool != kToolSelect) return;
-  TrackRubberBand(ToWorking(ClipToDrag(p)));
-}
+void CReferWnd::ToolMove(int, QPoint p) { TrackRubberBand(ToWorking(p)); }
 
-void CReferWnd::CanvasRelease(QPoint p) {
-  DragState& drag = state_.drag;
-  if (!drag.busy) return;
-  drag.busy = false;
-  switch (state_.referenceTool) {
-    case kToolSelect:
-      SelectRelease();
-      break;
-    case kToolZoomIn:
-      ZoomIn(p);
-      break;
-    case kToolZoomOut:
-      ZoomOut(p);
-      break;
-    default:
-      break;  // nodes and cut and fuse have nothing to do here
-  }
-  drag.clip = QRect();
-  emit CommandStateChanged();
-}
-
-void CReferWnd::SelectRelease() {
-  const DragState& drag = state_.drag;
-  outline::SelectionState& selection = state_.selection;
-  EndRubberBand();
-  if (selectionShown_ && !selection.Empty()) {
-    ShowHandles();
-    ClearSelection();
-  }
-  selectionShown_ = drag.moved ? outline::SelectInside(outline_, selection, Band(drag.anchor, drag.current))
-                               : outline::SelectAt(outline_, selection, drag.anchor.x, drag.anchor.y);
-  ShowHandles();
+void CReferWnd::ToolRelease(int tool, QPoint) {
+  // Nodes and cut and fuse have nothing to do here.
+  if (tool == kToolSelect) EndSelectionBand();
 }
 
 }  // namespace charsmith

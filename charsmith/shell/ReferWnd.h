@@ -28,13 +28,15 @@ class CReferWnd : public CGlyphWnd {
 
  protected:
   void PaintPicture(ui::DrawingContext& dc) override;
-  void CanvasPress(QPoint p) override;
-  void CanvasMove(QPoint p) override;
-  void CanvasRelease(QPoint p) override;
+  int Tool() const override { return state_.referenceTool; }
+  // The select tool's rubber band only: the window is read-only.
+  bool DragsWith(int tool) const override { return tool == kToolSelect; }
+  void ToolPress(int tool, QPoint p) override;
+  void ToolMove(int tool, QPoint p) override;
+  void ToolRelease(int tool, QPoint p) override;
 
  private:
   void BindCommands();
-  void SelectRelease();
 
   ReferenceFont font_;
 };

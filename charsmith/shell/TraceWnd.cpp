@@ -51,31 +51,17 @@ const QColor kTracedPathPen(0, 0, 255);
 
 }  // namespace
 
-CTraceWnd::CTraceWnd(AppState& state, QWidget* parent)
-    : QWidget(parent),
-      state_(state),
-      canvas_(new ImageCanvas(this)),
-      hbar_(new QScrollBar(Qt::Horizontal, this)),
-      vbar_(new QScrollBar(Qt::Vertical, this)),
-      corner_(new QWidget(this)) {
+CTraceWnd::CTraceWnd(AppState& state, QWidget* parent) : CCanvasWnd(parent), state_(state) {
+  SetCanvas(new ImageCanvas(this));
   setWindowIcon(WindowIcon(131));
-  corner_->setAutoFillBackground(true);
-  corner_->hide();
   for (QScrollBar* bar : {hbar_, vbar_}) {
-    bar->setRange(0, 0);
-    bar->hide();
     connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) { BarAction(bar, action); });
     connect(bar, &QScrollBar::valueChanged, this, [this] { BarMoved(); });
   }
-  setFocusPolicy(Qt::StrongFocus);
   BindCommands();
 }
 
 CTraceWnd::~CTraceWnd() = default;
-
-QWidget* CTraceWnd::Canvas() const { return canvas_; }
-
-QMdiSubWindow* CTraceWnd::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
 int CTraceWnd::MenuId() const { return kImageMenu; }
 
@@ -163,20 +149,6 @@ int CTraceWnd::LineStep(int s, bool forward) {
 
 int CTraceWnd::PageStep(int s, bool forward) { return forward ? s / 2 + 1 : std::min(-1, 1 - s / 2); }
 
-void CTraceWnd::LayoutBars() {
-  const int vbw = vbar_->sizeHint().width();
-  const int hbh = hbar_->sizeHint().height();
-  const int cw = std::max(0, width() - (vbarShown_ ? vbw : 0));
-  const int ch = std::max(0, height() - (hbarShown_ ? hbh : 0));
-  canvas_->setGeometry(0, 0, cw, ch);
-  vbar_->setGeometry(cw, 0, vbw, ch);
-  hbar_->setGeometry(0, ch, cw, hbh);
-  corner_->setGeometry(cw, ch, vbw, hbh);
-  vbar_->setVisible(vbarShown_);
-  hbar_->setVisible(hbarShown_);
-  corner_->setVisible(vbarShown_ && hbarShown_);
-}
-
 void CTraceWnd::UpdateScrollState() {
   if (sizing_) return;
   sizing_ = true;
@@ -187,9 +159,7 @@ void CTraceWnd::UpdateScrollState() {
     largestY_ = std::max(0, ImageHeight() - client.height());
     vbar_->setRange(0, largestY_);
     hbar_->setRange(0, largestX_);
-    vbarShown_ = largestY_ > 0;
-    hbarShown_ = largestX_ > 0;
-    LayoutBars();
+    ShowBars(largestX_ > 0, largestY_ > 0);
     client = canvas_->size();
   }
   // The thumb's length shows the client's share of the image; the wheel
@@ -231,13 +201,6 @@ void CTraceWnd::BarMoved() {
   scrollX_ = x;
   scrollY_ = y;
   canvas_->scroll(dx, dy);
-}
-
-void CTraceWnd::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  LayoutBars();
-  QMdiSubWindow* sub = SubWindow();
-  if (!sub || !sub->isMinimized()) UpdateScrollState();
 }
 
 // ---- painting -----------------------------------------------------------

@@ -5,27 +5,24 @@
 #pragma once
 
 #include <QImage>
-#include <QWidget>
 
 #include <optional>
 #include <vector>
 
 #include "charsmith/shell/AppState.h"
-#include "charsmith/shell/MdiChild.h"
+#include "charsmith/shell/CanvasWnd.h"
 #include "charsmith/trace/MonoImage.h"
 #include "charsmith/trace/Polyline.h"
 #include "charsmith/trace/TracedPath.h"
 #include "platform/ui/CommandMap.h"
 
-class QMdiArea;
-class QMdiSubWindow;
 class QScrollBar;
 
 namespace charsmith {
 
 class ImageCanvas;
 
-class CTraceWnd : public QWidget, public CMdiChild {
+class CTraceWnd : public CCanvasWnd {
   Q_OBJECT
 
  public:
@@ -61,10 +58,6 @@ class CTraceWnd : public QWidget, public CMdiChild {
   int ScrollY() const { return scrollY_; }
   int LargestScrollX() const { return largestX_; }
   int LargestScrollY() const { return largestY_; }
-  QWidget* Canvas() const;
-  QScrollBar* HorizontalBar() const { return hbar_; }
-  QScrollBar* VerticalBar() const { return vbar_; }
-  QMdiSubWindow* SubWindow() const;
 
   // How far one arrow or page click moves along an axis whose client side
   // is s pixels; negative toward the start.
@@ -72,14 +65,12 @@ class CTraceWnd : public QWidget, public CMdiChild {
   static int PageStep(int s, bool forward);
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void UpdateScrollState() override;
 
  private:
   friend class ImageCanvas;
   void BindCommands();
   void PaintCanvas(QPaintEvent* event);
-  void LayoutBars();
-  void UpdateScrollState();
   void BarAction(QScrollBar* bar, int action);
   void BarMoved();
 
@@ -94,12 +85,6 @@ class CTraceWnd : public QWidget, public CMdiChild {
   int scrollX_ = 0;
   int scrollY_ = 0;
   bool sizing_ = false;
-  bool hbarShown_ = false;
-  bool vbarShown_ = false;
-  ImageCanvas* canvas_;
-  QScrollBar* hbar_;
-  QScrollBar* vbar_;
-  QWidget* corner_;
 };
 
 }  // namespace charsmith

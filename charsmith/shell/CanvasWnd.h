@@ -1,0 +1,51 @@
+// An MDI child whose client area is a canvas widget of its own kind, with a
+// horizontal and a vertical scroll bar shown only while the window needs
+// them and a plain box in the corner between the two.
+#pragma once
+
+#include <QWidget>
+
+#include "charsmith/shell/MdiChild.h"
+
+class QMdiSubWindow;
+class QScrollBar;
+
+namespace charsmith {
+
+class CCanvasWnd : public QWidget, public CMdiChild {
+  Q_OBJECT
+
+ public:
+  // The client area (without the scroll bars).
+  QWidget* Canvas() const { return canvas_; }
+  QScrollBar* HorizontalBar() const { return hbar_; }
+  QScrollBar* VerticalBar() const { return vbar_; }
+  // The MDI frame around this window, once it has one.
+  QMdiSubWindow* SubWindow() const;
+
+ protected:
+  explicit CCanvasWnd(QWidget* parent);
+
+  // Takes the canvas, a child of this window made by the derived class.
+  void SetCanvas(QWidget* canvas);
+  // Shows the bars asked for and gives the canvas the rest of the window.
+  void ShowBars(bool horizontal, bool vertical);
+  // Brings the bars and the view up to date with the window's size; called
+  // on every resize but while the window is minimised.
+  virtual void UpdateScrollState() = 0;
+
+  void resizeEvent(QResizeEvent* event) override;
+
+  QWidget* canvas_ = nullptr;
+  QScrollBar* hbar_;
+  QScrollBar* vbar_;
+
+ private:
+  void LayoutBars();
+
+  QWidget* corner_;
+  bool hbarShown_ = false;
+  bool vbarShown_ = false;
+};
+
+}  // namespace charsmith
