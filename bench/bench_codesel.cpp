@@ -4,12 +4,10 @@
 // the association dialog.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <cstdlib>
-
+#include "bench/GuiBenchMain.h"
 #include "charsmith/codesel/AssociateDialog.h"
 #include "charsmith/codesel/SelectCodeDialog.h"
 #include "charsmith/resources/Strings.h"
@@ -77,12 +75,4 @@ BENCHMARK(BM_OpenAssociateDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  charsmith::RegisterCharsmithStrings();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunGuiBenchmarks(argc, argv, charsmith::RegisterCharsmithStrings); }

@@ -2,14 +2,13 @@
 // 2000 points, and start-up until the association dialog shows.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
+#include "bench/GuiBenchMain.h"
 #include "charsmith/shell/Application.h"
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/EditorWnd.h"
@@ -84,12 +83,4 @@ BENCHMARK(BM_StartUpUntilAssociationDialog)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  charsmith::InitialiseResources();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunGuiBenchmarks(argc, argv, charsmith::InitialiseResources); }

@@ -4,13 +4,12 @@
 // input methods. Uses the installed fonts, as the program does.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <memory>
 
+#include "bench/GuiBenchMain.h"
 #include "charsmith/print/PrintDialog.h"
 #include "charsmith/print/PrintJob.h"
 #include "charsmith/print/PrinterChoice.h"
@@ -145,12 +144,4 @@ BENCHMARK(BM_PrintTenPagesToPdf)->Arg(0)->Arg(1)->ArgName("readings")->Unit(benc
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  charsmith::RegisterCharsmithStrings();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunGuiBenchmarks(argc, argv, charsmith::RegisterCharsmithStrings); }
