@@ -7,6 +7,13 @@
 
 namespace charsmith {
 
+CanvasWidget::CanvasWidget(CCanvasWnd* owner) : QWidget(owner), window_(owner) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::ArrowCursor);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event) { window_->PaintCanvas(event); }
+
 CCanvasWnd::CCanvasWnd(QWidget* parent)
     : QWidget(parent),
       hbar_(new QScrollBar(Qt::Horizontal, this)),
@@ -21,7 +28,7 @@ CCanvasWnd::CCanvasWnd(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void CCanvasWnd::SetCanvas(QWidget* canvas) {
+void CCanvasWnd::SetCanvas(CanvasWidget* canvas) {
   canvas_ = canvas;
   // Below the bars and the corner, as if made before them.
   canvas_->lower();

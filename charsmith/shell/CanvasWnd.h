@@ -12,6 +12,21 @@ class QScrollBar;
 
 namespace charsmith {
 
+class CCanvasWnd;
+
+// The client area of a canvas window: opaque, with the arrow cursor, and
+// painted by its window.
+class CanvasWidget : public QWidget {
+ public:
+  explicit CanvasWidget(CCanvasWnd* owner);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  CCanvasWnd* window_;
+};
+
 class CCanvasWnd : public QWidget, public CMdiChild {
   Q_OBJECT
 
@@ -26,8 +41,10 @@ class CCanvasWnd : public QWidget, public CMdiChild {
  protected:
   explicit CCanvasWnd(QWidget* parent);
 
-  // Takes the canvas, a child of this window made by the derived class.
-  void SetCanvas(QWidget* canvas);
+  // Takes the canvas, made by the derived class for this window.
+  void SetCanvas(CanvasWidget* canvas);
+  // Paints the exposed part of the canvas.
+  virtual void PaintCanvas(QPaintEvent* event) = 0;
   // Shows the bars asked for and gives the canvas the rest of the window.
   void ShowBars(bool horizontal, bool vertical);
   // Brings the bars and the view up to date with the window's size; called
@@ -41,6 +58,7 @@ class CCanvasWnd : public QWidget, public CMdiChild {
   QScrollBar* vbar_;
 
  private:
+  friend class CanvasWidget;
   void LayoutBars();
 
   QWidget* corner_;

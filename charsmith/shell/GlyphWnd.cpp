@@ -17,17 +17,12 @@
 
 namespace charsmith {
 
-// The client area: paints from the backing image and hands mouse input to
-// its window.
-class GlyphCanvas : public QWidget {
+// The client area: hands mouse input to its window.
+class GlyphCanvas : public CanvasWidget {
  public:
-  explicit GlyphCanvas(CGlyphWnd* owner) : QWidget(owner), owner_(owner) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::ArrowCursor);
-  }
+  explicit GlyphCanvas(CGlyphWnd* owner) : CanvasWidget(owner), owner_(owner) {}
 
  protected:
-  void paintEvent(QPaintEvent* event) override { owner_->PaintCanvas(event); }
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) owner_->CanvasPress(e->position().toPoint());
   }

@@ -87,6 +87,8 @@ class CGlyphWnd : public CCanvasWnd {
  protected:
   // Paints the window's picture into the context (the backing image).
   virtual void PaintPicture(ui::DrawingContext& dc) = 0;
+  // From the backing image, rendered first where it is out of date.
+  void PaintCanvas(QPaintEvent* event) override;
   // The picture of the outline in this view with its selection, in an em
   // frame of the colour given.
   GlyphPicture ViewPicture(QColor frameColour) const;
@@ -172,7 +174,6 @@ class CGlyphWnd : public CCanvasWnd {
   void CanvasPress(QPoint p);
   void CanvasMove(QPoint p);
   void CanvasRelease(QPoint p);
-  void PaintCanvas(QPaintEvent* event);
   void SetBarPositions();
   void ScrollBarMoved();
   void ClampScroll();

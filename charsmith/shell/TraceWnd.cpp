@@ -23,16 +23,12 @@
 
 namespace charsmith {
 
-// The client area: paints the image and hands the wheel to the scroll bars.
-class ImageCanvas : public QWidget {
+// The client area: hands the wheel to the scroll bars.
+class ImageCanvas : public CanvasWidget {
  public:
-  explicit ImageCanvas(CTraceWnd* owner) : QWidget(owner), owner_(owner) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::ArrowCursor);
-  }
+  explicit ImageCanvas(CTraceWnd* owner) : CanvasWidget(owner), owner_(owner) {}
 
  protected:
-  void paintEvent(QPaintEvent* event) override { owner_->PaintCanvas(event); }
   void wheelEvent(QWheelEvent* event) override {
     const bool across = event->angleDelta().x() != 0 || (event->modifiers() & Qt::ShiftModifier);
     QScrollBar* bar = across ? owner_->hbar_ : owner_->vbar_;

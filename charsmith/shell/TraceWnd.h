@@ -66,11 +66,12 @@ class CTraceWnd : public CCanvasWnd {
 
  protected:
   void UpdateScrollState() override;
+  // The image at 1:1, the canvas colour beyond it and the traced path.
+  void PaintCanvas(QPaintEvent* event) override;
 
  private:
   friend class ImageCanvas;
   void BindCommands();
-  void PaintCanvas(QPaintEvent* event);
   void BarAction(QScrollBar* bar, int action);
   void BarMoved();
 
