@@ -10,12 +10,7 @@
 namespace outline {
 namespace {
 
-using testing::ExpectConsistent;
-using testing::MakeContour;
-using testing::MakeOutline;
-using testing::Points;
-using testing::Pt;
-using testing::Square;
+using namespace outline::testing;
 
 // A closed zigzag of n on-curve points.
 Contour Zigzag(int n, int x0) {

@@ -7,12 +7,7 @@
 namespace outline {
 namespace {
 
-using testing::ExpectConsistent;
-using testing::MakeContour;
-using testing::MakeOutline;
-using testing::Points;
-using testing::Pt;
-using testing::Square;
+using namespace outline::testing;
 
 TEST(OffsetPointsTest, StepsEightUnitsAlongBothEdges) {
   struct Case {

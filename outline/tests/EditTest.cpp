@@ -8,12 +8,7 @@
 namespace outline {
 namespace {
 
-using testing::ExpectConsistent;
-using testing::MakeContour;
-using testing::MakeOutline;
-using testing::Points;
-using testing::Pt;
-using testing::Square;
+using namespace outline::testing;
 
 SelectionState Selecting(const GlyphOutline& glyph, std::vector<std::uint16_t> indices) {
   SelectionState sel;

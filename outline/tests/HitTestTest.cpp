@@ -7,9 +7,7 @@
 namespace outline {
 namespace {
 
-using testing::MakeContour;
-using testing::MakeOutline;
-using testing::Square;
+using namespace outline::testing;
 
 TEST(SegmentNearTest, ToleranceIsTenUnitsAlongTheTestedAxis) {
   struct Case {

@@ -7,11 +7,7 @@
 namespace outline {
 namespace {
 
-using testing::MakeContour;
-using testing::MakeOutline;
-using testing::Points;
-using testing::Pt;
-using testing::Square;
+using namespace outline::testing;
 
 // Twice the signed area of the control polygon: negative is clockwise with y up.
 long long SignedArea(const Contour& c) {
