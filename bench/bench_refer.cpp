@@ -1,7 +1,6 @@
 // Reference glyphs: finding the font, loading a complex character's outline
 // and turning it into editor contours.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -45,13 +44,11 @@ struct BenchFonts {
   BenchFonts() {
     const std::string fonts = folder + "/fonts";
     std::filesystem::create_directories(fonts);
-    for (const char* path : {"/usr/share/fonts/truetype/arphic/bsmi00lp.ttf",
-                             "/usr/share/fonts/truetype/arphic-bsmi00lp/bsmi00lp.ttf"})
-      if (!realFont && access(path, R_OK) == 0) {
-        std::error_code error;
-        std::filesystem::create_symlink(path, fonts + "/bsmi00lp.ttf", error);
-        realFont = !error;
-      }
+    if (const auto path = fixture::DebianMingFont()) {
+      std::error_code error;
+      std::filesystem::create_symlink(*path, fonts + "/bsmi00lp.ttf", error);
+      realFont = !error;
+    }
     fixture::OutlineFontSpec quadratic;
     quadratic.family = "Bench Quadratic";
     quadratic.glyphs = {{static_cast<std::uint16_t>(kComplexCharacter), 0, Rings(false)}};

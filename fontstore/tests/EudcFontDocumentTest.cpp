@@ -10,6 +10,7 @@
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
 #include "fontstore/tests/FontFixtures.h"
+#include "platform/core/tests/SuiteFixture.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class EudcFontDocumentTest : public ::testing::Test {
   bool Write(EudcFontDocument& doc, Code code, outline::GlyphOutline glyph) { return doc.WriteGlyph(code, glyph); }
 
   fixtures::TempDir dir_;
-  fixtures::PrefixScope prefix_{dir_.File("prefix")};
+  fixture::PrefixScope prefix_{dir_.File("prefix")};
 };
 
 TEST_F(EudcFontDocumentTest, OpensACreatedFileWithItsEmAndCmap) {

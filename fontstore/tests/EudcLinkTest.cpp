@@ -7,6 +7,7 @@
 #include "fontstore/tests/FontFixtures.h"
 #include "platform/core/EudcSuspension.h"
 #include "platform/core/Registry.h"
+#include "platform/core/tests/SuiteFixture.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class EudcLinkTest : public ::testing::Test {
   }
 
   fixtures::TempDir dir_;
-  fixtures::PrefixScope prefix_{dir_.File("prefix")};
+  fixture::PrefixScope prefix_{dir_.File("prefix")};
 };
 
 TEST_F(EudcLinkTest, LinksAreStringValuesWithTheirTerminatingZero) {
@@ -60,7 +61,7 @@ TEST_F(EudcLinkTest, ValuesOfOtherTypesAreNotLinks) {
 
 TEST_F(EudcLinkTest, SuspendingFailsWhileAnotherProgramHoldsIt) {
   {
-    fixtures::SuspensionHeldElsewhere other;
+    fixture::SuspensionHeldElsewhere other;
     ASSERT_TRUE(other.Held());
     EXPECT_FALSE(SetSystemEudcEnabled(false));
   }
@@ -120,7 +121,7 @@ TEST_F(EudcLinkTest, NoLinkChangesWhileAnotherProgramHoldsTheSuspension) {
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, CreatedFile()));
   {
-    fixtures::SuspensionHeldElsewhere other;
+    fixture::SuspensionHeldElsewhere other;
     ASSERT_TRUE(other.Held());
     EXPECT_FALSE(doc.LinkForDisplay());
     EXPECT_EQ(doc.LastError(), StoreError::CannotSuspend);
@@ -131,7 +132,7 @@ TEST_F(EudcLinkTest, NoLinkChangesWhileAnotherProgramHoldsTheSuspension) {
   // suspension taken meanwhile: nothing is restored, the link ends anyway.
   ASSERT_TRUE(doc.LinkForDisplay());
   {
-    fixtures::SuspensionHeldElsewhere other;
+    fixture::SuspensionHeldElsewhere other;
     ASSERT_TRUE(other.Held());
     doc.Unlink();
     EXPECT_FALSE(doc.LinkActive());

@@ -1,9 +1,6 @@
 #include "fontstore/tests/FontFixtures.h"
 
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +9,6 @@
 #include <iterator>
 
 #include "fontstore/EudcFontFile.h"
-#include "platform/core/EudcSuspension.h"
 
 namespace fixtures {
 
@@ -37,47 +33,6 @@ std::vector<std::string> TempDir::Names() const {
   for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-PrefixScope::PrefixScope(const std::string& prefix) {
-  if (const char* old = std::getenv("EUDC_SUITE_PREFIX")) saved_ = old;
-  setenv("EUDC_SUITE_PREFIX", prefix.c_str(), 1);
-}
-
-PrefixScope::~PrefixScope() {
-  if (saved_) setenv("EUDC_SUITE_PREFIX", saved_->c_str(), 1);
-  else unsetenv("EUDC_SUITE_PREFIX");
-}
-
-SuspensionHeldElsewhere::SuspensionHeldElsewhere() {
-  int ready[2];
-  int release[2];
-  if (pipe(ready) != 0) return;
-  if (pipe(release) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(ready[0]);
-    close(release[1]);
-    const char held = core::SuspendSystemEudc() ? 1 : 0;
-    if (write(ready[1], &held, 1) != 1) _exit(1);
-    char byte;
-    (void)!read(release[0], &byte, 1);  // until the parent closes its end
-    _exit(0);
-  }
-  close(ready[1]);
-  close(release[0]);
-  release_ = release[1];
-  char held = 0;
-  held_ = read(ready[0], &held, 1) == 1 && held == 1;
-  close(ready[0]);
-}
-
-SuspensionHeldElsewhere::~SuspensionHeldElsewhere() {
-  if (release_ >= 0) close(release_);
-  if (pid_ > 0) {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
 }
 
 Bytes ReadFileBytes(const std::string& path) {

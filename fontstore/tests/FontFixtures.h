@@ -31,33 +31,6 @@ class TempDir {
   std::string path_;
 };
 
-// Points EUDC_SUITE_PREFIX (registry, suspension lock) at a folder for the
-// scope's lifetime, restoring the old value afterwards.
-class PrefixScope {
- public:
-  explicit PrefixScope(const std::string& prefix);
-  ~PrefixScope();
-  PrefixScope(const PrefixScope&) = delete;
-  PrefixScope& operator=(const PrefixScope&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
-
-// A child process that holds the EUDC suspension until the guard is
-// destroyed (the child then exits).
-class SuspensionHeldElsewhere {
- public:
-  SuspensionHeldElsewhere();
-  ~SuspensionHeldElsewhere();
-  bool Held() const { return held_; }
-
- private:
-  int pid_ = -1;
-  int release_ = -1;
-  bool held_ = false;
-};
-
 Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 

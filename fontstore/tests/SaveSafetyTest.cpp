@@ -14,6 +14,7 @@
 #include "fontstore/EudcLink.h"
 #include "fontstore/FileReplacement.h"
 #include "fontstore/tests/FontFixtures.h"
+#include "platform/core/tests/SuiteFixture.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class SaveSafetyTest : public ::testing::Test {
   }
 
   fixtures::TempDir dir_;
-  fixtures::PrefixScope prefix_{dir_.File("prefix")};
+  fixture::PrefixScope prefix_{dir_.File("prefix")};
   std::string fontDir_ = dir_.File("fonts");
   std::string path_ = fontDir_ + "/EUDC.tte";
   StoreError lastError_ = StoreError::None;
@@ -226,7 +227,7 @@ TEST_F(SaveSafetyTest, NothingIsSavedWhileAnotherProgramHoldsTheSuspension) {
   const Scenario& s = kScenarios[0];
   const Bytes before = FileWith(s);
   Put(before);
-  fixtures::SuspensionHeldElsewhere other;
+  fixture::SuspensionHeldElsewhere other;
   ASSERT_TRUE(other.Held());
   EXPECT_FALSE(Save(s));
   EXPECT_EQ(lastError_, StoreError::CannotSuspend);

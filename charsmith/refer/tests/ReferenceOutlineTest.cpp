@@ -1,7 +1,6 @@
 #include "charsmith/refer/ReferenceOutline.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -203,13 +202,6 @@ TEST(ReferenceTitle, FaceCharacterAndCode) {
 
 // --- The Big5 Ming font of Debian (fonts-arphic-bsmi00lp) ---
 
-std::optional<std::string> RealMingFont() {
-  for (const char* path : {"/usr/share/fonts/truetype/arphic/bsmi00lp.ttf",
-                           "/usr/share/fonts/truetype/arphic-bsmi00lp/bsmi00lp.ttf"})
-    if (access(path, R_OK) == 0) return std::string(path);
-  return std::nullopt;
-}
-
 std::optional<std::uint32_t> TableOffset(std::span<const std::uint8_t> font, const char* tag) {
   auto count = fontstore::ReadU16(font, 4);
   for (std::size_t i = 0; count && i < *count; ++i) {
@@ -222,7 +214,7 @@ std::optional<std::uint32_t> TableOffset(std::span<const std::uint8_t> font, con
 }
 
 TEST_F(LoadReference, RealMingFontCharacterSitsWhereItsMetricsSay) {
-  auto path = RealMingFont();
+  auto path = fixture::DebianMingFont();
   if (!path) GTEST_SKIP() << "AR PL Mingti2L Big5 (fonts-arphic-bsmi00lp) is not installed";
   std::ifstream in(*path, std::ios::binary);
   const std::vector<std::uint8_t> font{std::istreambuf_iterator<char>(in), {}};

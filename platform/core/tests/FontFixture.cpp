@@ -1,6 +1,7 @@
 #include "platform/core/tests/FontFixture.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -314,6 +316,21 @@ std::string BitmapFontText(const std::string& family) {
   return text;
 }
 
+std::optional<std::string> DebianMingFont() {
+  for (const char* path : {"/usr/share/fonts/truetype/arphic/bsmi00lp.ttf",
+                           "/usr/share/fonts/truetype/arphic-bsmi00lp/bsmi00lp.ttf"})
+    if (access(path, R_OK) == 0) return std::string(path);
+  return std::nullopt;
+}
+
+FontSpec BigFiveFace(const std::string& family) {
+  FontSpec spec;
+  spec.families = {{0x0409, family}};
+  spec.codePage950 = true;
+  spec.unicode = {{0x0041, {}}, {0x4E00, {}}};
+  return spec;
+}
+
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -322,6 +339,11 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 bool WriteText(const std::string& path, const std::string& text) {
   return WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string MakeTempFolder(const std::string& label) {
@@ -347,6 +369,18 @@ bool UseFontFolder(const std::string& folder, const std::string& fontFolder) {
   if (!WriteText(config, text)) return false;
   setenv("FONTCONFIG_FILE", config.c_str(), 1);
   return core::ReloadFontConfiguration();
+}
+
+FontFolder::FontFolder(const std::string& label)
+    : root_(MakeTempFolder(label)), fonts_(root_ + "/fonts") {
+  std::error_code ignored;
+  std::filesystem::create_directories(fonts_, ignored);
+}
+
+FontFolder::~FontFolder() { RemoveFolder(root_); }
+
+bool FontFolder::Add(const std::string& file, const FontSpec& spec) const {
+  return WriteBytes(fonts_ + "/" + file, BuildTrueTypeFont(spec));
 }
 
 }  // namespace fixture

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,11 +35,20 @@ struct FontSpec {
 
 std::vector<std::uint8_t> BuildTrueTypeFont(const FontSpec& spec);
 
+// A Big5 face of one (English) family name with glyphs for 'A' and 一.
+FontSpec BigFiveFace(const std::string& family);
+
+// The Big5 Ming font of Debian (fonts-arphic-bsmi00lp), where it is
+// installed: the tests that exist to check the real font use it.
+std::optional<std::string> DebianMingFont();
+
 // A minimal bitmap (BDF) font: not a TrueType font.
 std::string BitmapFontText(const std::string& family);
 
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool WriteText(const std::string& path, const std::string& text);
+// The whole file; empty when it cannot be read.
+std::string ReadText(const std::string& path);
 
 // A fresh folder under the system's temporary folder; removed by the caller.
 std::string MakeTempFolder(const std::string& label);
@@ -47,5 +57,26 @@ void RemoveFolder(const std::string& path);
 // Writes <folder>/fonts.conf listing only fontFolder (and a cache folder
 // inside folder), points FONTCONFIG_FILE at it and reloads fontconfig.
 bool UseFontFolder(const std::string& folder, const std::string& fontFolder);
+
+// A fresh temporary folder with an empty fonts folder inside, removed with
+// everything in it when the object goes.
+class FontFolder {
+ public:
+  explicit FontFolder(const std::string& label);
+  ~FontFolder();
+  FontFolder(const FontFolder&) = delete;
+  FontFolder& operator=(const FontFolder&) = delete;
+
+  const std::string& Root() const { return root_; }
+  const std::string& Fonts() const { return fonts_; }
+  // Writes a font into the fonts folder.
+  bool Add(const std::string& file, const FontSpec& spec) const;
+  // Makes fontconfig see only the fonts folder.
+  bool Use() const { return UseFontFolder(root_, fonts_); }
+
+ private:
+  std::string root_;
+  std::string fonts_;
+};
 
 }  // namespace fixture

@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/core/tests/FontFixture.h"
+#include "platform/core/tests/SuiteFixture.h"
 
 namespace {
 
@@ -28,16 +31,8 @@ using core::RegisterResult;
 const InputMethod& Phonetic() { return *core::FindInputMethod("phonetic"); }
 const InputMethod& Cangjie() { return *core::FindInputMethod("cangjie"); }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const std::string& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using fixture::ReadText;
+using fixture::WriteText;
 
 // --- The tables ---
 
@@ -218,22 +213,17 @@ class DictionaryTest : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/imetest.XXXXXX";
     dir_ = mkdtemp(tmpl);
-    const char* old = std::getenv("EUDC_SUITE_PREFIX");
-    hadPrefix_ = old != nullptr;
-    if (old) savedPrefix_ = old;
-    setenv("EUDC_SUITE_PREFIX", (dir_ + "/prefix").c_str(), 1);
+    prefix_.emplace(dir_ + "/prefix");
     path_ = dir_ + "/dict.txt";
   }
   void TearDown() override {
-    if (hadPrefix_) setenv("EUDC_SUITE_PREFIX", savedPrefix_.c_str(), 1);
-    else unsetenv("EUDC_SUITE_PREFIX");
+    prefix_.reset();
     fs::remove_all(dir_);
   }
 
   std::string dir_;
   std::string path_;
-  std::string savedPrefix_;
-  bool hadPrefix_ = false;
+  std::optional<fixture::PrefixScope> prefix_;
 };
 
 TEST_F(DictionaryTest, MissingFileIsEmpty) {

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Utf8.h"
+#include "platform/core/tests/FontFixture.h"
+#include "platform/core/tests/SuiteFixture.h"
 
 namespace {
 
@@ -36,31 +38,19 @@ RegistryValue Raw(RegistryType type, std::string_view bytes) {
   return v;
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const std::string& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using fixture::ReadText;
+using fixture::WriteText;
 
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/regtest.XXXXXX";
     dir_ = mkdtemp(tmpl);
-    const char* old = std::getenv("EUDC_SUITE_PREFIX");
-    if (old) savedPrefix_ = old;
-    hadPrefix_ = old != nullptr;
-    setenv("EUDC_SUITE_PREFIX", (dir_ + "/prefix").c_str(), 1);
+    prefix_.emplace(dir_ + "/prefix");
     hivePath_ = dir_ + "/hive.reg";
   }
   void TearDown() override {
-    if (hadPrefix_) setenv("EUDC_SUITE_PREFIX", savedPrefix_.c_str(), 1);
-    else unsetenv("EUDC_SUITE_PREFIX");
+    prefix_.reset();
     fs::remove_all(dir_);
   }
 
@@ -79,8 +69,7 @@ class RegistryTest : public ::testing::Test {
 
   std::string dir_;
   std::string hivePath_;
-  std::string savedPrefix_;
-  bool hadPrefix_ = false;
+  std::optional<fixture::PrefixScope> prefix_;
 };
 
 TEST_F(RegistryTest, DefaultHivesLiveInTheRegistryFolder) {

@@ -1,50 +1,25 @@
 // The file and link commands of eudctool, run as a user runs them, with the
 // suite's folders (registry, suspension lock) in a fresh prefix.
-#include <fcntl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fontstore/EudcLink.h"
 #include "platform/core/EudcSuspension.h"
+#include "tools/eudctool/tests/ToolRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteWhole(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using fixture::ReadText;
+using fixture::WriteText;
+using tooltest::Contains;
+using tooltest::Lines;
+using tooltest::Result;
 
 // An outer square and a curved hole, written the way round that saving keeps.
 const char kOutline[] =
@@ -55,58 +30,21 @@ const char kOutlineAsRead[] =
     "[[[100, 0, 1], [100, 600, 1], [700, 600, 1], [700, 0, 1]], "
     "[[250, 150, 1], [550, 150, 0], [550, 450, 1], [250, 450, 1]]]}\n";
 
-class EudcFileCommandsTest : public ::testing::Test {
+class EudcFileCommandsTest : public tooltest::ToolTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/eudcfilecommands.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    if (const char* old = std::getenv("EUDC_SUITE_PREFIX")) savedPrefix_ = old;
-    setenv("EUDC_SUITE_PREFIX", (dir_ + "/prefix").c_str(), 1);
+    ToolTest::SetUp();
+    UseOwnPrefix();
     font_ = dir_ + "/EUDC.tte";
-  }
-  void TearDown() override {
-    if (savedPrefix_) setenv("EUDC_SUITE_PREFIX", savedPrefix_->c_str(), 1);
-    else unsetenv("EUDC_SUITE_PREFIX");
-    fs::remove_all(dir_);
-  }
-
-  Result Run(const std::vector<std::string>& args) {
-    const std::string outPath = dir_ + "/out";
-    const std::string errPath = dir_ + "/err";
-    std::vector<std::string> copies(args);
-    std::string program = EUDCTOOL_PATH;
-    std::vector<char*> argv{program.data()};
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0) _exit(127);
-      dup2(out, 1);
-      dup2(err, 2);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadWhole(outPath);
-    r.err = ReadWhole(errPath);
-    return r;
   }
 
   std::string Json(const std::string& name, const std::string& text) {
     const std::string path = dir_ + "/" + name;
-    WriteWhole(path, text);
+    WriteText(path, text);
     return path;
   }
 
-  std::string dir_;
   std::string font_;
-  std::optional<std::string> savedPrefix_;
 };
 
 TEST_F(EudcFileCommandsTest, CreatePutGetListDeleteRoundTrip) {
@@ -166,11 +104,11 @@ TEST_F(EudcFileCommandsTest, CreatePutGetListDeleteRoundTrip) {
 }
 
 TEST_F(EudcFileCommandsTest, CreateReplacesAFileOnlyWhenForced) {
-  WriteWhole(font_, "not a font");
+  WriteText(font_, "not a font");
   const Result refused = Run({"create", font_});
   EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(Contains(refused.err, "--force")) << refused.err;
-  EXPECT_EQ(ReadWhole(font_), "not a font");
+  EXPECT_EQ(ReadText(font_), "not a font");
   EXPECT_EQ(Run({"create", font_, "--force"}).status, 0);
   EXPECT_EQ(fs::file_size(font_), 75480u);
   const Result missingFolder = Run({"create", dir_ + "/no/such/EUDC.tte"});
@@ -180,7 +118,7 @@ TEST_F(EudcFileCommandsTest, CreateReplacesAFileOnlyWhenForced) {
 
 TEST_F(EudcFileCommandsTest, AFailingPutChangesNothing) {
   ASSERT_EQ(Run({"create", font_}).status, 0);
-  const std::string before = ReadWhole(font_);
+  const std::string before = ReadText(font_);
   const struct {
     std::vector<std::string> args;
     const char* reason;
@@ -196,7 +134,7 @@ TEST_F(EudcFileCommandsTest, AFailingPutChangesNothing) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.status, 1) << c.reason;
     EXPECT_TRUE(Contains(r.err, c.reason)) << r.err;
-    EXPECT_EQ(ReadWhole(font_), before);
+    EXPECT_EQ(ReadText(font_), before);
   }
   // While another program holds the suspension.
   ASSERT_TRUE(core::SuspendSystemEudc());
@@ -204,7 +142,7 @@ TEST_F(EudcFileCommandsTest, AFailingPutChangesNothing) {
   core::ResumeSystemEudc();
   EXPECT_EQ(held.status, 1);
   EXPECT_TRUE(Contains(held.err, "無法暫停視窗系統的外字處理功能")) << held.err;
-  EXPECT_EQ(ReadWhole(font_), before);
+  EXPECT_EQ(ReadText(font_), before);
 }
 
 TEST_F(EudcFileCommandsTest, InfoChecksTheFileAndItsTables) {
@@ -226,7 +164,7 @@ TEST_F(EudcFileCommandsTest, InfoChecksTheFileAndItsTables) {
   EXPECT_EQ(ok, 14u);
 
   const std::string cut = dir_ + "/cut.tte";
-  WriteWhole(cut, ReadWhole(font_).substr(0, 30000));
+  WriteText(cut, ReadText(font_).substr(0, 30000));
   const Result damaged = Run({"info", cut});
   EXPECT_EQ(damaged.status, 1);
   EXPECT_TRUE(Contains(damaged.out, "status:      error 8: ")) << damaged.out;
@@ -246,7 +184,7 @@ TEST_F(EudcFileCommandsTest, LinksAreMadeListedAndRemoved) {
   EXPECT_EQ(Run({"links"}).out, "標楷體\t" + kai + "\nSystemDefaultEUDCFont\t" + font_ + "\n");
 
   const std::string text = dir_ + "/text.tte";
-  WriteWhole(text, "hello");
+  WriteText(text, "hello");
   const Result notFont = Run({"link", "細明體", text});
   EXPECT_EQ(notFont.status, 1);
   EXPECT_TRUE(Contains(notFont.err, "這不是一個正確的外字檔案")) << notFont.err;

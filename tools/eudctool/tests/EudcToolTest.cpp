@@ -1,85 +1,22 @@
 // Runs the built eudctool as a user would and checks what it prints and how
 // it exits.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fontstore/EudcCodeSpace.h"
+#include "tools/eudctool/tests/ToolRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class EudcToolTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/eudctooltest.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Output goes to files rather than pipes, so a long listing cannot block.
-  Result Run(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
-    const std::string outPath = stdoutPath ? stdoutPath : dir_ + "/out";
-    const std::string errPath = dir_ + "/err";
-    std::vector<char*> argv;
-    std::string program = EUDCTOOL_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(args);
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0) _exit(127);
-      dup2(out, 1);
-      dup2(err, 2);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (!stdoutPath) r.out = ReadWhole(outPath);
-    r.err = ReadWhole(errPath);
-    return r;
-  }
-
-  std::string dir_;
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using tooltest::Lines;
+using tooltest::Result;
+using EudcToolTest = tooltest::ToolTest;
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;

@@ -1,20 +1,14 @@
 // eudctool trace, run as a user runs it: scans traced into SVG and into the
 // glyph of a code, the glyph rendered back by FreeType and laid over the
 // scan, and every failure leaving the font and the SVG as they were.
-#include <fcntl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_BBOX_H
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,83 +16,32 @@
 #include "charsmith/trace/Trace.h"
 #include "charsmith/trace/tests/TraceFixtures.h"
 #include "platform/core/EudcSuspension.h"
+#include "tools/eudctool/tests/ToolRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace tf = trace_fixtures;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using tooltest::Contains;
+using tooltest::Result;
 
 // A rectangle in image pixels, y downward.
 struct Box {
   double left, top, right, bottom;
 };
 
-class TraceCommandTest : public ::testing::Test {
+class TraceCommandTest : public tooltest::ToolTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/eudctrace.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    if (const char* old = std::getenv("EUDC_SUITE_PREFIX")) savedPrefix_ = old;
-    setenv("EUDC_SUITE_PREFIX", (dir_ + "/prefix").c_str(), 1);
+    ToolTest::SetUp();
+    UseOwnPrefix();
     font_ = dir_ + "/EUDC.tte";
-  }
-  void TearDown() override {
-    if (savedPrefix_)
-      setenv("EUDC_SUITE_PREFIX", savedPrefix_->c_str(), 1);
-    else
-      unsetenv("EUDC_SUITE_PREFIX");
-    fs::remove_all(dir_);
-  }
-
-  Result Run(const std::vector<std::string>& args) {
-    const std::string outPath = dir_ + "/out";
-    const std::string errPath = dir_ + "/err";
-    std::vector<std::string> copies(args);
-    std::string program = EUDCTOOL_PATH;
-    std::vector<char*> argv{program.data()};
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0) _exit(127);
-      dup2(out, 1);
-      dup2(err, 2);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadWhole(outPath);
-    r.err = ReadWhole(errPath);
-    return r;
   }
 
   std::string Image(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = dir_ + "/" + name;
-    WriteBytes(path, bytes);
+    fixture::WriteBytes(path, bytes);
     return path;
   }
 
@@ -110,9 +53,7 @@ class TraceCommandTest : public ::testing::Test {
     return std::stoi(list.out.substr(at + code.size() + 1));
   }
 
-  std::string dir_;
   std::string font_;
-  std::optional<std::string> savedPrefix_;
 };
 
 struct RenderedGlyph {
@@ -246,7 +187,7 @@ TEST_F(TraceCommandTest, SvgToAFileOrStandardOutput) {
   ASSERT_EQ(toFile.status, 0) << toFile.err;
   EXPECT_EQ(toFile.out.rfind(image + ": 80 x 60 pixels, 2 contours, ", 0), 0u) << toFile.out;
   EXPECT_TRUE(toFile.out.ends_with(" nodes\n" + svg + ": written\n")) << toFile.out;
-  const std::string written = ReadWhole(svg);
+  const std::string written = fixture::ReadText(svg);
   EXPECT_TRUE(Contains(written, "<svg")) << written;
   EXPECT_TRUE(Contains(written, "fill-rule=\"evenodd\"")) << written;
   EXPECT_EQ(std::count(written.begin(), written.end(), 'Z'), 2);
@@ -269,8 +210,8 @@ TEST_F(TraceCommandTest, AFailureWritesNothing) {
   const std::string good = Image("square.bmp", tf::EncodeBmp(square));
   const std::string svg = dir_ + "/old.svg";
   ASSERT_EQ(Run({"trace", good, "--into", font_, "--code", "FA40", "--svg", svg}).status, 0);
-  const std::string fontBefore = ReadWhole(font_);
-  const std::string svgBefore = ReadWhole(svg);
+  const std::string fontBefore = fixture::ReadText(font_);
+  const std::string svgBefore = fixture::ReadText(svg);
 
   tf::BmpOptions colour;
   colour.bitCount = 8;
@@ -303,8 +244,8 @@ TEST_F(TraceCommandTest, AFailureWritesNothing) {
     EXPECT_EQ(r.status, 1) << c.args[0];
     EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
     EXPECT_EQ(r.out, "") << c.args[0];
-    EXPECT_EQ(ReadWhole(font_), fontBefore) << c.args[0];
-    EXPECT_EQ(ReadWhole(svg), svgBefore) << c.args[0];
+    EXPECT_EQ(fixture::ReadText(font_), fontBefore) << c.args[0];
+    EXPECT_EQ(fixture::ReadText(svg), svgBefore) << c.args[0];
     EXPECT_FALSE(fs::exists(svg + ".eudctool-part")) << c.args[0];
   }
 
@@ -314,8 +255,8 @@ TEST_F(TraceCommandTest, AFailureWritesNothing) {
   core::ResumeSystemEudc();
   EXPECT_EQ(held.status, 1);
   EXPECT_TRUE(Contains(held.err, "無法暫停視窗系統的外字處理功能")) << held.err;
-  EXPECT_EQ(ReadWhole(font_), fontBefore);
-  EXPECT_EQ(ReadWhole(svg), svgBefore);
+  EXPECT_EQ(fixture::ReadText(font_), fontBefore);
+  EXPECT_EQ(fixture::ReadText(svg), svgBefore);
 }
 
 TEST_F(TraceCommandTest, BadUsageExitsWithTwo) {
