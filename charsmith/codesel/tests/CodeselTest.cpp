@@ -13,15 +13,8 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,54 +28,45 @@
 #include "charsmith/codesel/SelectCodeDialog.h"
 #include "charsmith/codesel/ShapeEdit.h"
 #include "charsmith/resources/Strings.h"
+#include "charsmith/tests/TestSupport.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
 #include "fontstore/Sfnt.h"
 #include "platform/core/Directories.h"
-#include "platform/core/EudcSuspension.h"
 #include "platform/core/Fonts.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/FontFixture.h"
+#include "platform/core/tests/SuiteFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
+
+using testsupport::ShownMessages;
+using testsupport::SuitePrefix;
 
 const QString kStandardFace = QString::fromUtf8(core::kStandardChineseFace);
 
 // --- Environment: fixture fonts for fontconfig, a fresh suite prefix ---
 
 struct FontEnvironment {
-  QTemporaryDir root;
+  fixture::FontFolder folder{"charsmith-codesel"};
   FontEnvironment() {
-    const std::string fonts = root.path().toStdString() + "/fonts";
-    std::filesystem::create_directories(fonts);
-    auto font = [&fonts](const char* file, std::vector<std::pair<std::uint16_t, std::string>> families,
-                         bool big5) {
+    auto font = [this](const char* file, std::vector<std::pair<std::uint16_t, std::string>> families, bool big5) {
       fixture::FontSpec spec;
       spec.families = std::move(families);
       spec.codePage950 = big5;
       spec.unicode = {{0x0041, {}}, {0x4E00, {}}};
-      fixture::WriteBytes(fonts + "/" + file, fixture::BuildTrueTypeFont(spec));
+      folder.Add(file, spec);
     };
     font("ming.ttf", {{0x0409, "AR PL Mingti2L Big5"}, {0x0404, "文鼎ＰＬ細上海宋"}}, true);
     font("kai.ttf", {{0x0409, "Fixture Kai"}}, true);
     font("sans.ttf", {{0x0409, "Fixture Sans"}}, false);
     font("vertical.ttf", {{0x0409, "@Fixture Kai"}}, true);
-    fixture::WriteText(fonts + "/bitmap.bdf", fixture::BitmapFontText("Fixture Bitmap"));
-    fixture::UseFontFolder(root.path().toStdString(), fonts);
+    fixture::WriteText(folder.Fonts() + "/bitmap.bdf", fixture::BitmapFontText("Fixture Bitmap"));
+    folder.Use();
   }
-};
-
-// Each test gets its own registry, Windows folder and EUDC files.
-class SuitePrefix {
- public:
-  SuitePrefix() { qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8()); }
-  QString Path(const QString& name) const { return dir_.path() + "/" + name; }
-
- private:
-  QTemporaryDir dir_;
 };
 
 std::map<std::string, std::string> EudcLinks() {
@@ -93,55 +77,6 @@ std::map<std::string, std::string> EudcLinks() {
     links[name] = key.QueryString(name).value_or("<not a string>");
   return links;
 }
-
-// Answers every message box with OK and remembers its text.
-QStringList& Messages() {
-  static QStringList messages;
-  return messages;
-}
-QMessageBox::StandardButton RecordMessage(const QString& text, QMessageBox::StandardButtons) {
-  Messages() << text;
-  return QMessageBox::Ok;
-}
-
-// Another program that holds the EUDC suspension until destroyed.
-class OtherProcessSuspension {
- public:
-  OtherProcessSuspension() {
-    const std::string lock = core::EudcSuspensionLockPath();
-    core::EnsureFolder(core::SuiteFolder::Registry);
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    child_ = fork();
-    if (child_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
-      const char held = (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
-      (void)!write(ready[1], &held, 1);
-      char ignored;
-      (void)!read(release[0], &ignored, 1);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char held = '0';
-    held_ = read(ready[0], &held, 1) == 1 && held == '1';
-    close(ready[0]);
-  }
-  ~OtherProcessSuspension() {
-    if (child_ <= 0) return;
-    close(release_);
-    waitpid(child_, nullptr, 0);
-  }
-  bool Held() const { return held_; }
-
- private:
-  pid_t child_ = -1;
-  int release_ = -1;
-  bool held_ = false;
-};
 
 // A grid of its own with an owner that records the codes it is told and
 // answers as the dialog does.
@@ -416,10 +351,9 @@ class SelectCodeDialogTest : public QObject {
 
  private slots:
   void init() {
-    Messages().clear();
-    ui::SetMessageHook(RecordMessage);
+    testsupport::RecordMessages();
   }
-  void cleanup() { ui::SetMessageHook(nullptr); }
+  void cleanup() { testsupport::StopRecordingMessages(); }
 
   // Runs first: the remembered code starts at FA40.
   void firstOpening() {
@@ -439,7 +373,7 @@ class SelectCodeDialogTest : public QObject {
     QCOMPARE(radical->InputMethodCount(), 2);
     QVERIFY(registerButton && !registerButton->isEnabled());
     QCOMPARE(registerButton->text(), QStringLiteral("登錄(&E)"));
-    QVERIFY(!Messages().size());
+    QVERIFY(!ShownMessages().size());
   }
 
   void hexFilter() {
@@ -465,7 +399,7 @@ class SelectCodeDialogTest : public QObject {
     QCOMPARE(d.ranges->currentIndex(), 1);
     QCOMPARE(d.grid->Range(), 1);
     QTRY_VERIFY(d.grid->hasFocus());
-    QVERIFY(Messages().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
   }
 
   void typingAnOrdinaryCodeIsRefused() {
@@ -473,7 +407,7 @@ class SelectCodeDialogTest : public QObject {
     d.Show();
     d.code->setFocus();
     QTest::keyClicks(d.code, QStringLiteral("A4x40"));  // x is dropped
-    QCOMPARE(Messages(), QStringList{ui::LoadString(226)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(226)});
     QVERIFY(d.code->text().isEmpty());
     QCOMPARE(d.dialog.CurrentCode(), std::uint16_t(0xFA40));
   }
@@ -492,10 +426,10 @@ class SelectCodeDialogTest : public QObject {
     d.shape->setFocus();
     QTRY_VERIFY(d.shape->hasFocus());
     QTest::keyClicks(d.shape, QStringLiteral("A"));  // one byte: no code
-    QCOMPARE(Messages(), QStringList{ui::LoadString(226)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(226)});
     QVERIFY(d.shape->text().isEmpty());
     Commit(d.shape, QString(QChar(0x4E00)));  // A440, not an EUDC code
-    QCOMPARE(Messages().size(), 2);
+    QCOMPARE(ShownMessages().size(), 2);
     QCOMPARE(d.dialog.CurrentCode(), std::uint16_t(0x8E40));
   }
 
@@ -614,9 +548,8 @@ class AssociateDialogTest : public QObject {
   void init() {
     prefix_ = std::make_unique<SuitePrefix>();
     fontstore::EnsureEudcKey();
-    Messages().clear();
     ChooserCalls().clear();
-    ui::SetMessageHook(RecordMessage);
+    testsupport::RecordMessages();
     CAssociateDialog::SetFileChooser(
         [](QWidget*, const QString& caption, const QString& directory, const QString& filter) {
           ChooserCalls() << caption << directory << filter;
@@ -624,7 +557,7 @@ class AssociateDialogTest : public QObject {
         });
   }
   void cleanup() {
-    ui::SetMessageHook(nullptr);
+    testsupport::StopRecordingMessages();
     CAssociateDialog::SetFileChooser(nullptr);
     prefix_.reset();
   }
@@ -665,7 +598,7 @@ class AssociateDialogTest : public QObject {
 
     d.Button("1")->click();
     QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
-    QVERIFY(Messages().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
     QVERIFY(fontstore::IsValidFontFile(path.toStdString()));
     auto expected = before;
     expected["Fixture Kai"] = path.toStdString();
@@ -730,11 +663,11 @@ class AssociateDialogTest : public QObject {
     const QString path = prefix_->Path("windows/held.tte");
     d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
     {
-      OtherProcessSuspension other;
+      fixture::SuspensionHeldElsewhere other;
       QVERIFY(other.Held());
       d.Button("1")->click();
     }
-    QCOMPARE(Messages(), QStringList{ui::LoadString(221)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(221)});
     QVERIFY(d.dialog.isVisible() || d.dialog.result() != QDialog::Accepted);
     QVERIFY(EudcLinks().empty());
     QVERIFY(!QFileInfo::exists(path));
@@ -746,7 +679,7 @@ class AssociateDialogTest : public QObject {
     Dialog d;
     const int row = d.Row(QStringLiteral("Fixture Kai"));
     d.Modify(row, junk);
-    QCOMPARE(Messages(), QStringList{ui::LoadString(222)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(222)});
     QCOMPARE(d.list->item(row)->text(), QStringLiteral("Fixture Kai\\沒有對應"));
     QCOMPARE(d.list->FlagsOf(row), 0);
   }
@@ -782,7 +715,7 @@ class AssociateDialogTest : public QObject {
     d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
     d.dialog.show();
     d.Button("1")->click();
-    QCOMPARE(Messages(), QStringList{ui::FormatString(224, path)});
+    QCOMPARE(ShownMessages(), QStringList{ui::FormatString(224, path)});
     QVERIFY(d.dialog.isVisible());
     QCOMPARE(EudcLinks()["Fixture Kai"], path.toStdString());  // written before the check
     QVERIFY(d.dialog.ResultFilePath().isEmpty());
@@ -795,7 +728,7 @@ class AssociateDialogTest : public QObject {
     d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
     d.dialog.show();
     d.Button("1")->click();
-    QCOMPARE(Messages(), QStringList{ui::FormatString(223, path)});
+    QCOMPARE(ShownMessages(), QStringList{ui::FormatString(223, path)});
     QVERIFY(d.dialog.isVisible());  // the selected file is missing: no message, no close
     QVERIFY(EudcLinks().empty());   // the old link is gone
   }
@@ -806,20 +739,7 @@ int main(int argc, char** argv) {
   SuitePrefix prefix;
   QApplication app(argc, argv);
   charsmith::RegisterCharsmithStrings();
-  int status = 0;
-  {
-    CodeGridTest test;
-    status |= QTest::qExec(&test, argc, argv);
-  }
-  {
-    SelectCodeDialogTest test;
-    status |= QTest::qExec(&test, argc, argv);
-  }
-  {
-    AssociateDialogTest test;
-    status |= QTest::qExec(&test, argc, argv);
-  }
-  return status;
+  return testsupport::RunTestObjects<CodeGridTest, SelectCodeDialogTest, AssociateDialogTest>(argc, argv);
 }
 
 #include "CodeselTest.moc"

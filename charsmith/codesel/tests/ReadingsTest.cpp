@@ -22,6 +22,7 @@
 #include "charsmith/codesel/RadicalControl.h"
 #include "charsmith/codesel/SelectCodeDialog.h"
 #include "charsmith/resources/Strings.h"
+#include "charsmith/tests/TestSupport.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/Fonts.h"
 #include "platform/core/InputMethods.h"
@@ -54,24 +55,8 @@ const core::InputMethod& Cangjie() { return core::TableInputMethods()[1]; }
 
 char32_t Pua(std::uint16_t code) { return fontstore::Big5ToPua(code); }
 
-QStringList& Messages() {
-  static QStringList messages;
-  return messages;
-}
-QMessageBox::StandardButton RecordMessage(const QString& text, QMessageBox::StandardButtons) {
-  Messages() << text;
-  return QMessageBox::Ok;
-}
-
-// A fresh registry and data folder, so every dictionary starts empty.
-class SuitePrefix {
- public:
-  SuitePrefix() { qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8()); }
-  std::string Path(const char* name) const { return dir_.path().toStdString() + "/" + name; }
-
- private:
-  QTemporaryDir dir_;
-};
+using testsupport::ShownMessages;
+using testsupport::SuitePrefix;
 
 // The control as the dialog has it: in the dialog font, 122 x 32 units,
 // with a register button.
@@ -126,10 +111,9 @@ class RadicalControlTest : public QObject {
 
  private slots:
   void init() {
-    Messages().clear();
-    ui::SetMessageHook(RecordMessage);
+    testsupport::RecordMessages();
   }
-  void cleanup() { ui::SetMessageHook(nullptr); }
+  void cleanup() { testsupport::StopRecordingMessages(); }
 
   void listsTheMethodsThatCanHaveAReading() {
     Control all;
@@ -193,7 +177,7 @@ class RadicalControlTest : public QObject {
     c.control->Register();
     QCOMPARE(Words(Cangjie()), (std::vector<core::DictionaryWord>{{"中", Pua(0xFA41)}}));
     QVERIFY(!c.button->isEnabled());
-    QVERIFY(Messages().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
 
     // Another control (the dialog opened again) shows them for that code.
     Control again;
@@ -253,7 +237,7 @@ class RadicalControlTest : public QObject {
 
   void failedRegistrationIsReportedByName() {
     SuitePrefix prefix;
-    const std::string folder = prefix.Path("a-folder");
+    const std::string folder = prefix.Path("a-folder").toStdString();
     std::filesystem::create_directories(folder);
     QVERIFY(core::SetDictionaryPath(Phonetic(), folder));
     Control c;
@@ -263,7 +247,7 @@ class RadicalControlTest : public QObject {
     QTest::keyClick(c.control, Qt::Key_Down);
     QTest::keyClicks(c.control, QStringLiteral("a "));
     c.control->Register();
-    QCOMPARE(Messages(), QStringList{QStringLiteral("注音輸入法登錄失敗。")});
+    QCOMPARE(ShownMessages(), QStringList{QStringLiteral("注音輸入法登錄失敗。")});
     QCOMPARE(c.Entry(0).state, State::Failed);
     QCOMPARE(c.Entry(1).state, State::Unchanged);  // the others are still registered
     QCOMPARE(Words(Cangjie()).size(), 1u);
@@ -282,11 +266,11 @@ class RadicalControlTest : public QObject {
     QVERIFY(c.NameHasColour(0, QColor(255, 255, 0)));
     QTest::keyClick(c.control, Qt::Key_Space);
     QVERIFY(c.NameHasColour(0, QColor(0, 0, 255)));
-    const std::string folder = prefix.Path("a-folder");
+    const std::string folder = prefix.Path("a-folder").toStdString();
     std::filesystem::create_directories(folder);
     QVERIFY(core::SetDictionaryPath(kBoxNamed[0], folder));
     c.control->Register();
-    QCOMPARE(Messages(), QStringList{QStringLiteral("AA輸入法登錄失敗。")});
+    QCOMPARE(ShownMessages(), QStringList{QStringLiteral("AA輸入法登錄失敗。")});
     QVERIFY(c.NameHasColour(0, QColor(255, 0, 0)));
     QVERIFY(!c.NameHasColour(0, QColor(0, 0, 255)));
   }
@@ -364,12 +348,11 @@ class ImeSetupDialogTest : public QObject {
 
  private slots:
   void init() {
-    Messages().clear();
-    ui::SetMessageHook(RecordMessage);
+    testsupport::RecordMessages();
   }
   void cleanup() {
     CImeSetupDialog::SetDictionaryChooser(nullptr);
-    ui::SetMessageHook(nullptr);
+    testsupport::StopRecordingMessages();
   }
 
   void listsEveryMethodWithItsDictionary() {
@@ -389,7 +372,7 @@ class ImeSetupDialogTest : public QObject {
 
   void setChoosesAnotherFileForTheSelectedMethod() {
     SuitePrefix prefix;
-    const QString chosen = QString::fromStdString(prefix.Path("mine.txt"));
+    const QString chosen = prefix.Path("mine.txt");
     QStringList offered;
     QString answer = chosen;
     CImeSetupDialog::SetDictionaryChooser([&](QWidget*, const QString& current) {
@@ -408,7 +391,7 @@ class ImeSetupDialogTest : public QObject {
     // Nothing chosen, or a path that cannot be kept: the entry stays. A
     // file that is plainly not a dictionary is refused with a message and
     // left as it was, since registering would append to it.
-    const std::string letter = prefix.Path("letter.txt");
+    const std::string letter = prefix.Path("letter.txt").toStdString();
     const std::string letterText = "Dear reader,\nthis is not a dictionary.\n";
     std::ofstream(letter, std::ios::binary) << letterText;
     struct Refusal {
@@ -417,14 +400,14 @@ class ImeSetupDialogTest : public QObject {
     };
     for (const Refusal& refused : {Refusal{QString(), 0}, Refusal{QStringLiteral("relative.txt"), 1},
                                    Refusal{QString::fromStdString(letter), 1}}) {
-      Messages().clear();
+      ShownMessages().clear();
       answer = refused.path;
       dialog.ChooseDictionary();
-      QCOMPARE(Messages().size(), refused.messages);
+      QCOMPARE(ShownMessages().size(), refused.messages);
       QCOMPARE(dialog.PathTextOf(1), chosen);
       QCOMPARE(QString::fromStdString(core::DictionaryPath(Cangjie())), chosen);
     }
-    QVERIFY(Messages().front().contains(QStringLiteral("不是輸入法的外字字典")));
+    QVERIFY(ShownMessages().front().contains(QStringLiteral("不是輸入法的外字字典")));
     std::ifstream in(letter, std::ios::binary);
     QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), letterText);
 
@@ -436,27 +419,12 @@ class ImeSetupDialogTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QTemporaryDir root;
-  const std::string fonts = root.path().toStdString() + "/fonts";
-  std::filesystem::create_directories(fonts);
-  fixture::FontSpec ming;
-  ming.families = {{0x0409, "AR PL Mingti2L Big5"}};
-  ming.codePage950 = true;
-  ming.unicode = {{0x0041, {}}, {0x4E00, {}}};
-  fixture::WriteBytes(fonts + "/ming.ttf", fixture::BuildTrueTypeFont(ming));
-  fixture::UseFontFolder(root.path().toStdString(), fonts);
+  const fixture::FontFolder fonts("charsmith-readings");
+  fonts.Add("ming.ttf", fixture::BigFiveFace("AR PL Mingti2L Big5"));
+  fonts.Use();
   QApplication app(argc, argv);
   charsmith::RegisterCharsmithStrings();
-  int status = 0;
-  {
-    RadicalControlTest test;
-    status |= QTest::qExec(&test, argc, argv);
-  }
-  {
-    ImeSetupDialogTest test;
-    status |= QTest::qExec(&test, argc, argv);
-  }
-  return status;
+  return testsupport::RunTestObjects<RadicalControlTest, ImeSetupDialogTest>(argc, argv);
 }
 
 #include "ReadingsTest.moc"

@@ -11,10 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "charsmith/codesel/ReferShapeEdit.h"
 #include "charsmith/codesel/ReferenceGlyphs.h"
 #include "charsmith/resources/Strings.h"
+#include "charsmith/tests/TestSupport.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/Fonts.h"
 #include "platform/core/tests/FontFixture.h"
@@ -36,6 +35,8 @@ using charsmith::ReferenceFont;
 
 namespace {
 
+using testsupport::ShownMessages;
+
 const QColor kLightGrey(192, 192, 192);
 const QColor kWhite(255, 255, 255);
 
@@ -44,40 +45,29 @@ constexpr fixture::GlyphBox kTallBox{256, 0, 768, 700};
 constexpr fixture::GlyphBox kFlatBox{64, 200, 960, 500};
 
 struct FontEnvironment {
-  QTemporaryDir root;
+  fixture::FontFolder folder{"charsmith-refer-dialog"};
   FontEnvironment() {
-    const std::string fonts = root.path().toStdString() + "/fonts";
-    std::filesystem::create_directories(fonts);
-    auto font = [&fonts](const char* file, std::vector<std::pair<std::uint16_t, std::string>> families,
-                         bool big5, const char* style = "Regular", std::uint16_t weight = 400) {
+    auto font = [this](const char* file, std::vector<std::pair<std::uint16_t, std::string>> families,
+                       bool big5, const char* style = "Regular", std::uint16_t weight = 400) {
       fixture::FontSpec spec;
       spec.families = std::move(families);
       spec.codePage950 = big5;
       spec.style = style;
       spec.weightClass = weight;
       spec.unicode = {{0x0041, kTallBox}, {0x00E9, kTallBox}, {0x4E2D, kFlatBox}};
-      fixture::WriteBytes(fonts + "/" + file, fixture::BuildTrueTypeFont(spec));
+      folder.Add(file, spec);
     };
     font("ming.ttf", {{0x0409, "Fixture Ming"}, {0x0404, "文鼎ＰＬ細上海宋"}}, true);
     font("mingbold.ttf", {{0x0409, "Fixture Ming"}}, true, "Bold", 700);
     font("sans.ttf", {{0x0409, "Fixture Sans"}}, false);
     font("vertical.ttf", {{0x0409, "@Fixture Ming"}}, true);
-    fixture::WriteText(fonts + "/bitmap.bdf", fixture::BitmapFontText("Fixture Bitmap"));
-    fixture::UseFontFolder(root.path().toStdString(), fonts);
+    fixture::WriteText(folder.Fonts() + "/bitmap.bdf", fixture::BitmapFontText("Fixture Bitmap"));
+    folder.Use();
   }
 };
 
 const ReferenceFont kMing{"Fixture Ming", 400, false, 136};
 const ReferenceFont kSans{"Fixture Sans", 400, false, 0};
-
-QStringList& Messages() {
-  static QStringList messages;
-  return messages;
-}
-QMessageBox::StandardButton RecordMessage(const QString& text, QMessageBox::StandardButtons) {
-  Messages() << text;
-  return QMessageBox::Ok;
-}
 
 // A grid of its own whose owner answers as the dialog does.
 class GridHarness : public CodeGridOwner {
@@ -268,12 +258,11 @@ class ReferCodeDialogTest : public QObject {
 
  private slots:
   void init() {
-    Messages().clear();
-    ui::SetMessageHook(RecordMessage);
+    testsupport::RecordMessages();
     CReferCodeDialog::ResetLastCode();
     CReferCodeDialog::SetFontChooser(nullptr);
   }
-  void cleanup() { ui::SetMessageHook(nullptr); }
+  void cleanup() { testsupport::StopRecordingMessages(); }
 
   void firstOpeningTakesTheStandardFace() {
     ReferenceFont font{"", 400, false, 0};
@@ -308,7 +297,7 @@ class ReferCodeDialogTest : public QObject {
     }
     Dialog again(font);
     QCOMPARE(again.dialog.CurrentCode(), std::uint16_t(0x20));
-    QVERIFY(Messages().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
   }
 
   void typedBigFiveCodeIsTheNextStartCode() {
@@ -346,17 +335,17 @@ class ReferCodeDialogTest : public QObject {
         {kMing, "FEFF", false}, {kSans, "A4A4", false}, {kSans, "00E9", true},
     };
     for (const auto& c : cases) {
-      Messages().clear();
+      ShownMessages().clear();
       ReferenceFont font = c.font;
       Dialog d(font);
       d.Show();
       d.Type(d.code, QString::fromLatin1(c.typed));
       const QString label = QString::fromLatin1(c.typed) + QString::fromStdString(c.font.faceName);
       if (c.accepted) {
-        QVERIFY2(Messages().isEmpty(), qPrintable(label));
+        QVERIFY2(ShownMessages().isEmpty(), qPrintable(label));
         QVERIFY2(d.dialog.CurrentCode() == fontstore::ParseCodeHex(c.typed), qPrintable(label));
       } else {
-        QVERIFY2(Messages() == QStringList{ui::LoadString(227)}, qPrintable(label));
+        QVERIFY2(ShownMessages() == QStringList{ui::LoadString(227)}, qPrintable(label));
         QVERIFY2(d.code->text().isEmpty(), qPrintable(label));
         QVERIFY2(d.dialog.CurrentCode() == 0x20, qPrintable(label));
       }
@@ -378,19 +367,19 @@ class ReferCodeDialogTest : public QObject {
         {QStringLiteral("AB"), 0},      // two bytes: 4142, no code of the font
     };
     for (const auto& c : cases) {
-      Messages().clear();
+      ShownMessages().clear();
       const std::uint16_t before = d.dialog.CurrentCode();
       d.shape->setFocus();
       QTRY_VERIFY(d.shape->hasFocus());
       QVERIFY(d.shape->text().isEmpty());  // emptied on focus
       Commit(d.shape, c.text);
       if (c.code == 0) {
-        QCOMPARE(Messages(), QStringList{ui::LoadString(227)});
+        QCOMPARE(ShownMessages(), QStringList{ui::LoadString(227)});
         QVERIFY(d.shape->text().isEmpty());
         QCOMPARE(d.dialog.CurrentCode(), before);
         continue;
       }
-      QVERIFY(Messages().isEmpty());
+      QVERIFY(ShownMessages().isEmpty());
       QCOMPARE(d.dialog.CurrentCode(), c.code);
       QCOMPARE(d.code->text(), QString::fromStdString(fontstore::FormatCodeHex(c.code)));
     }
@@ -552,24 +541,10 @@ class ReferFontDialogTest : public QObject {
 
 int main(int argc, char** argv) {
   FontEnvironment fonts;
-  QTemporaryDir prefix;
-  qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
+  testsupport::SuitePrefix prefix;
   QApplication app(argc, argv);
   charsmith::RegisterCharsmithStrings();
-  int status = 0;
-  {
-    ReferGridTest test;
-    status |= QTest::qExec(&test, argc, argv);
-  }
-  {
-    ReferCodeDialogTest test;
-    status |= QTest::qExec(&test, argc, argv);
-  }
-  {
-    ReferFontDialogTest test;
-    status |= QTest::qExec(&test, argc, argv);
-  }
-  return status;
+  return testsupport::RunTestObjects<ReferGridTest, ReferCodeDialogTest, ReferFontDialogTest>(argc, argv);
 }
 
 #include "ReferenceTest.moc"

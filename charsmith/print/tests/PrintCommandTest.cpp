@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <filesystem>
 #include <memory>
 
 #include "charsmith/codesel/HexCodeEdit.h"
@@ -25,6 +24,7 @@
 #include "fontstore/EudcLink.h"
 #include "platform/core/Fonts.h"
 #include "platform/core/tests/FontFixture.h"
+#include "platform/core/tests/SuiteFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
@@ -33,14 +33,7 @@ using namespace printfixture;
 
 namespace {
 
-QStringList& Shown() {
-  static QStringList shown;
-  return shown;
-}
-QMessageBox::StandardButton Record(const QString& text, QMessageBox::StandardButtons) {
-  Shown() << text;
-  return QMessageBox::Ok;
-}
+using testsupport::ShownMessages;
 
 // Answers the print dialog as a person would: the range typed into 從 and
 // 到, the input methods of the given rows ticked, then OK.
@@ -112,8 +105,7 @@ class PrintCommandTest : public QObject {
 
  private slots:
   void init() {
-    Shown().clear();
-    ui::SetMessageHook(Record);
+    testsupport::RecordMessages();
     SetDialogRunner(nullptr);
   }
 
@@ -155,7 +147,7 @@ class PrintCommandTest : public QObject {
       JobWatcher job;
       f.frame.Execute(57607);
       QCOMPARE(dialogs, 1);
-      QVERIFY(Shown().isEmpty());
+      QVERIFY(ShownMessages().isEmpty());
       QCOMPARE(job.linkWhilePrinting, c.displayLink ? f.path : QString());
       QCOMPARE(job.inputWhilePrinting, QStringLiteral("30722"));
       QVERIFY(fontstore::ReadEudcLink(core::kStandardChineseFace).empty());
@@ -182,11 +174,11 @@ class PrintCommandTest : public QObject {
       return AnswerPrintDialog(dialog, QStringLiteral("FA40"), QStringLiteral("FA40"), {});
     });
     {
-      OtherProcessSuspension other;
+      fixture::SuspensionHeldElsewhere other;
       QVERIFY(other.Held());
       f.frame.Execute(57607);
     }
-    QCOMPARE(Shown(), QStringList{ui::LoadString(221)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(221)});
     QVERIFY(!QFile::exists(PdfPort()));
     QVERIFY(fontstore::ReadEudcLink(core::kStandardChineseFace).empty());
   }
@@ -198,7 +190,7 @@ class PrintCommandTest : public QObject {
     SetDialogRunner([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
     f.frame.Execute(57607);
     QVERIFY(!QFile::exists(PdfPort()));
-    QVERIFY(Shown().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
   }
 
   void printSetupChoosesThePaperOfTheJob() {
@@ -220,19 +212,11 @@ class PrintCommandTest : public QObject {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::string root = fixture::MakeTempFolder("charsmith-print-command");
-  const std::string fonts = root + "/fonts";
-  std::filesystem::create_directories(fonts);
-  InstallFonts(root, fonts);
-  int result = 0;
-  {
-    QApplication app(argc, argv);
-    InitialiseResources();
-    PrintCommandTest test;
-    result = QTest::qExec(&test, argc, argv);
-  }
-  fixture::RemoveFolder(root);
-  return result;
+  const fixture::FontFolder fonts("charsmith-print-command");
+  InstallFonts(fonts);
+  QApplication app(argc, argv);
+  InitialiseResources();
+  return testsupport::RunTestObjects<PrintCommandTest>(argc, argv);
 }
 
 #include "PrintCommandTest.moc"

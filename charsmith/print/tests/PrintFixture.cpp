@@ -3,16 +3,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "charsmith/print/PrinterChoice.h"
 #include "fontstore/EudcLink.h"
-#include "platform/core/Directories.h"
-#include "platform/core/EudcSuspension.h"
-#include "platform/core/tests/FontFixture.h"
 
 namespace printfixture {
 namespace {
@@ -28,7 +20,7 @@ std::optional<QByteArray> Run(const QString& program, const QStringList& argumen
 
 }  // namespace
 
-void InstallFonts(const std::string& root, const std::string& fontFolder) {
+void InstallFonts(const fixture::FontFolder& folder) {
   fixture::FontSpec ming;
   ming.families = {{0x0409, "AR PL Mingti2L Big5"}};
   ming.codePage950 = true;
@@ -38,12 +30,11 @@ void InstallFonts(const std::string& root, const std::string& fontFolder) {
                           QStringLiteral("ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄐㄑㄒㄓㄔㄕㄖㄗㄘㄙㄧㄨㄩㄚㄛㄜㄝㄞㄟㄠㄡㄢㄣㄤㄥㄦˊˇˋ˙") +
                           QStringLiteral("日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜");
   for (QChar c : chinese) ming.unicode.push_back({c.unicode(), {}});
-  fixture::WriteBytes(fontFolder + "/ming.ttf", fixture::BuildTrueTypeFont(ming));
-  fixture::UseFontFolder(root, fontFolder);
+  folder.Add("ming.ttf", ming);
+  folder.Use();
 }
 
 SuitePrefix::SuitePrefix() {
-  qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8());
   fontstore::EnsureEudcKey();
   charsmith::SetPdfPort(Path("out/codes.pdf"));
 }
@@ -86,36 +77,6 @@ QImage PageImage(const QString& path, int page, int dpi, const QString& folder) 
             QStringLiteral("-png"), QStringLiteral("-singlefile"), path, prefix}))
     return {};
   return QImage(prefix + QStringLiteral(".png"));
-}
-
-OtherProcessSuspension::OtherProcessSuspension() {
-  const std::string lock = core::EudcSuspensionLockPath();
-  core::EnsureFolder(core::SuiteFolder::Registry);
-  int ready[2], release[2];
-  if (pipe(ready) != 0 || pipe(release) != 0) return;
-  child_ = fork();
-  if (child_ == 0) {
-    close(ready[0]);
-    close(release[1]);
-    const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0644);
-    const char held = (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
-    (void)!write(ready[1], &held, 1);
-    char ignored;
-    (void)!read(release[0], &ignored, 1);
-    _exit(0);
-  }
-  close(ready[1]);
-  close(release[0]);
-  release_ = release[1];
-  char held = '0';
-  held_ = read(ready[0], &held, 1) == 1 && held == '1';
-  close(ready[0]);
-}
-
-OtherProcessSuspension::~OtherProcessSuspension() {
-  if (child_ <= 0) return;
-  close(release_);
-  waitpid(child_, nullptr, 0);
 }
 
 }  // namespace printfixture

@@ -6,26 +6,23 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <optional>
-#include <string>
+
+#include "charsmith/tests/TestSupport.h"
+#include "platform/core/tests/FontFixture.h"
 
 namespace printfixture {
 
 // Writes a Ming face standing in for 新細明體 (glyph and label face) into
-// fontFolder and makes fontconfig see only that folder.
-void InstallFonts(const std::string& root, const std::string& fontFolder);
+// the folder and makes fontconfig see only that folder.
+void InstallFonts(const fixture::FontFolder& folder);
 
-// EUDC_SUITE_PREFIX and the PDF port for one test.
-class SuitePrefix {
+// EUDC_SUITE_PREFIX, with the EUDC key, and the PDF port for one test.
+class SuitePrefix : public testsupport::SuitePrefix {
  public:
   SuitePrefix();
   ~SuitePrefix();
-  QString Path(const QString& name) const { return dir_.path() + "/" + name; }
-
- private:
-  QTemporaryDir dir_;
 };
 
 struct PdfText {
@@ -43,18 +40,5 @@ std::optional<PdfText> ReadPdf(const QString& path);
 QString PdfPageSize(const QString& path);
 // One page rendered by pdftoppm; a null image on failure.
 QImage PageImage(const QString& path, int page, int dpi, const QString& folder);
-
-// Another program holding the EUDC suspension until destroyed.
-class OtherProcessSuspension {
- public:
-  OtherProcessSuspension();
-  ~OtherProcessSuspension();
-  bool Held() const { return held_; }
-
- private:
-  int child_ = -1;
-  int release_ = -1;
-  bool held_ = false;
-};
 
 }  // namespace printfixture

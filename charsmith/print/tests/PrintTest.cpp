@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -24,14 +23,15 @@
 #include "charsmith/print/PrintDialog.h"
 #include "charsmith/print/PrintJob.h"
 #include "charsmith/print/PrinterChoice.h"
+#include "charsmith/print/tests/PrintFixture.h"
 #include "charsmith/resources/Strings.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
 #include "outline/Fixed.h"
+#include "outline/tests/OutlineShapes.h"
 #include "platform/core/InputMethods.h"
-#include "charsmith/print/tests/PrintFixture.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
@@ -41,14 +41,7 @@ using namespace printfixture;
 
 namespace {
 
-QStringList& Shown() {
-  static QStringList shown;
-  return shown;
-}
-QMessageBox::StandardButton Record(const QString& text, QMessageBox::StandardButtons) {
-  Shown() << text;
-  return QMessageBox::Ok;
-}
+using testsupport::ShownMessages;
 
 // The n-th EUDC code (0-based) from 8140 on.
 Code NthEudcCode(int n) {
@@ -58,15 +51,6 @@ Code NthEudcCode(int n) {
 }
 
 QString Hex(Code code) { return QString::fromStdString(fontstore::FormatCodeHex(code)); }
-
-std::unique_ptr<outline::Contour> Square(int left, int bottom, int size) {
-  auto c = std::make_unique<outline::Contour>();
-  const std::pair<int, int> corners[] = {
-      {left, bottom}, {left, bottom + size}, {left + size, bottom + size}, {left + size, bottom}};
-  for (auto [x, y] : corners) c->points.push_back({1, outline::ToFixed(x), outline::ToFixed(y)});
-  outline::ContourBounds(*c);
-  return c;
-}
 
 // The default EUDC file, open for editing and shown through 新細明體, with a
 // square filling most of the em at each inked code and no glyph elsewhere.
@@ -80,7 +64,8 @@ class EditedFile {
     for (Code code : inked) {
       outline::GlyphOutline glyph;
       outline::ContourList contours;
-      contours.push_back(Square(em.emBox.left + size / 8, em.emBox.bottom + size / 8, size * 3 / 4));
+      contours.push_back(std::make_unique<outline::Contour>(
+          outline::testing::Square(em.emBox.left + size / 8, em.emBox.bottom + size / 8, size * 3 / 4)));
       glyph.AttachOutline(std::move(contours));
       ok_ = ok_ && document_.WriteGlyph(code, glyph);
     }
@@ -169,8 +154,7 @@ class PrintTest : public QObject {
 
  private slots:
   void init() {
-    Shown().clear();
-    ui::SetMessageHook(Record);
+    testsupport::RecordMessages();
   }
 
   // ---- the dialog ----
@@ -233,13 +217,13 @@ class PrintTest : public QObject {
     for (const auto& c : cases) {
       Dialog d;
       QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
-      Shown().clear();
+      ShownMessages().clear();
       auto* field = d.Get<CHexCodeEdit>(c.field);
       field->setFocus(Qt::TabFocusReason);
       QTest::keyClicks(field, QString::fromLatin1(c.typed));
       QCOMPARE(field->text(), QString::fromLatin1(c.kept));
       QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
-      QCOMPARE(Shown(), c.refused ? QStringList{ui::LoadString(226)} : QStringList{});
+      QCOMPARE(ShownMessages(), c.refused ? QStringList{ui::LoadString(226)} : QStringList{});
     }
   }
 
@@ -291,7 +275,7 @@ class PrintTest : public QObject {
       d.Ok()->click();
       QCOMPARE(d.dialog.result() == QDialog::Accepted, c.accepted);
       QCOMPARE(d.dialog.isVisible(), !c.accepted);
-      QVERIFY(Shown().isEmpty());
+      QVERIFY(ShownMessages().isEmpty());
       if (!c.accepted) continue;
       const PrintSettings& s = d.dialog.Settings();
       QCOMPARE(s.firstCode, c.firstCode);
@@ -326,7 +310,7 @@ class PrintTest : public QObject {
     QVERIFY(words.count(QStringLiteral("內碼")) > 1);
     QVERIFY(!pdf->text.contains(QStringLiteral("注音")));
     QCOMPARE(printer->outputFileName(), PdfPort());
-    QVERIFY(Shown().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
   }
 
   void aRangeFillingPagesEndsAfterItsLastPage() {
@@ -468,7 +452,7 @@ class PrintTest : public QObject {
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier code table"));
     QCOMPARE(QDir(prefix.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("codes.pdf")});
-    QVERIFY(Shown().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
     for (QWidget* window : QApplication::topLevelWidgets())
       QVERIFY(window->objectName() != QStringLiteral("30722") || !window->isVisible());
 
@@ -485,10 +469,10 @@ class PrintTest : public QObject {
     const QString ports[] = {prefix.Path("plain/codes.pdf"), prefix.Path("")};
     for (const QString& port : ports) {
       SetPdfPort(port);
-      Shown().clear();
+      ShownMessages().clear();
       auto printer = PdfPrinter();
       QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA40), file.Texts()), PrintOutcome::StartFailed);
-      QCOMPARE(Shown(), QStringList{ui::LoadString(230)});
+      QCOMPARE(ShownMessages(), QStringList{ui::LoadString(230)});
     }
   }
 
@@ -501,25 +485,17 @@ class PrintTest : public QObject {
     printer->setPageSize(QPageSize(QSizeF(1.9, 11), QPageSize::Inch));
     QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA40), file.Texts()), PrintOutcome::NotPrinted);
     QVERIFY(!QFile::exists(PdfPort()));
-    QVERIFY(Shown().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
   }
 };
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::string root = fixture::MakeTempFolder("charsmith-print");
-  const std::string fonts = root + "/fonts";
-  std::filesystem::create_directories(fonts);
-  InstallFonts(root, fonts);
-  int result = 0;
-  {
-    QApplication app(argc, argv);
-    RegisterCharsmithStrings();
-    PrintTest test;
-    result = QTest::qExec(&test, argc, argv);
-  }
-  fixture::RemoveFolder(root);
-  return result;
+  const fixture::FontFolder fonts("charsmith-print");
+  InstallFonts(fonts);
+  QApplication app(argc, argv);
+  RegisterCharsmithStrings();
+  return testsupport::RunTestObjects<PrintTest>(argc, argv);
 }
 
 #include "PrintTest.moc"

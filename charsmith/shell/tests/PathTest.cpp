@@ -20,7 +20,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "charsmith/codesel/AssociateDialog.h"
@@ -30,12 +29,15 @@
 #include "charsmith/shell/EditorWnd.h"
 #include "charsmith/shell/MainFrame.h"
 #include "charsmith/shell/NodeEditDialog.h"
+#include "charsmith/shell/tests/EditorSession.h"
+#include "charsmith/tests/TestSupport.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
 #include "outline/Clipboard.h"
 #include "outline/Fixed.h"
 #include "outline/HitTest.h"
 #include "outline/Undo.h"
+#include "outline/tests/OutlineShapes.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/ClipboardFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -45,39 +47,15 @@ using namespace charsmith;
 
 namespace {
 
-// Message boxes are answered from a queue (OK when it is empty) and recorded.
-struct Messages {
-  QList<QMessageBox::StandardButton> answers;
-  QStringList shown;
-};
-Messages& Boxes() {
-  static Messages messages;
-  return messages;
-}
-QMessageBox::StandardButton Answer(const QString& text, QMessageBox::StandardButtons buttons) {
-  Boxes().shown << text;
-  if (!Boxes().answers.isEmpty()) return Boxes().answers.takeFirst();
-  return buttons & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
-}
+using testsupport::Drag;
+using testsupport::MessageAnswers;
+using testsupport::PointSet;
+using testsupport::ShownMessages;
+using testsupport::SuitePrefix;
 
-// A fresh registry, Windows folder and EUDC files for each test.
-class SuitePrefix {
- public:
-  SuitePrefix() { qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8()); }
-  QString Path(const QString& name) const { return dir_.path() + "/" + name; }
-  QString Root() const { return dir_.path(); }
-
- private:
-  QTemporaryDir dir_;
-};
-
+// A square the other way round from the one saving keeps.
 std::unique_ptr<outline::Contour> Square(int left, int bottom, int size) {
-  auto c = std::make_unique<outline::Contour>();
-  const std::pair<int, int> corners[] = {
-      {left, bottom}, {left + size, bottom}, {left + size, bottom + size}, {left, bottom + size}};
-  for (auto [x, y] : corners) c->points.push_back({1, outline::ToFixed(x), outline::ToFixed(y)});
-  outline::ContourBounds(*c);
-  return c;
+  return std::make_unique<outline::Contour>(outline::testing::Square(left, bottom, size, false));
 }
 
 // Puts contours on the clipboard as another window's Copy would.
@@ -97,28 +75,9 @@ void PutSquare(CMainFrame& frame, int left = 200, int bottom = 100, int size = 4
   PutOnClipboard(frame.State().clipboardFormat, std::move(list));
 }
 
-// A glyph's points as sorted (x, y, on-curve) triples, whatever the contour
-// order and direction that saving chose.
-std::vector<std::tuple<int, int, bool>> PointSet(const outline::GlyphOutline& glyph) {
-  std::vector<std::tuple<int, int, bool>> points;
-  for (std::size_t i = 0; i < glyph.ContourCount(); ++i)
-    if (const outline::Contour* c = glyph.ContourAt(i))
-      for (const auto& p : c->points)
-        points.emplace_back(outline::FixedRound(p.x), outline::FixedRound(p.y), p.IsOnCurve());
-  std::sort(points.begin(), points.end());
-  return points;
-}
-
 QPoint DeviceOf(CGlyphWnd* window, int x, int y) {
   const outline::PolyPoint p = window->Mapping().ToDevice(x, y);
   return {p.x, p.y};
-}
-
-void Drag(QWidget* canvas, QPoint from, QPoint to) {
-  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-  const int steps = 4;
-  for (int i = 1; i <= steps; ++i) QTest::mouseMove(canvas, from + (to - from) * i / steps);
-  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
 }
 
 void ClickButton(CMainFrame& frame, int command) {
@@ -145,8 +104,8 @@ class PathTest : public QObject {
 
  private slots:
   void init() {
-    Boxes() = Messages{};
-    ui::SetMessageHook(Answer);
+    // Where a box offers no OK it is cancelled unless a test says otherwise.
+    testsupport::RecordMessages(QMessageBox::Cancel);
     SetDialogRunner(nullptr);
     CAssociateDialog::SetFileChooser(nullptr);
   }
@@ -238,7 +197,7 @@ class PathTest : public QObject {
     const auto saved = PointSet(editor->Outline());
     frame->Execute(57602);
     QTRY_COMPARE(frame->GlyphWindows().size(), 0);
-    QVERIFY(Boxes().shown.isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
     QTRY_COMPARE(frame->ShownMenu(), 128);
 
     QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
@@ -254,13 +213,10 @@ class PathTest : public QObject {
   // An empty cell: the node tool's double click on empty canvas places a
   // square to shape; on an outline it places nothing.
   void newContourFromAnEmptyCell() {
-    SuitePrefix prefix;
-    const QString file = prefix.Path("empty.tte");
-    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
-    CMainFrame frame;
-    frame.resize(1000, 800);
-    frame.show();
-    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    EditorSession session(QStringLiteral("empty.tte"));
+    QVERIFY(session.created);
+    session.Associate();
+    CMainFrame& frame = session.frame;
     CEditorWnd* editor = frame.OpenEditor(0xFA42);
     QVERIFY(editor);
     QCOMPARE(editor->Outline().ContourCount(), 0u);
@@ -298,13 +254,10 @@ class PathTest : public QObject {
   }
 
   void toolsNodeDialogCutFuseUndoAndEffects() {
-    SuitePrefix prefix;
-    const QString file = prefix.Path("tools.tte");
-    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
-    CMainFrame frame;
-    frame.resize(1000, 800);
-    frame.show();
-    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    EditorSession session(QStringLiteral("tools.tte"));
+    QVERIFY(session.created);
+    session.Associate();
+    CMainFrame& frame = session.frame;
     CEditorWnd* editor = frame.OpenEditor(0xFA40);
     QVERIFY(editor);
     // The same code again activates the same window.
@@ -348,7 +301,7 @@ class PathTest : public QObject {
     const QPoint b = DeviceOf(editor, outline::FixedRound(half->points[1].x), outline::FixedRound(half->points[1].y));
     QTest::mouseClick(canvas, Qt::LeftButton, {}, a);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, b);
-    QCOMPARE(Boxes().shown.value(0), QStringLiteral("切斷．融合無法作用在相鄰的節點上。"));
+    QCOMPARE(ShownMessages().value(0), QStringLiteral("切斷．融合無法作用在相鄰的節點上。"));
     QVERIFY(editor->CutMarkSet());
     frame.Execute(57643);
     QCOMPARE(editor->Outline().ContourCount(), 1u);
@@ -384,13 +337,10 @@ class PathTest : public QObject {
   }
 
   void copyBetweenEditors() {
-    SuitePrefix prefix;
-    const QString file = prefix.Path("copy.tte");
-    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
-    CMainFrame frame;
-    frame.resize(1000, 800);
-    frame.show();
-    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    EditorSession session(QStringLiteral("copy.tte"));
+    QVERIFY(session.created);
+    session.Associate();
+    CMainFrame& frame = session.frame;
     CEditorWnd* first = frame.OpenEditor(0xFA40);
     PutSquare(frame, 100, 100, 300);
     frame.Execute(57637);
@@ -432,13 +382,12 @@ class PathTest : public QObject {
   }
 
   void savePromptAnswers() {
-    SuitePrefix prefix;
-    const QString file = prefix.Path("prompt.tte");
-    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
-    CMainFrame frame;
-    frame.resize(1000, 800);
-    frame.show();
-    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    EditorSession session(QStringLiteral("prompt.tte"));
+    QVERIFY(session.created);
+    session.Associate();
+    CMainFrame& frame = session.frame;
+    const QString& file = session.file;
+    const SuitePrefix& prefix = session.prefix;
     auto modified = [&](std::uint16_t code) {
       CEditorWnd* editor = frame.OpenEditor(code);
       PutSquare(frame);
@@ -447,12 +396,12 @@ class PathTest : public QObject {
     };
     // Cancel keeps the window, No closes it without saving, Yes saves.
     modified(0xFA40);
-    Boxes().answers = {QMessageBox::Cancel};
+    MessageAnswers() = {QMessageBox::Cancel};
     frame.Execute(57602);
     QCoreApplication::processEvents();
     QCOMPARE(frame.GlyphWindows().size(), 1);
-    QCOMPARE(Boxes().shown.value(0), QStringLiteral("外字碼FA40已經被修改過，您是否需要儲存？"));
-    Boxes().answers = {QMessageBox::No};
+    QCOMPARE(ShownMessages().value(0), QStringLiteral("外字碼FA40已經被修改過，您是否需要儲存？"));
+    MessageAnswers() = {QMessageBox::No};
     frame.Execute(57602);
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
     QCOMPARE(frame.OpenEditor(0xFA40)->Outline().ContourCount(), 0u);  // nothing was written
@@ -460,7 +409,7 @@ class PathTest : public QObject {
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
 
     modified(0xFA41);
-    Boxes().answers = {QMessageBox::Yes};
+    MessageAnswers() = {QMessageBox::Yes};
     frame.Execute(57602);
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
     QCOMPARE(frame.OpenEditor(0xFA41)->Outline().ContourCount(), 1u);
@@ -471,12 +420,12 @@ class PathTest : public QObject {
     modified(0xFA42);
     modified(0xFA43);
     modified(0xFA44);
-    Boxes().shown.clear();
-    Boxes().answers = {QMessageBox::No, QMessageBox::Cancel};
+    ShownMessages().clear();
+    MessageAnswers() = {QMessageBox::No, QMessageBox::Cancel};
     frame.Execute(32780);
-    QCOMPARE(Boxes().shown.size(), 2);
-    QVERIFY(Boxes().shown[0].contains(QStringLiteral("FA44")));
-    QVERIFY(Boxes().shown[1].contains(QStringLiteral("FA43")));
+    QCOMPARE(ShownMessages().size(), 2);
+    QVERIFY(ShownMessages()[0].contains(QStringLiteral("FA44")));
+    QVERIFY(ShownMessages()[1].contains(QStringLiteral("FA43")));
     QCOMPARE(frame.ShownMenu(), 129);
     QList<std::uint16_t> open;
     for (CGlyphWnd* w : frame.GlyphWindows()) open.append(w->Code());
@@ -486,15 +435,15 @@ class PathTest : public QObject {
     // A new association stops at Cancel and keeps the old document.
     const QString other = prefix.Path("other.tte");
     QVERIFY(fontstore::CreateEudcFontFile(other.toStdString()));
-    Boxes().answers = {QMessageBox::Cancel};
+    MessageAnswers() = {QMessageBox::Cancel};
     Associate(frame, QStringLiteral("Fixture Ming"), other);
     QCOMPARE(QString::fromStdString(frame.State().document->FilePath()), file);
     QCOMPARE(frame.GlyphWindows().size(), 2);
 
     // Closing the frame runs the same check.
-    Boxes().answers = {QMessageBox::Cancel};
+    MessageAnswers() = {QMessageBox::Cancel};
     QVERIFY(!frame.close());
-    Boxes().answers = {QMessageBox::No, QMessageBox::No};
+    MessageAnswers() = {QMessageBox::No, QMessageBox::No};
     Associate(frame, QStringLiteral("Fixture Ming"), other);
     QCOMPARE(QString::fromStdString(frame.State().document->FilePath()), other);
     QCOMPARE(frame.FacePane()->text(), QStringLiteral("字型：Fixture Ming"));
@@ -503,30 +452,28 @@ class PathTest : public QObject {
   }
 
   void failedSaveKeepsTheChangesAndTheWindow() {
-    SuitePrefix prefix;
-    const QString file = prefix.Path("vanishing.tte");
-    QVERIFY(fontstore::CreateEudcFontFile(file.toStdString()));
-    CMainFrame frame;
-    frame.resize(1000, 800);
-    frame.show();
-    Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file);
+    EditorSession session(QStringLiteral("vanishing.tte"));
+    QVERIFY(session.created);
+    session.Associate();
+    CMainFrame& frame = session.frame;
+    const QString& file = session.file;
     CEditorWnd* editor = frame.OpenEditor(0xFA40);
     PutSquare(frame);
     frame.Execute(57637);
     QVERIFY(QFile::remove(file));
     frame.Execute(57603);
-    QCOMPARE(Boxes().shown.size(), 1);  // the store's reason
+    QCOMPARE(ShownMessages().size(), 1);  // the store's reason
     QVERIFY(editor->IsModified());
     QCOMPARE(editor->Outline().ContourCount(), 1u);
     // Yes to the save prompt with a save that fails keeps the window and its
     // changes rather than closing and losing them.
-    Boxes().answers = {QMessageBox::Yes};
+    MessageAnswers() = {QMessageBox::Yes};
     frame.Execute(57602);
     QCoreApplication::processEvents();
-    QCOMPARE(Boxes().shown.size(), 3);  // the prompt and the failure
+    QCOMPARE(ShownMessages().size(), 3);  // the prompt and the failure
     QCOMPARE(frame.GlyphWindows().size(), 1);
     QVERIFY(editor->IsModified());
-    Boxes().answers = {QMessageBox::No};
+    MessageAnswers() = {QMessageBox::No};
     frame.Execute(57602);
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
   }
@@ -541,7 +488,7 @@ class PathTest : public QObject {
     CMainFrame frame;
     Associate(frame, QString::fromLatin1(fontstore::kSystemDefaultEudcFont), bad);
     QVERIFY(!frame.State().document);
-    QCOMPARE(Boxes().shown.size(), 1);
+    QCOMPARE(ShownMessages().size(), 1);
     frame.Actions().Refresh();
     QVERIFY(!frame.Actions().Action(32769)->isEnabled());
   }
@@ -608,24 +555,12 @@ class PathTest : public QObject {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::string root = fixture::MakeTempFolder("charsmith-path");
-  const std::string fonts = root + "/fonts";
-  std::filesystem::create_directories(fonts);
-  fixture::FontSpec ming;
-  ming.families = {{0x0409, "Fixture Ming"}};
-  ming.codePage950 = true;
-  ming.unicode = {{0x0041, {}}, {0x4E00, {}}};
-  fixture::WriteBytes(fonts + "/ming.ttf", fixture::BuildTrueTypeFont(ming));
-  fixture::UseFontFolder(root, fonts);
-  int result = 0;
-  {
-    QApplication app(argc, argv);
-    InitialiseResources();
-    PathTest test;
-    result = QTest::qExec(&test, argc, argv);
-  }
-  fixture::RemoveFolder(root);
-  return result;
+  const fixture::FontFolder fonts("charsmith-path");
+  fonts.Add("ming.ttf", fixture::BigFiveFace("Fixture Ming"));
+  fonts.Use();
+  QApplication app(argc, argv);
+  InitialiseResources();
+  return testsupport::RunTestObjects<PathTest>(argc, argv);
 }
 
 #include "PathTest.moc"

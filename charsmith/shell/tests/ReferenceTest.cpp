@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -27,6 +25,8 @@
 #include "charsmith/shell/EditorWnd.h"
 #include "charsmith/shell/MainFrame.h"
 #include "charsmith/shell/ReferWnd.h"
+#include "charsmith/shell/tests/EditorSession.h"
+#include "charsmith/tests/TestSupport.h"
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
@@ -45,23 +45,9 @@ namespace {
 // whose ascent is 820 and descent 204 (no internal leading).
 constexpr fixture::GlyphBox kMiddle{64, 200, 960, 500};
 
-QStringList& Shown() {
-  static QStringList shown;
-  return shown;
-}
-QMessageBox::StandardButton Answer(const QString& text, QMessageBox::StandardButtons buttons) {
-  Shown() << text;
-  return buttons & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Yes;
-}
-
-class SuitePrefix {
- public:
-  SuitePrefix() { qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8()); }
-  QString Path(const QString& name) const { return dir_.path() + "/" + name; }
-
- private:
-  QTemporaryDir dir_;
-};
+using testsupport::Drag;
+using testsupport::PointSet;
+using testsupport::ShownMessages;
 
 struct Fonts {
   std::string root;
@@ -71,13 +57,6 @@ struct Fonts {
 Fonts& TheFonts() {
   static Fonts fonts;
   return fonts;
-}
-
-std::optional<std::string> RealMingFont() {
-  for (const char* path : {"/usr/share/fonts/truetype/arphic/bsmi00lp.ttf",
-                           "/usr/share/fonts/truetype/arphic-bsmi00lp/bsmi00lp.ttf"})
-    if (access(path, R_OK) == 0) return std::string(path);
-  return std::nullopt;
 }
 
 void WriteFixtureFonts(const std::string& folder) {
@@ -95,28 +74,17 @@ void WriteFixtureFonts(const std::string& folder) {
   font("mingbold.ttf", "Bold", 700);
 }
 
-// A frame with a new default EUDC file as its association.
-struct Frame {
-  SuitePrefix prefix;
-  QString file = prefix.Path("ref.tte");
-  CMainFrame frame;
+// A frame with a new default EUDC file as its association, active.
+struct Frame : EditorSession {
   bool active = false;
 
-  Frame() {
-    fontstore::CreateEudcFontFile(file.toStdString());
-    frame.resize(1000, 800);
-    frame.show();
+  Frame() : EditorSession(QStringLiteral("ref.tte")) {
     // The keys reach the frame's shortcuts only while it is active.
     if (QTest::qWaitForWindowExposed(&frame)) {
       frame.activateWindow();
       active = QTest::qWaitForWindowActive(&frame);
     }
-    frame.SetAssociationChooser([this](QWidget*) {
-      return std::optional<CMainFrame::Association>(
-          CMainFrame::Association{QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file});
-    });
   }
-  void Associate() { frame.Execute(32768); }
   bool Enabled(int command) {
     frame.Actions().Refresh();
     return frame.Actions().Action(command)->isEnabled();
@@ -139,16 +107,6 @@ int TypeReferenceCode(QDialog& dialog, const QString& code, int* runs = nullptr)
   return reference->result();
 }
 
-std::vector<std::tuple<int, int, bool>> PointSet(const outline::GlyphOutline& glyph) {
-  std::vector<std::tuple<int, int, bool>> points;
-  for (std::size_t i = 0; i < glyph.ContourCount(); ++i)
-    if (const outline::Contour* c = glyph.ContourAt(i))
-      for (const auto& p : c->points)
-        points.emplace_back(outline::FixedRound(p.x), outline::FixedRound(p.y), p.IsOnCurve());
-  std::sort(points.begin(), points.end());
-  return points;
-}
-
 outline::Rect32 Bounds(const outline::GlyphOutline& glyph) {
   outline::Rect32 box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (const auto& [x, y, on] : PointSet(glyph)) {
@@ -156,12 +114,6 @@ outline::Rect32 Bounds(const outline::GlyphOutline& glyph) {
     box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
   }
   return box;
-}
-
-void Drag(QWidget* canvas, QPoint from, QPoint to) {
-  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-  for (int i = 1; i <= 4; ++i) QTest::mouseMove(canvas, from + (to - from) * i / 4);
-  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
 }
 
 // A rubber band over the whole visible canvas.
@@ -210,8 +162,8 @@ class ReferenceWindowTest : public QObject {
 
  private slots:
   void init() {
-    Shown().clear();
-    ui::SetMessageHook(Answer);
+    // Questions without OK are answered Yes.
+    testsupport::RecordMessages(QMessageBox::Yes);
     SetDialogRunner(nullptr);
     CReferCodeDialog::ResetLastCode();
     CReferCodeDialog::SetFontChooser(nullptr);
@@ -297,7 +249,7 @@ class ReferenceWindowTest : public QObject {
 
     f.Font() = {"No Such Face", 400, false, 0};
     QCOMPARE(f.frame.OpenReference(0x41), nullptr);
-    QCOMPARE(Shown(), QStringList{QStringLiteral("記憶體不足無法完成這項功能。")});
+    QCOMPARE(ShownMessages(), QStringList{QStringLiteral("記憶體不足無法完成這項功能。")});
     QCOMPARE(f.WindowCount(), 1);
   }
 
@@ -359,7 +311,7 @@ class ReferenceWindowTest : public QObject {
   }
 
   void realMingCharacterCopiedIntoAnEudcGlyph() {
-    if (!RealMingFont()) QSKIP("AR PL Mingti2L Big5 (fonts-arphic-bsmi00lp) is not installed");
+    if (!fixture::DebianMingFont()) QSKIP("AR PL Mingti2L Big5 (fonts-arphic-bsmi00lp) is not installed");
     QVERIFY(fixture::UseFontFolder(TheFonts().root + "/real", TheFonts().realFolder));
     Frame f;
     f.Associate();
@@ -417,14 +369,13 @@ int main(int argc, char** argv) {
   fonts.realFolder = fonts.root + "/real/fonts";
   WriteFixtureFonts(fonts.fixtureFolder);
   WriteFixtureFonts(fonts.realFolder);
-  if (auto real = RealMingFont()) std::filesystem::create_symlink(*real, fonts.realFolder + "/bsmi00lp.ttf");
+  if (auto real = fixture::DebianMingFont()) std::filesystem::create_symlink(*real, fonts.realFolder + "/bsmi00lp.ttf");
   fixture::UseFontFolder(fonts.root + "/fixture", fonts.fixtureFolder);
   int result = 0;
   {
     QApplication app(argc, argv);
     InitialiseResources();
-    ReferenceWindowTest test;
-    result = QTest::qExec(&test, argc, argv);
+    result = testsupport::RunTestObjects<ReferenceWindowTest>(argc, argv);
   }
   fixture::RemoveFolder(fonts.root);
   return result;

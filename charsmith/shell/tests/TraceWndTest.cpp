@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <tuple>
 
@@ -31,6 +30,8 @@
 #include "charsmith/shell/ImageDialog.h"
 #include "charsmith/shell/MainFrame.h"
 #include "charsmith/shell/TraceWnd.h"
+#include "charsmith/shell/tests/EditorSession.h"
+#include "charsmith/tests/TestSupport.h"
 #include "charsmith/trace/EdgeMap.h"
 #include "charsmith/trace/ImageError.h"
 #include "charsmith/trace/tests/TraceFixtures.h"
@@ -46,23 +47,9 @@ namespace tf = trace_fixtures;
 
 namespace {
 
-QStringList& Shown() {
-  static QStringList shown;
-  return shown;
-}
-QMessageBox::StandardButton Answer(const QString& text, QMessageBox::StandardButtons) {
-  Shown() << text;
-  return QMessageBox::Ok;
-}
-
-class SuitePrefix {
- public:
-  SuitePrefix() { qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8()); }
-  QString Path(const QString& name) const { return dir_.path() + "/" + name; }
-
- private:
-  QTemporaryDir dir_;
-};
+using testsupport::PointSet;
+using testsupport::ShownMessages;
+using testsupport::SuitePrefix;
 
 void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
   QFile f(path);
@@ -82,31 +69,17 @@ tf::Bitmap RingOverBar() {
 }
 
 // A frame with a document open on a fresh EUDC file.
-struct Session {
-  SuitePrefix prefix;
-  QString file = prefix.Path("trace.tte");
-  std::unique_ptr<CMainFrame> frame;
-
-  Session() {
-    if (!fontstore::CreateEudcFontFile(file.toStdString())) return;
-    frame = std::make_unique<CMainFrame>();
-    frame->resize(1000, 800);
-    frame->show();
-    const QString path = file;
-    frame->SetAssociationChooser([path](QWidget*) {
-      return std::optional<CMainFrame::Association>(
-          CMainFrame::Association{QString::fromLatin1(fontstore::kSystemDefaultEudcFont), path});
-    });
-    frame->Execute(32768);
+struct Session : EditorSession {
+  Session() : EditorSession(QStringLiteral("trace.tte")) {
+    if (created) Associate();
   }
-  bool Ready() const { return frame && frame->State().document; }
   CTraceWnd* ActiveImage() const {
-    QMdiSubWindow* sub = frame->MdiArea()->currentSubWindow();
+    QMdiSubWindow* sub = frame.MdiArea()->currentSubWindow();
     return sub ? qobject_cast<CTraceWnd*>(sub->widget()) : nullptr;
   }
   int ImageWindows() const {
     int n = 0;
-    for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+    for (QMdiSubWindow* sub : frame.MdiArea()->subWindowList())
       if (qobject_cast<CTraceWnd*>(sub->widget())) ++n;
     return n;
   }
@@ -138,16 +111,6 @@ bool Near(const std::vector<QPoint>& points, QPoint p, int distance) {
   });
 }
 
-std::vector<std::tuple<int, int, bool>> PointSet(const outline::GlyphOutline& glyph) {
-  std::vector<std::tuple<int, int, bool>> points;
-  for (std::size_t i = 0; i < glyph.ContourCount(); ++i)
-    if (const outline::Contour* c = glyph.ContourAt(i))
-      for (const auto& p : c->points)
-        points.emplace_back(outline::FixedRound(p.x), outline::FixedRound(p.y), p.IsOnCurve());
-  std::sort(points.begin(), points.end());
-  return points;
-}
-
 const QRgb kTeal = qRgb(0, 128, 128);
 const QRgb kBlue = qRgb(0, 0, 255);
 const QRgb kInk = qRgb(192, 192, 192);
@@ -160,8 +123,7 @@ class TraceWndTest : public QObject {
 
  private slots:
   void init() {
-    Shown().clear();
-    ui::SetMessageHook(Answer);
+    testsupport::RecordMessages();
     SetDialogRunner(nullptr);
   }
 
@@ -238,11 +200,11 @@ class TraceWndTest : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    s.frame->SetImageFileChooser([path](QWidget*) { return path; });
-    s.frame->Execute(32771);
+    s.frame.SetImageFileChooser([path](QWidget*) { return path; });
+    s.frame.Execute(32771);
     QCOMPARE(s.ImageWindows(), 0);
-    QCOMPARE(Shown(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(s.frame->ShownMenu(), 128);
+    QCOMPARE(ShownMessages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(s.frame.ShownMenu(), 128);
   }
 
   void loadImageNeedsADocumentAndAFile() {
@@ -257,17 +219,17 @@ class TraceWndTest : public QObject {
 
     Session s;
     QVERIFY(s.Ready());
-    s.frame->Actions().Refresh();
-    QVERIFY(s.frame->Actions().Action(32771)->isEnabled());
+    s.frame.Actions().Refresh();
+    QVERIFY(s.frame.Actions().Action(32771)->isEnabled());
     // Cancelled, or a file without an extension: nothing opens, nothing is said.
     const QString bare = s.prefix.Path("scan");
     WriteFile(bare, tf::EncodeBmp(tf::Rectangle(30, 30, 2, 2, 20, 20)));
     for (const QString& answer : {QString(), bare}) {
-      s.frame->SetImageFileChooser([answer](QWidget*) { return answer; });
-      s.frame->Execute(32771);
+      s.frame.SetImageFileChooser([answer](QWidget*) { return answer; });
+      s.frame.Execute(32771);
       QCOMPARE(s.ImageWindows(), 0);
     }
-    QVERIFY(Shown().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
   }
 
   void imageAtOneToOneThenTraced() {
@@ -279,15 +241,15 @@ class TraceWndTest : public QObject {
     whiteFirst.colour0 = {255, 255, 255};
     whiteFirst.colour1 = {0, 0, 0};
     WriteFile(path, tf::EncodeBmp(tf::Inverted(image), whiteFirst));
-    s.frame->SetImageFileChooser([path](QWidget*) { return path; });
-    QVERIFY(QTest::qWaitForWindowExposed(s.frame.get()));
-    QTest::keyClick(s.frame.get(), Qt::Key_L, Qt::ControlModifier);
+    s.frame.SetImageFileChooser([path](QWidget*) { return path; });
+    QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+    QTest::keyClick(&s.frame, Qt::Key_L, Qt::ControlModifier);
     CTraceWnd* window = s.ActiveImage();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("影像 - Ring.BMP"));
-    QCOMPARE(s.frame->ShownMenu(), 131);
-    QVERIFY(MenuItem(*s.frame, QStringLiteral("編輯(&E)"), 57634));
-    QAction* traceItem = MenuItem(*s.frame, QStringLiteral("編輯(&E)"), 32773);
+    QCOMPARE(s.frame.ShownMenu(), 131);
+    QVERIFY(MenuItem(s.frame, QStringLiteral("編輯(&E)"), 57634));
+    QAction* traceItem = MenuItem(s.frame, QStringLiteral("編輯(&E)"), 32773);
     QVERIFY(traceItem);
     QCOMPARE(traceItem->text(), QStringLiteral("描邊(&T)"));
     // The image is smaller than the window: no bars, the window kept its size.
@@ -308,14 +270,14 @@ class TraceWndTest : public QObject {
     QCOMPARE(shot.pixel(10, image.height), qRgb(0, 0, 0));
 
     // Copy waits for a trace; Trace is always there.
-    s.frame->Actions().Refresh();
-    QVERIFY(!s.frame->Actions().Action(57634)->isEnabled());
-    QVERIFY(s.frame->Actions().Action(32773)->isEnabled());
+    s.frame.Actions().Refresh();
+    QVERIFY(!s.frame.Actions().Action(57634)->isEnabled());
+    QVERIFY(s.frame.Actions().Action(32773)->isEnabled());
     const std::vector<std::uint8_t> before = window->Image().pixels.bits;
     traceItem->trigger();
     QVERIFY(window->Path());
     QCOMPARE(window->Path()->subpathCount, 3u);  // ring outside, ring hole, bar
-    QVERIFY(s.frame->Actions().Action(57634)->isEnabled());
+    QVERIFY(s.frame.Actions().Action(57634)->isEnabled());
     QCOMPARE(window->Image().pixels.bits, before);
 
     // The blue path runs along the ink's edge, and all along it.
@@ -331,7 +293,7 @@ class TraceWndTest : public QObject {
 
     // Tracing again gives the same path.
     const std::vector<trace::PathNode> nodes = window->Path()->nodes;
-    s.frame->Execute(32773);
+    s.frame.Execute(32773);
     QCOMPARE(window->Path()->nodes.size(), nodes.size());
     QVERIFY(std::equal(nodes.begin(), nodes.end(), window->Path()->nodes.begin(),
                        [](const trace::PathNode& a, const trace::PathNode& b) {
@@ -339,9 +301,9 @@ class TraceWndTest : public QObject {
                        }));
 
     // Close All asks the image window too, which never refuses.
-    QVERIFY(s.frame->CloseAllChildren());
+    QVERIFY(s.frame.CloseAllChildren());
     QTRY_COMPARE(s.ImageWindows(), 0);
-    QCOMPARE(s.frame->ShownMenu(), 128);
+    QCOMPARE(s.frame.ShownMenu(), 128);
   }
 
   void largeImageScrolls() {
@@ -352,10 +314,10 @@ class TraceWndTest : public QObject {
     });
     const QString path = s.prefix.Path("board.pcx");
     WriteFile(path, tf::EncodePcx(image));
-    CTraceWnd* window = s.frame->OpenImage(path);
+    CTraceWnd* window = s.frame.OpenImage(path);
     QVERIFY(window);
     QMdiSubWindow* sub = window->SubWindow();
-    const QWidget* area = s.frame->MdiArea()->viewport();
+    const QWidget* area = s.frame.MdiArea()->viewport();
     // Too small for the image: it reaches to the edges of the MDI area.
     QCOMPARE(sub->geometry().right(), area->width() - 1);
     QCOMPARE(sub->geometry().bottom(), area->height() - 1);
@@ -442,15 +404,15 @@ class TraceWndTest : public QObject {
     QVERIFY(s.Ready());
     const QString path = s.prefix.Path("blank.bmp");
     WriteFile(path, tf::EncodeBmp(tf::MakeBitmap(64, 64, [](std::int32_t, std::int32_t) { return false; })));
-    CTraceWnd* window = s.frame->OpenImage(path);
+    CTraceWnd* window = s.frame.OpenImage(path);
     QVERIFY(window);
-    s.frame->Execute(32773);
+    s.frame.Execute(32773);
     QVERIFY(window->Path());
     QVERIFY(window->Path()->IsEmpty());
-    QVERIFY(Shown().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
     // Copy is enabled but has nothing to give: the clipboard keeps what it had.
     QApplication::clipboard()->setText(QStringLiteral("kept"));
-    s.frame->Execute(57634);
+    s.frame.Execute(57634);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
   }
 
@@ -485,30 +447,30 @@ class TraceWndTest : public QObject {
       QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
       return files->result();
     });
-    QVERIFY(QTest::qWaitForWindowExposed(s.frame.get()));
-    QTest::keyClick(s.frame.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+    QTest::keyClick(&s.frame, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(filtersSeen, (QStringList{QStringLiteral("Bitmap files (*.BMP)"), QStringLiteral("PCX files (*.PCX)")}));
     CTraceWnd* window = s.ActiveImage();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("影像 - ") + name);
     QCOMPARE(window->ImageWidth(), image.width);
 
-    MenuItem(*s.frame, QStringLiteral("編輯(&E)"), 32773)->trigger();
+    MenuItem(s.frame, QStringLiteral("編輯(&E)"), 32773)->trigger();
     QVERIFY(window->Path() && !window->Path()->IsEmpty());
-    QTest::keyClick(s.frame.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&s.frame, Qt::Key_C, Qt::ControlModifier);
 
-    s.frame->SetCodeChooser([](QWidget*, const QString&) { return std::optional<std::uint16_t>(0xFA40); });
-    QTest::keyClick(s.frame.get(), Qt::Key_O, Qt::ControlModifier);
-    auto* editor = qobject_cast<CEditorWnd*>(s.frame->ActiveGlyphWindow());
+    s.frame.SetCodeChooser([](QWidget*, const QString&) { return std::optional<std::uint16_t>(0xFA40); });
+    QTest::keyClick(&s.frame, Qt::Key_O, Qt::ControlModifier);
+    auto* editor = qobject_cast<CEditorWnd*>(s.frame.ActiveGlyphWindow());
     QVERIFY(editor);
-    s.frame->Actions().Refresh();
-    QVERIFY(s.frame->Actions().Action(57637)->isEnabled());
-    QTest::keyClick(s.frame.get(), Qt::Key_V, Qt::ControlModifier);
+    s.frame.Actions().Refresh();
+    QVERIFY(s.frame.Actions().Action(57637)->isEnabled());
+    QTest::keyClick(&s.frame, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(editor->Outline().ContourCount(), 3u);
     QVERIFY(editor->IsModified());
 
     // Centred in the em box, the larger side 1000/1024 of the em, y upward.
-    const outline::EmGeometry& em = s.frame->State().em;
+    const outline::EmGeometry& em = s.frame.State().em;
     std::int32_t left = INT32_MAX, right = INT32_MIN, bottom = INT32_MAX, top = INT32_MIN;
     const outline::Contour* lowest = nullptr;
     for (std::size_t i = 0; i < editor->Outline().ContourCount(); ++i) {
@@ -530,9 +492,9 @@ class TraceWndTest : public QObject {
     // The bar, at the bottom of the image, is the lowest contour and the widest.
     QVERIFY(lowest->bounds.right - lowest->bounds.left > (right - left) * 9 / 10);
 
-    QTest::keyClick(s.frame.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&s.frame, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!editor->IsModified());
-    QVERIFY(Shown().isEmpty());
+    QVERIFY(ShownMessages().isEmpty());
     fontstore::EudcFontDocument reread;
     QVERIFY(reread.Open(fontstore::kSystemDefaultEudcFont, s.file.toStdString()));
     outline::GlyphOutline saved;
@@ -544,24 +506,12 @@ class TraceWndTest : public QObject {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::string root = fixture::MakeTempFolder("charsmith-trace");
-  const std::string fonts = root + "/fonts";
-  std::filesystem::create_directories(fonts);
-  fixture::FontSpec ming;
-  ming.families = {{0x0409, "Fixture Ming"}};
-  ming.codePage950 = true;
-  ming.unicode = {{0x0041, {}}, {0x4E00, {}}};
-  fixture::WriteBytes(fonts + "/ming.ttf", fixture::BuildTrueTypeFont(ming));
-  fixture::UseFontFolder(root, fonts);
-  int result = 0;
-  {
-    QApplication app(argc, argv);
-    InitialiseResources();
-    TraceWndTest test;
-    result = QTest::qExec(&test, argc, argv);
-  }
-  fixture::RemoveFolder(root);
-  return result;
+  const fixture::FontFolder fonts("charsmith-trace");
+  fonts.Add("ming.ttf", fixture::BigFiveFace("Fixture Ming"));
+  fonts.Use();
+  QApplication app(argc, argv);
+  InitialiseResources();
+  return testsupport::RunTestObjects<TraceWndTest>(argc, argv);
 }
 
 #include "TraceWndTest.moc"

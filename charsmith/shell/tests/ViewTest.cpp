@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QToolBar>
 
-#include <filesystem>
 #include <memory>
 
 #include "charsmith/resources/Menus.h"
@@ -18,6 +17,7 @@
 #include "charsmith/shell/EditorWnd.h"
 #include "charsmith/shell/MainFrame.h"
 #include "charsmith/shell/Rendering.h"
+#include "charsmith/tests/TestSupport.h"
 #include "outline/EmGeometry.h"
 #include "outline/HitTest.h"
 #include "platform/core/tests/FontFixture.h"
@@ -452,22 +452,14 @@ class ViewTest : public QObject {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Fonts come from a fixture folder only, never the user's.
-  const std::string root = fixture::MakeTempFolder("charsmith-view");
-  const std::string fonts = root + "/fonts";
-  std::filesystem::create_directories(fonts);
+  const fixture::FontFolder fonts("charsmith-view");
   fixture::FontSpec sans;
   sans.families = {{0x0409, "Fixture Sans"}};
   sans.unicode = {{0x0041, {}}};
-  fixture::WriteBytes(fonts + "/sans.ttf", fixture::BuildTrueTypeFont(sans));
-  fixture::UseFontFolder(root, fonts);
-  int result = 0;
-  {
-    QApplication app(argc, argv);
-    ViewTest test;
-    result = QTest::qExec(&test, argc, argv);
-  }
-  fixture::RemoveFolder(root);
-  return result;
+  fonts.Add("sans.ttf", sans);
+  fonts.Use();
+  QApplication app(argc, argv);
+  return testsupport::RunTestObjects<ViewTest>(argc, argv);
 }
 
 #include "ViewTest.moc"
