@@ -69,13 +69,47 @@ inline bool WriteS32(std::span<std::uint8_t> bytes, std::size_t offset, std::int
   return detail::PutBigEndian(bytes, offset, value);
 }
 
+namespace detail {
+
+// Where a reader or writer stands in its span, and whether every step so far
+// has fitted. The first step that would pass the end fails the cursor for
+// good and leaves the position where it was.
+template <typename Byte>
+class Cursor {
+ public:
+  bool SeekTo(std::size_t offset) {
+    if (!ok_ || offset > bytes_.size()) return ok_ = false;
+    position_ = offset;
+    return true;
+  }
+
+  bool Ok() const { return ok_; }
+  std::size_t Position() const { return position_; }
+
+ protected:
+  Cursor(std::span<Byte> bytes, std::size_t offset)
+      : bytes_(bytes), position_(offset), ok_(offset <= bytes.size()) {}
+
+  bool Advance(std::size_t count) {
+    if (!ok_ || !FieldFits(bytes_.size(), position_, count)) return ok_ = false;
+    position_ += count;
+    return true;
+  }
+
+  std::span<Byte> bytes_;
+  std::size_t position_;
+  bool ok_;
+};
+
+}  // namespace detail
+
 // Reads fields one after another. The first read that would pass the end
 // fails the reader: it and every later read give 0 and the position stays,
 // so a parser reads a whole structure and checks Ok() once.
-class BigEndianReader {
+class BigEndianReader : public detail::Cursor<const std::uint8_t> {
  public:
   explicit BigEndianReader(std::span<const std::uint8_t> bytes, std::size_t offset = 0)
-      : bytes_(bytes), position_(offset), ok_(offset <= bytes.size()) {}
+      : Cursor(bytes, offset) {}
 
   std::uint8_t U8() { return Next<std::uint8_t>(); }
   std::uint16_t U16() { return Next<std::uint16_t>(); }
@@ -89,39 +123,22 @@ class BigEndianReader {
     return bytes_.subspan(position_ - count, count);
   }
   bool Skip(std::size_t count) { return Advance(count); }
-  bool SeekTo(std::size_t offset) {
-    if (!ok_ || offset > bytes_.size()) return ok_ = false;
-    position_ = offset;
-    return true;
-  }
 
-  bool Ok() const { return ok_; }
-  std::size_t Position() const { return position_; }
   std::size_t Remaining() const { return ok_ ? bytes_.size() - position_ : 0; }
 
  private:
-  bool Advance(std::size_t count) {
-    if (!ok_ || !detail::FieldFits(bytes_.size(), position_, count)) return ok_ = false;
-    position_ += count;
-    return true;
-  }
   template <typename T>
   T Next() {
     if (!Advance(sizeof(T))) return T{};
     return *detail::GetBigEndian<T>(bytes_, position_ - sizeof(T));
   }
-
-  std::span<const std::uint8_t> bytes_;
-  std::size_t position_;
-  bool ok_;
 };
 
 // Writes fields one after another; fails like BigEndianReader and never
 // writes a byte outside its span.
-class BigEndianWriter {
+class BigEndianWriter : public detail::Cursor<std::uint8_t> {
  public:
-  explicit BigEndianWriter(std::span<std::uint8_t> bytes, std::size_t offset = 0)
-      : bytes_(bytes), position_(offset), ok_(offset <= bytes.size()) {}
+  explicit BigEndianWriter(std::span<std::uint8_t> bytes, std::size_t offset = 0) : Cursor(bytes, offset) {}
 
   bool U8(std::uint8_t value) { return Put(value); }
   bool U16(std::uint16_t value) { return Put(value); }
@@ -129,31 +146,19 @@ class BigEndianWriter {
   bool U32(std::uint32_t value) { return Put(value); }
   bool S32(std::int32_t value) { return Put(value); }
   bool Bytes(std::span<const std::uint8_t> data) {
-    if (!ok_ || !detail::FieldFits(bytes_.size(), position_, data.size())) return ok_ = false;
-    for (std::size_t i = 0; i < data.size(); ++i) bytes_[position_ + i] = data[i];
-    position_ += data.size();
+    const std::size_t at = position_;
+    if (!Advance(data.size())) return false;
+    for (std::size_t i = 0; i < data.size(); ++i) bytes_[at + i] = data[i];
     return true;
   }
-  bool SeekTo(std::size_t offset) {
-    if (!ok_ || offset > bytes_.size()) return ok_ = false;
-    position_ = offset;
-    return true;
-  }
-
-  bool Ok() const { return ok_; }
-  std::size_t Position() const { return position_; }
 
  private:
   template <typename T>
   bool Put(T value) {
-    if (!ok_ || !detail::PutBigEndian(bytes_, position_, value)) return ok_ = false;
-    position_ += sizeof(T);
-    return true;
+    const std::size_t at = position_;
+    if (!Advance(sizeof(T))) return false;
+    return detail::PutBigEndian(bytes_, at, value);
   }
-
-  std::span<std::uint8_t> bytes_;
-  std::size_t position_;
-  bool ok_;
 };
 
 }  // namespace fontstore

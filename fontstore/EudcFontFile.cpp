@@ -125,21 +125,18 @@ Bytes PostTable() {
   return post.Take();
 }
 
-Bytes HheaTable() {
-  TableWriter hhea(36);
-  hhea.U32(0, 0x00010000).S16(4, kAscent).S16(6, -kDescent).S16(8, 204);
-  hhea.U16(10, kUnitsPerEm).S16(12, 0).S16(14, 0).S16(16, kUnitsPerEm);
-  hhea.S16(18, 1).S16(20, 0).S16(32, 0).U16(34, kEudcFileGlyphCount);
-  return hhea.Take();
+// hhea and vhea have one layout and, in this file, the same values but for
+// the caret slope: upright for horizontal text, flat for vertical.
+Bytes MetricsHeaderTable(std::int16_t caretSlopeRise, std::int16_t caretSlopeRun) {
+  TableWriter header(36);
+  header.U32(0, 0x00010000).S16(4, kAscent).S16(6, -kDescent).S16(8, 204);
+  header.U16(10, kUnitsPerEm).S16(12, 0).S16(14, 0).S16(16, kUnitsPerEm);
+  header.S16(18, caretSlopeRise).S16(20, caretSlopeRun).S16(32, 0).U16(34, kEudcFileGlyphCount);
+  return header.Take();
 }
 
-Bytes VheaTable() {
-  TableWriter vhea(36);
-  vhea.U32(0, 0x00010000).S16(4, kAscent).S16(6, -kDescent).S16(8, 204);
-  vhea.U16(10, kUnitsPerEm).S16(12, 0).S16(14, 0).S16(16, kUnitsPerEm);
-  vhea.S16(18, 0).S16(20, 1).S16(32, 0).U16(34, kEudcFileGlyphCount);
-  return vhea.Take();
-}
+Bytes HheaTable() { return MetricsHeaderTable(1, 0); }
+Bytes VheaTable() { return MetricsHeaderTable(0, 1); }
 
 Bytes HeadTable() {
   TableWriter head(54);
