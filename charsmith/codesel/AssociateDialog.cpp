@@ -10,6 +10,7 @@
 #include <string>
 
 #include "charsmith/codesel/AssociationList.h"
+#include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
@@ -75,20 +76,13 @@ CAssociateDialog::CAssociateDialog(QWidget* parent) : QDialog(parent) {
   list_->setObjectName(QStringLiteral("1101"));
   list_->setMinimumSize(du.Size(206, 92));
 
-  auto* ok = new QPushButton(QStringLiteral("確定"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  cancel->setAutoDefault(false);
+  const auto [ok, cancel] = codesel::AddOkCancelButtons(this);
   auto* modify = new QPushButton(QStringLiteral("修正(&M)..."), this);
   modify->setObjectName(QStringLiteral("1001"));
   modify->setAutoDefault(false);
   auto* remove = new QPushButton(QStringLiteral("刪除(&R)"), this);
   remove->setObjectName(QStringLiteral("1002"));
   remove->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, &CAssociateDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(modify, &QPushButton::clicked, this, &CAssociateDialog::OnModify);
   connect(remove, &QPushButton::clicked, this, &CAssociateDialog::OnRemove);
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "charsmith/codesel/CodeShapeEdit.h"
+#include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/HexCodeEdit.h"
 #include "fontstore/EudcCodeSpace.h"
@@ -50,14 +51,9 @@ void CCodeDialog::AttachShapeEdit(CCodeShapeEdit* shapeEdit, const codesel::Dial
 }
 
 void CCodeDialog::CreateButtons() {
-  ok_ = new QPushButton(QStringLiteral("確定"), this);
-  ok_->setObjectName(QStringLiteral("1"));
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-  cancel_ = new QPushButton(QStringLiteral("取消"), this);
-  cancel_->setObjectName(QStringLiteral("2"));
-  cancel_->setAutoDefault(false);
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  const codesel::OkCancelButtons buttons = codesel::AddOkCancelButtons(this);
+  ok_ = buttons.ok;
+  cancel_ = buttons.cancel;
 }
 
 QLabel* CCodeDialog::BuddyLabel(const QString& text, QWidget* buddy) {

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/MessageBox.h"
@@ -109,14 +110,7 @@ void CImeSetupDialog::BuildControls() {
   list_->setFixedSize(du.Size(220, 80));
   label->setBuddy(list_);
 
-  auto* ok = new QPushButton(QStringLiteral("確定"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  cancel->setAutoDefault(false);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const auto [ok, cancel] = codesel::AddOkCancelButtons(this);
   setButton_ = new QPushButton(QStringLiteral("設定(&C)..."), this);
   setButton_->setObjectName(QStringLiteral("1001"));
   setButton_->setAutoDefault(false);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/ReferenceGlyphs.h"
 #include "platform/ui/WaitCursor.h"
@@ -110,14 +111,9 @@ void CReferFontDialog::BuildControls() {
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(sample_);
 
-  ok_ = new QPushButton(QStringLiteral("確定"), this);
-  ok_->setObjectName(QStringLiteral("1"));
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, &CReferFontDialog::accept);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  cancel->setAutoDefault(false);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const codesel::OkCancelButtons okCancel = codesel::AddOkCancelButtons(this);
+  ok_ = okCancel.ok;
+  QPushButton* cancel = okCancel.cancel;
 
   connect(faceList_, &QListWidget::currentRowChanged, this, [this] { OnFaceChosen(); });
   connect(styleList_, &QListWidget::currentRowChanged, this, [this] { OnStyleChosen(); });

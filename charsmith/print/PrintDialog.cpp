@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/HexCodeEdit.h"
 #include "platform/ui/MessageBox.h"
@@ -94,14 +95,9 @@ void CPrintDialog::BuildControls(const QString& deviceName, const QString& port)
     rangeList_->addItem(QString::fromLatin1(range.label));
   connect(rangeList_, &QComboBox::activated, this, &CPrintDialog::OnRangeChosen);
 
-  ok_ = new QPushButton(QStringLiteral("確定"), this);
-  named(ok_, "1");
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, &CPrintDialog::accept);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  named(cancel, "2");
-  cancel->setAutoDefault(false);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  const codesel::OkCancelButtons okCancel = codesel::AddOkCancelButtons(this);
+  ok_ = okCancel.ok;
+  QPushButton* cancel = okCancel.cancel;
   connect(first_, &QLineEdit::textEdited, this, [this] { OnCodeEdited(first_, last_); });
   connect(last_, &QLineEdit::textEdited, this, [this] { OnCodeEdited(last_, ok_); });
 
