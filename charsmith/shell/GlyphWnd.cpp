@@ -402,11 +402,16 @@ void CGlyphWnd::StartMove(outline::PolyPoint p) {
   DragBox(state_.selection.unionBox, 0, 0);
 }
 
-void CGlyphWnd::TrackMove(outline::PolyPoint p) {
-  DragState& drag = state_.drag;
-  outline::PolyPoint next = drag.current;
+outline::PolyPoint CGlyphWnd::FollowedPoint(outline::PolyPoint p) const {
+  outline::PolyPoint next = state_.drag.current;
   if (outline::FollowsX(state_.moveMode)) next.x = p.x;
   if (outline::FollowsY(state_.moveMode)) next.y = p.y;
+  return next;
+}
+
+void CGlyphWnd::TrackMove(outline::PolyPoint p) {
+  DragState& drag = state_.drag;
+  const outline::PolyPoint next = FollowedPoint(p);
   if (next == drag.current) return;
   const outline::Rect32& box = state_.selection.unionBox;
   DragBox(box, drag.current.x - drag.anchor.x, drag.current.y - drag.anchor.y);
@@ -430,9 +435,7 @@ void CGlyphWnd::StartResize(outline::PolyPoint p) {
 
 void CGlyphWnd::TrackResize(outline::PolyPoint p) {
   DragState& drag = state_.drag;
-  outline::PolyPoint next = drag.current;
-  if (outline::FollowsX(state_.moveMode)) next.x = p.x;
-  if (outline::FollowsY(state_.moveMode)) next.y = p.y;
+  const outline::PolyPoint next = FollowedPoint(p);
   if (next == drag.current) return;
   DragBox({drag.resize.x1, drag.resize.y1, drag.resize.x2, drag.resize.y2}, 0, 0);
   drag.current = next;

@@ -179,6 +179,9 @@ class CGlyphWnd : public CCanvasWnd {
   void ClampScroll();
   void KeepUnderPointer(outline::PolyPoint before, QPoint client);
   void DragBox(const outline::Rect32& box, std::int32_t dx, std::int32_t dy);
+  // Where a move or resize drag goes for the pointer at p: only along the
+  // axes the move mode lets it follow.
+  outline::PolyPoint FollowedPoint(outline::PolyPoint p) const;
   void BindViewCommands();
 
   std::uint16_t code_;
