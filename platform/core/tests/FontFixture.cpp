@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "platform/core/Fonts.h"
+#include "platform/core/Utf8.h"
 
 namespace fixture {
 namespace {
@@ -40,30 +41,6 @@ void Set16(Bytes& out, std::size_t at, std::uint32_t value) {
 void Set32(Bytes& out, std::size_t at, std::uint32_t value) {
   Set16(out, at, value >> 16);
   Set16(out, at + 2, value & 0xFFFF);
-}
-
-// UTF-8 to UTF-16 big-endian; the fixtures only use BMP characters.
-Bytes Utf16Be(const std::string& text) {
-  Bytes out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto c = static_cast<unsigned char>(text[i]);
-    std::uint32_t cp = c;
-    std::size_t length = 1;
-    if (c >= 0xF0) cp = c & 0x07, length = 4;
-    else if (c >= 0xE0) cp = c & 0x0F, length = 3;
-    else if (c >= 0xC0) cp = c & 0x1F, length = 2;
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += length;
-    if (cp > 0xFFFF) {
-      cp -= 0x10000;
-      Put16(out, 0xD800 + (cp >> 10));
-      Put16(out, 0xDC00 + (cp & 0x3FF));
-    } else {
-      Put16(out, cp);
-    }
-  }
-  return out;
 }
 
 Bytes RectangleGlyph(const GlyphBox& box) {
@@ -120,14 +97,14 @@ Bytes NameTable(const FontSpec& spec) {
   std::vector<Record> records;
   bool postScriptDone = false;
   for (auto& [language, family] : spec.families) {
-    records.push_back({language, 1, Utf16Be(family)});
-    records.push_back({language, 2, Utf16Be(spec.style)});
-    records.push_back({language, 4, Utf16Be(family + " " + spec.style)});
+    records.push_back({language, 1, Utf16BigEndian(family)});
+    records.push_back({language, 2, Utf16BigEndian(spec.style)});
+    records.push_back({language, 4, Utf16BigEndian(family + " " + spec.style)});
     if (!postScriptDone) {
       std::string ps;
       for (char c : family)
         if (std::isalnum(static_cast<unsigned char>(c))) ps += c;
-      records.push_back({language, 6, Utf16Be((ps.empty() ? "Fixture" : ps) + "-" + spec.style)});
+      records.push_back({language, 6, Utf16BigEndian((ps.empty() ? "Fixture" : ps) + "-" + spec.style)});
       postScriptDone = true;
     }
   }
@@ -314,6 +291,23 @@ std::string BitmapFontText(const std::string& family) {
   for (int i = 0; i < 16; ++i) text += "FF\n";
   text += "ENDCHAR\nENDFONT\n";
   return text;
+}
+
+std::vector<std::uint8_t> Utf16BigEndian(const std::string& text) {
+  Bytes out;
+  for (std::size_t i = 0; i < text.size();) {
+    const core::Utf8Char c = core::DecodeUtf8(text, i);
+    char32_t cp = c.length ? c.codePoint : 0xFFFD;
+    i += c.length ? c.length : 1;
+    if (cp > 0xFFFF) {
+      cp -= 0x10000;
+      Put16(out, 0xD800 + (cp >> 10));
+      Put16(out, 0xDC00 + (cp & 0x3FF));
+    } else {
+      Put16(out, cp);
+    }
+  }
+  return out;
 }
 
 std::optional<std::string> DebianMingFont() {

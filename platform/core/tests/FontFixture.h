@@ -38,6 +38,9 @@ std::vector<std::uint8_t> BuildTrueTypeFont(const FontSpec& spec);
 // A Big5 face of one (English) family name with glyphs for 'A' and 一.
 FontSpec BigFiveFace(const std::string& family);
 
+// The UTF-16 big-endian form of UTF-8 text, as the name table keeps names.
+std::vector<std::uint8_t> Utf16BigEndian(const std::string& text);
+
 // The Big5 Ming font of Debian (fonts-arphic-bsmi00lp), where it is
 // installed: the tests that exist to check the real font use it.
 std::optional<std::string> DebianMingFont();

@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/core/tests/FontFixture.h"
+
 namespace fixture {
 namespace {
 
@@ -22,22 +24,6 @@ void U32(Bytes& b, std::uint32_t v) {
 void Zeros(Bytes& b, std::size_t n) { b.insert(b.end(), n, 0); }
 void Pad4(Bytes& b) {
   while (b.size() % 4) b.push_back(0);
-}
-
-Bytes Utf16Be(const std::string& text) {
-  Bytes out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto c = static_cast<unsigned char>(text[i]);
-    std::uint32_t cp = c;
-    std::size_t n = 1;
-    if (c >= 0xE0) cp = c & 0x0F, n = 3;
-    else if (c >= 0xC0) cp = c & 0x1F, n = 2;
-    for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += n;
-    U16(out, cp);
-  }
-  return out;
 }
 
 struct Box {
@@ -217,7 +203,7 @@ Bytes Name(const OutlineFontSpec& s) {
   U16(b, 4);
   U16(b, 6 + 12 * 4);
   for (auto& [id, text] : names) {
-    Bytes utf16 = Utf16Be(text);
+    Bytes utf16 = Utf16BigEndian(text);
     U16(b, 3);
     U16(b, 1);
     U16(b, 0x0409);
