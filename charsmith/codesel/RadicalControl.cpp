@@ -292,27 +292,44 @@ void CRadicalControl::SetFirstVisible(int first) {
   update();
 }
 
-void CRadicalControl::OnScrollAction(int action) {
+void CRadicalControl::MoveCurrent(Move move) {
   const int last = InputMethodCount() - 1;
   const int page = std::max(visible_ - 1, 0);
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
+  switch (move) {
+    case Move::LineUp:
       if (current_ > 0) ChooseEntry(current_ - 1);
       break;
-    case QAbstractSlider::SliderSingleStepAdd:
+    case Move::LineDown:
       if (current_ < last) ChooseEntry(current_ + 1);
       break;
-    case QAbstractSlider::SliderPageStepSub:
+    case Move::PageUp:
       ChooseEntry(std::max(0, current_ - page));
       break;
-    case QAbstractSlider::SliderPageStepAdd:
+    case Move::PageDown:
       ChooseEntry(std::min(last, current_ + page));
+      break;
+  }
+}
+
+void CRadicalControl::OnScrollAction(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+      MoveCurrent(Move::LineUp);
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      MoveCurrent(Move::LineDown);
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      MoveCurrent(Move::PageUp);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      MoveCurrent(Move::PageDown);
       break;
     case QAbstractSlider::SliderToMinimum:
       ChooseEntry(0);
       break;
     case QAbstractSlider::SliderToMaximum:
-      ChooseEntry(last);
+      ChooseEntry(InputMethodCount() - 1);
       break;
     default:
       return;  // the thumb is followed once it is let go
@@ -324,20 +341,18 @@ void CRadicalControl::OnScrollAction(int action) {
 // ---- input --------------------------------------------------------------
 
 void CRadicalControl::keyPressEvent(QKeyEvent* event) {
-  const int last = InputMethodCount() - 1;
-  const int page = std::max(visible_ - 1, 0);
   switch (event->key()) {
     case Qt::Key_Up:
-      if (current_ > 0) ChooseEntry(current_ - 1);
+      MoveCurrent(Move::LineUp);
       return;
     case Qt::Key_Down:
-      if (current_ < last) ChooseEntry(current_ + 1);
+      MoveCurrent(Move::LineDown);
       return;
     case Qt::Key_PageUp:
-      ChooseEntry(std::max(0, current_ - page));
+      MoveCurrent(Move::PageUp);
       return;
     case Qt::Key_PageDown:
-      ChooseEntry(std::min(last, current_ + page));
+      MoveCurrent(Move::PageDown);
       return;
     case Qt::Key_Backspace:
       if (composer_ && composer_->Backspace()) Composed(false);

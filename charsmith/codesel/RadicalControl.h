@@ -93,6 +93,11 @@ class CRadicalControl : public QWidget {
   void Composed(bool finished);
   void StartComposition();
   void UpdateRegisterButton();
+  // The arrow and page moves of the keys and the scroll bar: a line move
+  // stops at the ends, a page move goes a page less one line, at most to
+  // the end.
+  enum class Move { LineUp, LineDown, PageUp, PageDown };
+  void MoveCurrent(Move move);
   void OnScrollAction(int action);
   void SetFirstVisible(int first);
   void UpdateReadingBox(int entry);
