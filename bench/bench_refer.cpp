@@ -38,12 +38,11 @@ std::vector<fixture::FontContour> Rings(bool cubic) {
 
 // Fonts in a folder of their own, seen through a fontconfig setup of their own.
 struct BenchFonts {
-  std::string folder = fixture::MakeTempFolder("bench-refer");
+  fixture::FontFolder folder{"bench-refer"};
   bool realFont = false;
 
   BenchFonts() {
-    const std::string fonts = folder + "/fonts";
-    std::filesystem::create_directories(fonts);
+    const std::string& fonts = folder.Fonts();
     if (const auto path = fixture::DebianMingFont()) {
       std::error_code error;
       std::filesystem::create_symlink(*path, fonts + "/bsmi00lp.ttf", error);
@@ -59,9 +58,8 @@ struct BenchFonts {
     cubic.unitsPerEm = 1000;
     cubic.glyphs = {{static_cast<std::uint16_t>(kComplexCharacter), 0, Rings(true)}};
     fixture::WriteBytes(fonts + "/cubic.otf", fixture::BuildOutlineFont(cubic));
-    fixture::UseFontFolder(folder, fonts);
+    folder.Use();
   }
-  ~BenchFonts() { fixture::RemoveFolder(folder); }
 };
 
 BenchFonts& Fonts() {

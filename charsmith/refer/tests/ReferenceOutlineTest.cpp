@@ -115,15 +115,9 @@ TEST(ReferenceShift, LinesTheEmSquareUpWithTheEmBox) {
 
 class LoadReference : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fixture::MakeTempFolder("refer");
-    fonts_ = dir_ + "/fonts";
-    std::filesystem::create_directories(fonts_);
-  }
-  void TearDown() override { fixture::RemoveFolder(dir_); }
+  const fixture::FontFolder folder_{"refer"};
+  const std::string fonts_ = folder_.Fonts();
 
-  std::string dir_;
-  std::string fonts_;
 };
 
 TEST_F(LoadReference, EmSquareMeetsTheEmBox) {
@@ -136,7 +130,7 @@ TEST_F(LoadReference, EmSquareMeetsTheEmBox) {
   spec.glyphs = {{0x4E2D, 0, {{{0, -250}, {0, 750}, {1000, 750}, {1000, -250}}}},
                  {0x0020, 0, {}}};
   ASSERT_TRUE(fixture::WriteBytes(fonts_ + "/ming.ttf", fixture::BuildOutlineFont(spec)));
-  ASSERT_TRUE(fixture::UseFontFolder(dir_, fonts_));
+  ASSERT_TRUE(folder_.Use());
 
   const outline::EmGeometry geometries[] = {
       outline::MakeEmGeometry(2048, 1802, 246),
@@ -160,7 +154,7 @@ TEST_F(LoadReference, EmptyAndMissingCharactersGiveAnEmptyCanvas) {
   spec.family = "Fixture Ming";
   spec.glyphs = {{0x0020, 0, {}}, {0xE000, 0, {{{0, 0}, {500, 0}, {500, 500}}}}};
   ASSERT_TRUE(fixture::WriteBytes(fonts_ + "/ming.ttf", fixture::BuildOutlineFont(spec)));
-  ASSERT_TRUE(fixture::UseFontFolder(dir_, fonts_));
+  ASSERT_TRUE(folder_.Use());
   const auto em = outline::MakeEmGeometry(2048, 1802, 246);
   struct Case {
     std::uint16_t code;
@@ -175,7 +169,7 @@ TEST_F(LoadReference, EmptyAndMissingCharactersGiveAnEmptyCanvas) {
 }
 
 TEST_F(LoadReference, FontThatCannotBeHadLeavesTheOutlineAlone) {
-  ASSERT_TRUE(fixture::UseFontFolder(dir_, fonts_));
+  ASSERT_TRUE(folder_.Use());
   GlyphOutline glyph;
   outline::ContourList kept;
   kept.push_back(std::make_unique<outline::Contour>());
@@ -239,7 +233,7 @@ TEST_F(LoadReference, RealMingFontCharacterSitsWhereItsMetricsSay) {
   fixture::RemoveFolder(fonts_);
   std::filesystem::create_directories(fonts_);
   std::filesystem::create_symlink(*path, fonts_ + "/bsmi00lp.ttf");
-  ASSERT_TRUE(fixture::UseFontFolder(dir_, fonts_));
+  ASSERT_TRUE(folder_.Use());
 
   // An EUDC file of em 2048 whose box top is two units above the font's ascent.
   const auto em = outline::MakeEmGeometry(2048, 1802, 246);

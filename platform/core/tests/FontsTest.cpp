@@ -26,22 +26,16 @@ FontSpec Spec(std::vector<std::pair<std::uint16_t, std::string>> families, bool 
 // machine's fonts.
 class FontsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fixture::MakeTempFolder("fonts-test");
-    ASSERT_FALSE(folder_.empty());
-    fonts_ = folder_ + "/fonts";
-    fs::create_directories(fonts_);
-  }
-  void TearDown() override { fixture::RemoveFolder(folder_); }
+  void SetUp() override { ASSERT_FALSE(folder_.Root().empty()); }
 
   std::string Add(const std::string& file, const FontSpec& spec) {
-    std::string path = fonts_ + "/" + file;
-    EXPECT_TRUE(fixture::WriteBytes(path, fixture::BuildTrueTypeFont(spec)));
-    return path;
+    EXPECT_TRUE(folder_.Add(file, spec));
+    return fonts_ + "/" + file;
   }
-  void Use() { ASSERT_TRUE(fixture::UseFontFolder(folder_, fonts_)); }
+  void Use() { ASSERT_TRUE(folder_.Use()); }
 
-  std::string folder_, fonts_;
+  const fixture::FontFolder folder_{"fonts-test"};
+  const std::string fonts_ = folder_.Fonts();
 };
 
 // The folder most tests use: Big5 through the code page bit and through a

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,12 +28,8 @@ FixedVector P(double x, double y) { return {F(x), F(y)}; }
 
 class GlyphOutlinesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fixture::MakeTempFolder("glyphoutlines");
-    fonts_ = dir_ + "/fonts";
-    std::filesystem::create_directories(fonts_);
-  }
-  void TearDown() override { fixture::RemoveFolder(dir_); }
+  const fixture::FontFolder folder_{"glyphoutlines"};
+  const std::string fonts_ = folder_.Fonts();
 
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = fonts_ + "/" + name;
@@ -56,8 +51,6 @@ class GlyphOutlinesTest : public ::testing::Test {
     return face;
   }
 
-  std::string dir_;
-  std::string fonts_;
 };
 
 // --- Records of quadratic outlines ---
@@ -301,7 +294,7 @@ TEST_F(GlyphOutlinesTest, FacesAreFoundByNameWeightAndStyle) {
   const std::string boldPath = Write("sung-bold.ttf", fixture::BuildOutlineFont(bold));
   const std::string cffPath = Write("cubic.otf", fixture::BuildOutlineFont(cff));
   const std::string ttcPath = Write("pair.ttc", fixture::BuildFontCollection({cff, collection}));
-  ASSERT_TRUE(fixture::UseFontFolder(dir_, fonts_));
+  ASSERT_TRUE(folder_.Use());
 
   EXPECT_EQ(core::FindOutlineFontFile("Fixture Sung", 400, false),
             (core::FontFileLocation{regularPath, 0}));
