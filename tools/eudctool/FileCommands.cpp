@@ -54,7 +54,7 @@ std::optional<std::string> UnknownOption(const Arguments& a, std::initializer_li
 
 bool OpenDocument(const Invocation& inv, EudcFontDocument& doc, const std::string& path, int& status) {
   if (doc.Open(fontstore::kSystemDefaultEudcFont, path)) return true;
-  status = inv.UserError(path + ": " + StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  status = inv.UserError(path + ": " + StoreFailureText(doc));
   return false;
 }
 
@@ -150,7 +150,7 @@ int RunInfo(const Invocation& inv) {
   inv.out << "file:        " << path;
   if (!ec) inv.out << " (" << size << " bytes)";
   inv.out << "\n";
-  const std::string failure = StoreFailureText(doc.LastError(), doc.LastErrorDetail());
+  const std::string failure = StoreFailureText(doc);
   inv.out << "status:      " << (valid ? "valid" : "error " + std::to_string(static_cast<int>(doc.LastError())) +
                                                          ": " + failure)
           << "\n";
@@ -166,7 +166,7 @@ int RunInfo(const Invocation& inv) {
           << "loca:        " << (doc.IndexToLocFormat() == 0 ? "short" : "long") << " offsets\n"
           << "cmap:        " << CmapDescription(doc.CmapInUse()) << "\n";
   const auto extents = doc.ReadGlyphExtents();
-  if (!extents) return inv.UserError(path + ": " + StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  if (!extents) return inv.UserError(path + ": " + StoreFailureText(doc));
   int withData = 0;
   for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
     const auto code = static_cast<Code>(c);
@@ -186,7 +186,7 @@ int RunList(const Invocation& inv) {
   EudcFontDocument doc;
   if (!OpenDocument(inv, doc, a.values[0], status)) return status;
   const auto extents = doc.ReadGlyphExtents();
-  if (!extents) return inv.UserError(a.values[0] + ": " + StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+  if (!extents) return inv.UserError(a.values[0] + ": " + StoreFailureText(doc));
   for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
     const auto code = static_cast<Code>(c);
     if (!fontstore::IsEudcCode(code)) continue;
@@ -209,8 +209,7 @@ int RunGet(const Invocation& inv) {
   if (!OpenDocument(inv, doc, a.values[0], status)) return status;
   outline::GlyphOutline glyph;
   if (!doc.ReadGlyph(*code, glyph)) {
-    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " +
-                         StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " + StoreFailureText(doc));
   }
   const outline::EmGeometry g = doc.Geometry();
   if (a.Has("--json")) inv.out << OutlineToJson(*code, g, glyph);
@@ -235,8 +234,7 @@ int RunPut(const Invocation& inv) {
   ParsedOutline parsed = ParseOutlineJson(*text, doc.Geometry());
   if (!parsed.ok) return inv.UserError(a.values[2] + ": " + parsed.error);
   if (!doc.WriteGlyph(*code, parsed.glyph)) {
-    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " +
-                         StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " + StoreFailureText(doc));
   }
   const fontstore::EncodedGlyph written = fontstore::EncodeGlyph(parsed.glyph, doc.EmValues());
   inv.out << fontstore::FormatCodeHex(*code) << ": saved " << written.contours << " contours, " << written.points
@@ -256,8 +254,7 @@ int RunDelete(const Invocation& inv) {
   outline::GlyphOutline empty;
   empty.AttachOutline({});
   if (!doc.WriteGlyph(*code, empty)) {
-    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " +
-                         StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+    return inv.UserError(fontstore::FormatCodeHex(*code) + ": " + StoreFailureText(doc));
   }
   inv.out << fontstore::FormatCodeHex(*code) << ": deleted\n";
   return kExitSuccess;

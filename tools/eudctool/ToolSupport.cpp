@@ -6,6 +6,8 @@
 #include <iostream>
 #include <iterator>
 
+#include "fontstore/EudcFontDocument.h"
+
 namespace eudctool {
 
 std::optional<fontstore::Code> ParseCodeArgument(std::string_view text) {
@@ -17,9 +19,9 @@ std::optional<fontstore::Code> ParseCodeArgument(std::string_view text) {
   return fontstore::ParseCodeHex(text);
 }
 
-std::string StoreFailureText(fontstore::StoreError error, std::string_view detail) {
-  std::string text = fontstore::StoreErrorText(error);
-  if (!detail.empty()) text += " (" + std::string(detail) + ")";
+std::string StoreFailureText(const fontstore::EudcFontDocument& doc) {
+  std::string text = fontstore::StoreErrorText(doc.LastError());
+  if (!doc.LastErrorDetail().empty()) text += " (" + doc.LastErrorDetail() + ")";
   return text;
 }
 

@@ -9,13 +9,18 @@
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/StoreError.h"
 
+namespace fontstore {
+class EudcFontDocument;
+}
+
 namespace eudctool {
 
 // A code given as exactly four hexadecimal digits; nullopt otherwise.
 std::optional<fontstore::Code> ParseCodeArgument(std::string_view text);
 
-// The store's message for an error, with what exactly went wrong after it.
-std::string StoreFailureText(fontstore::StoreError error, std::string_view detail);
+// The store's message for the document's last error, with what exactly went
+// wrong after it.
+std::string StoreFailureText(const fontstore::EudcFontDocument& doc);
 
 // String 223, with the path.
 std::string CreateFailedText(std::string_view path);

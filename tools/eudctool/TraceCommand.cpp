@@ -106,7 +106,7 @@ int RunTrace(const Invocation& inv) {
   // Every input is checked before anything is written.
   fontstore::EudcFontDocument doc;
   if (a.into && !doc.Open(fontstore::kSystemDefaultEudcFont, *a.into))
-    return inv.UserError(*a.into + ": " + StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+    return inv.UserError(*a.into + ": " + StoreFailureText(doc));
 
   const std::optional<trace::TracedPath> path = trace::TraceBitmap(image.pixels);
   if (!path) return inv.UserError(a.image + ": " + std::string(kOutOfMemory));
@@ -143,8 +143,7 @@ int RunTrace(const Invocation& inv) {
   if (a.into) {
     if (!doc.WriteGlyph(*code, glyph)) {
       dropPart();
-      return inv.UserError(fontstore::FormatCodeHex(*code) + ": " +
-                           StoreFailureText(doc.LastError(), doc.LastErrorDetail()));
+      return inv.UserError(fontstore::FormatCodeHex(*code) + ": " + StoreFailureText(doc));
     }
     const fontstore::EncodedGlyph written = fontstore::EncodeGlyph(glyph, doc.EmValues());
     report += fontstore::FormatCodeHex(*code) + ": saved " + std::to_string(written.contours) + " contours, " +
