@@ -55,6 +55,23 @@ constexpr int kOutOfMemory = 216;
 // Point buffer capacity reserved at start: the 64 KB the view always had.
 constexpr std::size_t kScratchPoints = 8192;
 
+// The child windows of a kind, first (topmost) first.
+template <typename Window>
+QList<Window*> WindowsOfKind(const QMdiArea& mdi) {
+  QList<Window*> windows;
+  const QList<QMdiSubWindow*> stack = mdi.subWindowList(QMdiArea::StackingOrder);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (auto* window = dynamic_cast<Window*>((*it)->widget())) windows.append(window);
+  return windows;
+}
+
+// The active child window when it is of the kind.
+template <typename Window>
+Window* ActiveOfKind(const QMdiArea& mdi) {
+  QMdiSubWindow* sub = mdi.currentSubWindow();
+  return sub ? dynamic_cast<Window*>(sub->widget()) : nullptr;
+}
+
 // The MDI frame around a child window.
 QMdiSubWindow* SubWindowOf(CMdiChild* child) {
   auto* widget = dynamic_cast<QWidget*>(child);
@@ -225,31 +242,13 @@ void CMainFrame::Execute(int command) { actions_->Execute(command); }
 
 // ---- children -----------------------------------------------------------
 
-QList<CGlyphWnd*> CMainFrame::GlyphWindows() const {
-  QList<CGlyphWnd*> windows;
-  const QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-    if (auto* window = qobject_cast<CGlyphWnd*>((*it)->widget())) windows.append(window);
-  return windows;
-}
+QList<CGlyphWnd*> CMainFrame::GlyphWindows() const { return WindowsOfKind<CGlyphWnd>(*mdi_); }
 
-CGlyphWnd* CMainFrame::ActiveGlyphWindow() const {
-  QMdiSubWindow* sub = mdi_->currentSubWindow();
-  return sub ? qobject_cast<CGlyphWnd*>(sub->widget()) : nullptr;
-}
+CGlyphWnd* CMainFrame::ActiveGlyphWindow() const { return ActiveOfKind<CGlyphWnd>(*mdi_); }
 
-QList<CMdiChild*> CMainFrame::Children() const {
-  QList<CMdiChild*> windows;
-  const QList<QMdiSubWindow*> stack = mdi_->subWindowList(QMdiArea::StackingOrder);
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-    if (auto* window = dynamic_cast<CMdiChild*>((*it)->widget())) windows.append(window);
-  return windows;
-}
+QList<CMdiChild*> CMainFrame::Children() const { return WindowsOfKind<CMdiChild>(*mdi_); }
 
-CMdiChild* CMainFrame::ActiveChild() const {
-  QMdiSubWindow* sub = mdi_->currentSubWindow();
-  return sub ? dynamic_cast<CMdiChild*>(sub->widget()) : nullptr;
-}
+CMdiChild* CMainFrame::ActiveChild() const { return ActiveOfKind<CMdiChild>(*mdi_); }
 
 void CMainFrame::ChildActivated() {
   // The frame losing the focus to a dialog leaves the current child as it is.
