@@ -1,10 +1,7 @@
 #include "fontstore/tests/FontFixtures.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -12,28 +9,9 @@
 
 namespace fixtures {
 
-namespace fs = std::filesystem;
 using fontstore::MakeTag;
 using fontstore::Tag;
 using fontstore::TableRecord;
-
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/fontstoretest.XXXXXX";
-  path_ = mkdtemp(tmpl);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path_, ec);
-}
-
-std::vector<std::string> TempDir::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

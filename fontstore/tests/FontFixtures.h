@@ -10,26 +10,13 @@
 
 #include "fontstore/Sfnt.h"
 #include "outline/GlyphOutline.h"
+#include "platform/core/tests/SuiteFixture.h"
 
 namespace fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh folder under /tmp, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  // The names in the folder, sorted.
-  std::vector<std::string> Names() const;
-
- private:
-  std::string path_;
-};
+using TempDir = ::fixture::TempFolder;
 
 Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);

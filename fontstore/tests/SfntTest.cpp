@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fontstore/BigEndian.h"
+#include "platform/core/tests/SuiteFixture.h"
 
 namespace {
 
@@ -69,13 +70,9 @@ Bytes Pattern(std::size_t size) {
 
 class SfntTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/sfnttest.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ + "/font.tte";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  fixture::TempFolder folder_{"sfnttest"};
+  const std::string& dir_ = folder_.Path();
+  const std::string path_ = folder_.File("font.tte");
 
   void WriteFile(const Bytes& bytes) {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
@@ -91,8 +88,6 @@ class SfntTest : public ::testing::Test {
     return f;
   }
 
-  std::string dir_;
-  std::string path_;
 };
 
 TEST_F(SfntTest, SwapTableRecordTurnsFileOrderIntoValues) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/tests/SuiteFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,16 +96,9 @@ TEST_F(EnvironmentTest, RelativePrefixIsMadeAbsolute) {
 
 class EnsureFolderTest : public EnvironmentTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/dirtest.XXXXXX";
-    root_ = mkdtemp(tmpl);
-    Set("EUDC_SUITE_PREFIX", root_ + "/prefix");
-  }
-  void TearDown() override {
-    fs::remove_all(root_);
-    EnvironmentTest::TearDown();
-  }
-  std::string root_;
+  void SetUp() override { Set("EUDC_SUITE_PREFIX", root_ + "/prefix"); }
+  fixture::TempFolder folder_{"dirtest"};
+  const std::string& root_ = folder_.Path();
 };
 
 TEST_F(EnsureFolderTest, CreatesEveryFolderWithItsParents) {

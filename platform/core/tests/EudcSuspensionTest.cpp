@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/tests/SuiteFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,17 +71,12 @@ class Peer {
 
 class EudcSuspensionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/eudcsuspend.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("EUDC_SUITE_PREFIX", (dir_ + "/prefix").c_str(), 1);
-  }
   void TearDown() override {
     while (core::IsSystemEudcSuspended()) core::ResumeSystemEudc();
-    unsetenv("EUDC_SUITE_PREFIX");
-    fs::remove_all(dir_);
   }
-  std::string dir_;
+  fixture::TempFolder folder_{"eudcsuspend"};
+  const std::string& dir_ = folder_.Path();
+  fixture::PrefixScope prefix_{dir_ + "/prefix"};
 };
 
 TEST_F(EudcSuspensionTest, LockFileSitsBesideTheRegistry) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/tests/SuiteFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,12 +20,9 @@ using core::FileShare;
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/filetest.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/data.bin";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  fixture::TempFolder folder_{"filetest"};
+  const std::string& dir_ = folder_.Path();
+  const std::string path_ = folder_.File("data.bin");
 
   // Runs fn in a forked child and returns its exit status: a second process
   // sees our locks exactly as another copy of a program would.
@@ -36,8 +35,6 @@ class FileTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
   }
 
-  std::string dir_;
-  std::string path_;
 };
 
 TEST_F(FileTest, CreateWriteSeekReadLength) {

@@ -210,20 +210,10 @@ TEST(Readings, LastShownReadingStopsAtALongOne) {
 
 class DictionaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/imetest.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    prefix_.emplace(dir_ + "/prefix");
-    path_ = dir_ + "/dict.txt";
-  }
-  void TearDown() override {
-    prefix_.reset();
-    fs::remove_all(dir_);
-  }
-
-  std::string dir_;
-  std::string path_;
-  std::optional<fixture::PrefixScope> prefix_;
+  fixture::TempFolder folder_{"imetest"};
+  const std::string& dir_ = folder_.Path();
+  const std::string path_ = folder_.File("dict.txt");
+  fixture::PrefixScope prefix_{dir_ + "/prefix"};
 };
 
 TEST_F(DictionaryTest, MissingFileIsEmpty) {

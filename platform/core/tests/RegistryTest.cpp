@@ -43,16 +43,8 @@ using fixture::WriteText;
 
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/regtest.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    prefix_.emplace(dir_ + "/prefix");
-    hivePath_ = dir_ + "/hive.reg";
-  }
-  void TearDown() override {
-    prefix_.reset();
-    fs::remove_all(dir_);
-  }
+  fixture::TempFolder folder_{"regtest"};
+  const std::string& dir_ = folder_.Path();
 
   // Runs fn in a forked child; its exit status (0 = success).
   template <typename Fn>
@@ -67,9 +59,8 @@ class RegistryTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
   }
 
-  std::string dir_;
-  std::string hivePath_;
-  std::optional<fixture::PrefixScope> prefix_;
+  const std::string hivePath_ = folder_.File("hive.reg");
+  fixture::PrefixScope prefix_{dir_ + "/prefix"};
 };
 
 TEST_F(RegistryTest, DefaultHivesLiveInTheRegistryFolder) {

@@ -6,10 +6,34 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/core/Directories.h"
 #include "platform/core/EudcSuspension.h"
+#include "platform/core/tests/FontFixture.h"
 
 namespace fixture {
+
+TempFolder::TempFolder(const std::string& label) : path_(MakeTempFolder(label)) {}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  if (path_.empty()) return;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  RemoveFolder(path_);
+}
+
+std::vector<std::string> TempFolder::Names() const {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 PrefixScope::PrefixScope(const std::string& prefix) {
   if (const char* old = std::getenv("EUDC_SUITE_PREFIX")) saved_ = old;

@@ -4,8 +4,26 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fixture {
+
+// A fresh folder in the temporary directory, removed with everything in it
+// (also files a test made read-only) when the object goes.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& label = "suitetest");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The names in the folder, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::string path_;
+};
 
 // Points EUDC_SUITE_PREFIX (registry, Windows folder, suspension lock) at a
 // folder for the scope's lifetime, restoring the old value afterwards.

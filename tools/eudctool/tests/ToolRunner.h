@@ -38,15 +38,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
 
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/eudctooltest.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    prefix_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { prefix_.reset(); }
 
   // EUDC_SUITE_PREFIX points at <folder>/prefix until the test ends.
   void UseOwnPrefix() { prefix_.emplace(dir_ + "/prefix"); }
@@ -80,7 +72,8 @@ class ToolTest : public ::testing::Test {
     return r;
   }
 
-  std::string dir_;
+  fixture::TempFolder folder_{"eudctooltest"};
+  const std::string& dir_ = folder_.Path();
 
  private:
   std::optional<fixture::PrefixScope> prefix_;
