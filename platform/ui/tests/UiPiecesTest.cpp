@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include "platform/ui/ClipboardFormat.h"
 #include "platform/ui/CommandMap.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/DrawingContext.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/ResourceTables.h"
@@ -301,6 +303,21 @@ class UiPiecesTest : public QObject {
     };
     for (const Case& c : cases)
       QCOMPARE(ui::QtFileFilter(QString::fromUtf8(c.pairs), c.matching), QString::fromUtf8(c.expected));
+  }
+
+  void controlsAreFoundByTheirNumberAndType() {
+    QWidget dialog;
+    auto* ok = new QPushButton(&dialog);
+    auto* nested = new QWidget(&dialog);
+    auto* deeper = new QPushButton(nested);
+    ui::SetControlId(ok, ui::kIdOk);
+    ui::SetControlId(deeper, 1001);
+    ui::SetControlId(nested, 1301);
+    QCOMPARE(ui::FindControl<QPushButton>(&dialog, ui::kIdOk), ok);
+    QCOMPARE(ui::FindControl<QPushButton>(&dialog, 1001), deeper);
+    QCOMPARE(ui::FindControl(&dialog, 1301), nested);
+    QCOMPARE(ui::FindControl<QPushButton>(&dialog, 1301), nullptr);  // not a button
+    QCOMPARE(ui::FindControl(&dialog, ui::kIdCancel), nullptr);
   }
 };
 
