@@ -1,0 +1,125 @@
+#include "fontstore/CmapLookup.h"
+
+#include <utility>
+
+#include "fontstore/BigEndian.h"
+#include "fontstore/EudcCodeSpace.h"
+
+namespace fontstore {
+namespace {
+
+CmapLookup::LoadResult Refuse(CmapLookup::LoadResult result, std::string* detail, std::string text) {
+  if (detail) *detail = std::move(text);
+  return result;
+}
+
+}  // namespace
+
+void CmapLookup::Clear() {
+  table_.clear();
+  format2Encoding_ = format4Encoding_ = 0;
+  format2Offset_ = format4Offset_ = 0;
+}
+
+CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::string* detail) {
+  Clear();
+  table_ = std::move(table);
+  const std::span<const std::uint8_t> bytes(table_);
+  const std::uint16_t numTables = ReadU16(bytes, 2).value_or(0);
+  for (std::uint32_t i = 0; i < numTables; ++i) {
+    BigEndianReader record(bytes, 4 + 8 * i);
+    const std::uint16_t platformId = record.U16();
+    const std::uint16_t encodingId = record.U16();
+    const std::uint32_t offset = record.U32();
+    if (!record.Ok()) return Refuse(LoadResult::Damaged, detail, "the cmap encoding records run past the table");
+    if (platformId != 3 || (encodingId != 4 && encodingId != 1)) continue;
+    const auto format = ReadU16(bytes, offset);
+    if (!format || offset == 0) {
+      return Refuse(LoadResult::Damaged, detail,
+                    "the cmap subtable (3," + std::to_string(encodingId) + ") lies outside the table");
+    }
+    if (*format == 2) {
+      // Format, length, language, then 256 subHeaderKeys.
+      if (!detail::FieldFits(bytes.size(), offset, 6 + 512)) {
+        return Refuse(LoadResult::Damaged, detail, "the format 2 cmap subtable runs past the table");
+      }
+      format2Encoding_ = encodingId;
+      format2Offset_ = offset;
+    } else if (*format == 4) {
+      const auto segCountX2 = ReadU16(bytes, offset + 6);
+      if (!segCountX2 || *segCountX2 == 0 || *segCountX2 % 2 != 0 ||
+          !detail::FieldFits(bytes.size(), offset, 16 + 4 * std::size_t{*segCountX2})) {
+        return Refuse(LoadResult::Damaged, detail, "the format 4 cmap subtable runs past the table");
+      }
+      format4Encoding_ = encodingId;
+      format4Offset_ = offset;
+      break;
+    }
+  }
+  if (format2Offset_ == 0 && format4Offset_ == 0) {
+    return Refuse(LoadResult::NoUsableSubtable, detail, "the cmap has no (3,4) or (3,1) subtable of format 2 or 4");
+  }
+  return LoadResult::Ok;
+}
+
+CmapSubtableChoice CmapLookup::InUse() const {
+  if (format2Offset_ != 0) return {3, format2Encoding_, 2, format2Offset_};
+  if (format4Offset_ != 0) return {3, format4Encoding_, 4, format4Offset_};
+  return {3, 0, 0, 0};
+}
+
+std::uint16_t CmapLookup::CodeToGlyphId(std::uint16_t code) const {
+  const CmapSubtableChoice choice = InUse();
+  if (choice.format == 0) return 0;
+  if (choice.encodingId == 1) {
+    code = Big5ToPua(code);
+    if (code == 0) return 0;
+  }
+  return choice.format == 2 ? LookupFormat2(choice.offset, code) : LookupFormat4(choice.offset, code);
+}
+
+std::uint16_t CmapLookup::LookupFormat2(std::uint32_t subtable, std::uint16_t code) const {
+  const std::span<const std::uint8_t> table(table_);
+  const std::size_t lead = code >> 8;
+  const std::size_t trail = code & 0xFF;
+  const std::uint16_t key = ReadU16(table, subtable + 6 + 2 * lead).value_or(0);
+  if (key == 0) return 0;
+  const std::size_t subHeader = std::size_t{subtable} + 6 + 512 + key;
+  BigEndianReader reader(table, subHeader);
+  const std::uint16_t firstCode = reader.U16();
+  const std::uint16_t entryCount = reader.U16();
+  const std::int16_t idDelta = reader.S16();
+  const std::uint16_t idRangeOffset = reader.U16();
+  if (!reader.Ok()) return 0;
+  if (trail < firstCode || trail >= std::size_t{firstCode} + entryCount) return 0;
+  const std::size_t at = subHeader + 6 + idRangeOffset + 2 * (trail - firstCode);
+  const std::uint16_t g = ReadU16(table, at).value_or(0);
+  if (g == 0) return 0;
+  return static_cast<std::uint16_t>(g + idDelta);
+}
+
+std::uint16_t CmapLookup::LookupFormat4(std::uint32_t subtable, std::uint16_t code) const {
+  const std::span<const std::uint8_t> table(table_);
+  const std::size_t segCountX2 = ReadU16(table, subtable + 6).value_or(0);
+  const std::size_t endCodes = std::size_t{subtable} + 14;
+  const std::size_t startCodes = endCodes + segCountX2 + 2;
+  const std::size_t idDeltas = startCodes + segCountX2;
+  const std::size_t idRangeOffsets = idDeltas + segCountX2;
+  for (std::size_t i = 0; i < segCountX2 / 2; ++i) {
+    const auto endCode = ReadU16(table, endCodes + 2 * i);
+    if (!endCode) return 0;
+    if (*endCode < code) continue;
+    const auto startCode = ReadU16(table, startCodes + 2 * i);
+    const auto idDelta = ReadS16(table, idDeltas + 2 * i);
+    const auto idRangeOffset = ReadU16(table, idRangeOffsets + 2 * i);
+    if (!startCode || !idDelta || !idRangeOffset || code < *startCode) return 0;
+    if (*idRangeOffset == 0) return static_cast<std::uint16_t>(code + *idDelta);
+    const std::size_t at = idRangeOffsets + 2 * i + *idRangeOffset + 2 * std::size_t(code - *startCode);
+    const std::uint16_t g = ReadU16(table, at).value_or(0);
+    if (g == 0) return 0;
+    return static_cast<std::uint16_t>(g + *idDelta);
+  }
+  return 0;
+}
+
+}  // namespace fontstore

@@ -1,0 +1,126 @@
+// An EUDC file built from a library font: the layout of a created EUDC file
+// (15 tables, 6219 glyphs, glyph 2 + PUA index for every EUDC code, glyf
+// last) whose global tables come from the library font and whose glyphs are
+// the library font's glyph data, copied byte for byte (odd lengths padded
+// with one zero byte).
+//
+// Two ways to build it, with the same bytes as result:
+//  - step by step on disk: CreateEudcSkeleton, open the new file as a
+//    FontFile, BeginCopiedFile, CopyGlyphRaw for each glyph in the caller's
+//    order, FinishCopiedFile. Each copy moves the data of the glyphs with
+//    higher ids, so this is quadratic in the number of glyphs; it edits the
+//    new file in place, so run it on a file nobody needs yet.
+//  - in one pass: BuildEudcFromLibrary / WriteEudcFromLibrary take the whole
+//    list of copies and lay the glyphs out in target-id order at once; the
+//    file is written beside its target and renamed into place.
+//
+// The decisions the step-by-step form leaves open are taken the same way in
+// both:
+//  - the new file always has long loca offsets, so its head.indexToLocFormat
+//    is 1 even when the library font's loca is short;
+//  - a composite glyph (numberOfContours < 0) is copied but does not count
+//    into maxPoints and maxContours (its contour count is not a count, and
+//    its points belong to its components);
+//  - a glyph whose loca range is damaged (reversed, or past glyf's end) is
+//    copied as an empty glyph;
+//  - a target id outside the new file's 6219 glyphs is refused.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fontstore/FontFile.h"
+
+namespace fontstore {
+
+// The new file's glyph count and its loca entry count.
+inline constexpr std::uint16_t kDerivedGlyphCount = 6219;
+inline constexpr std::size_t kDerivedLocaEntries = kDerivedGlyphCount + 1;
+
+// ---- step by step ---------------------------------------------------------
+
+// What one extraction keeps in memory while glyphs are copied: the new
+// file's loca (6220 big-endian 32-bit entries), hmtx and vmtx (6219 entries
+// of 4 bytes), and the largest point and contour counts copied so far.
+struct EudcCopyWork {
+  std::vector<std::uint8_t> locaArray;
+  std::vector<std::uint8_t> hmtxArray;
+  std::vector<std::uint8_t> vmtxArray;
+  std::uint16_t maxPointsSeen = 0;
+  std::uint16_t maxContoursSeen = 0;
+};
+
+// The bytes CreateEudcSkeleton writes for this library font (opened with
+// FontFileScope::Full); nullopt when one of its tables cannot be read.
+std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library);
+
+// Writes the new file's tables, with no glyph data yet, at newPath
+// (replacing what is there, through a copy renamed into place). False when
+// the library font's tables cannot be read or the file cannot be written.
+bool CreateEudcSkeleton(const std::string& newPath, FontFile& library);
+
+// Reads loca, hmtx and vmtx of the new file (opened ReadWrite) into the work
+// arrays and zeroes both maxima.
+bool BeginCopiedFile(FontFile& newFile, EudcCopyWork& work);
+
+// Copies library glyph sourceId as the new file's glyph targetId: moves the
+// glyph data behind the old target data, writes the (even-padded) glyph,
+// corrects locaArray and glyf's directory record, sets the target's advance
+// width and height to the new file's unitsPerEm. False on a device error or
+// a target id outside the file (nothing is changed then).
+bool CopyGlyphRaw(FontFile& library, std::uint16_t sourceId, FontFile& newFile, std::uint16_t targetId,
+                  EudcCopyWork& work);
+
+// Sets maxp's maxPoints and maxContours to the maxima seen, writes the work
+// arrays over loca, hmtx and vmtx with their checksums and cuts the file at
+// glyf's end. False on a device error.
+bool FinishCopiedFile(FontFile& newFile, EudcCopyWork& work);
+
+// ---- in one pass ------------------------------------------------------------
+
+// One glyph to copy: the library font's glyph sourceId becomes the new
+// file's glyph targetId. A target that appears more than once keeps the data
+// of its last copy; every copy counts into maxPoints and maxContours, as
+// copying them one after another does.
+struct GlyphCopy {
+  std::uint16_t sourceId = 0;
+  std::uint16_t targetId = 0;
+  bool operator==(const GlyphCopy&) const = default;
+};
+
+// Called now and then while glyphs are read: how many of the copies are done.
+using CopyProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+enum class EudcBuildError {
+  None,
+  LibraryUnreadable,  // a table or a glyph of the library font cannot be read
+  BadTarget,          // a target id outside the new file's glyphs
+  OutOfMemory,
+  WriteFailed,        // the new file cannot be written (detail has the reason)
+};
+
+struct EudcBuildResult {
+  EudcBuildError error = EudcBuildError::None;
+  std::string detail;
+  bool Ok() const { return error == EudcBuildError::None; }
+};
+
+// The bytes the step-by-step form produces for the same copies in the same
+// order (library opened with FontFileScope::Full). copies usually begins
+// with {0, 0}, the missing-glyph box.
+std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library, std::span<const GlyphCopy> copies,
+                                                              EudcBuildResult* result = nullptr,
+                                                              const CopyProgress& progress = {});
+
+// BuildEudcFromLibrary written to newPath: into a temporary file beside it,
+// flushed to the disk and renamed over newPath, so a crash or a full disk
+// leaves either what was at newPath before (or nothing) or the complete new
+// file. A failure says why and leaves no temporary file behind.
+EudcBuildResult WriteEudcFromLibrary(FontFile& library, std::span<const GlyphCopy> copies,
+                                     const std::string& newPath, const CopyProgress& progress = {});
+
+}  // namespace fontstore

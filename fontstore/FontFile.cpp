@@ -1,0 +1,285 @@
+#include "fontstore/FontFile.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <new>
+#include <utility>
+
+#include "fontstore/BigEndian.h"
+#include "suite/BuildSettings.h"
+
+namespace fontstore {
+namespace {
+
+std::string TagText(const Tag& tag) { return std::string(tag.begin(), tag.end()); }
+
+// Gives the owner write permission on a file that lacks it, as opening a
+// read-only font for writing clears its read-only attribute.
+bool MakeWritable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) != 0) return true;
+  return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 4> LibraryVendorIdBytes() {
+  std::array<std::uint8_t, 4> id{' ', ' ', ' ', ' '};
+  for (std::size_t i = 0; i < 4 && suite::libraryVendorId[i] != '\0'; ++i) {
+    id[i] = static_cast<std::uint8_t>(suite::libraryVendorId[i]);
+  }
+  return id;
+}
+
+FontFile::~FontFile() { Close(); }
+
+FontFile::FontFile(FontFile&& other) noexcept { *this = std::move(other); }
+
+FontFile& FontFile::operator=(FontFile&& other) noexcept {
+  if (this == &other) return *this;
+  file_ = std::move(other.file_);
+  lastError_ = other.lastError_;
+  lastErrorDetail_ = std::move(other.lastErrorDetail_);
+  records_ = other.records_;
+  cmap_ = std::move(other.cmap_);
+  vendorId_ = other.vendorId_;
+  fontRevision_ = other.fontRevision_;
+  unitsPerEm_ = other.unitsPerEm_;
+  xMin_ = other.xMin_;
+  yMin_ = other.yMin_;
+  xMax_ = other.xMax_;
+  yMax_ = other.yMax_;
+  indexToLocFormat_ = other.indexToLocFormat_;
+  numberOfHMetrics_ = other.numberOfHMetrics_;
+  numGlyphs_ = other.numGlyphs_;
+  maxPoints_ = other.maxPoints_;
+  maxContours_ = other.maxContours_;
+  fileLength_ = other.fileLength_;
+  other.Close();
+  return *this;
+}
+
+bool FontFile::Fail(FontFileError error, std::string detail) {
+  lastError_ = error;
+  lastErrorDetail_ = std::move(detail);
+  return false;
+}
+
+void FontFile::Close() {
+  file_.Close();
+  cmap_.Clear();
+}
+
+bool FontFile::Open(const std::string& path, core::FileAccess access, bool requireVendor, FontFileScope scope) {
+  Close();
+  records_ = {};
+  vendorId_ = {};
+  fontRevision_ = 0;
+  unitsPerEm_ = 0;
+  xMin_ = yMin_ = xMax_ = yMax_ = 0;
+  indexToLocFormat_ = 0;
+  numberOfHMetrics_ = numGlyphs_ = maxPoints_ = maxContours_ = 0;
+  fileLength_ = 0;
+  lastError_ = FontFileError::None;
+  lastErrorDetail_.clear();
+
+  // A folder opens for reading on this system; it is no font file.
+  if (!IsRegularFile(path)) return Fail(FontFileError::CannotOpen, path + " is not a regular file");
+  const bool writing = access != core::FileAccess::Read;
+  if (writing && !MakeWritable(path)) return Fail(FontFileError::CannotOpen, path + " cannot be made writable");
+  const core::FileShare share = writing ? core::FileShare::DenyAll : core::FileShare::DenyWrite;
+  if (!file_.Open(path, access, share)) {
+    return Fail(FontFileError::CannotOpen, path + ": " + file_.LastError().Text());
+  }
+  if (!ReadTables(requireVendor, scope)) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
+  const auto length = file_.Length();
+  if (!length) return Fail(FontFileError::ReadFailed, "the file's length cannot be read");
+  fileLength_ = *length;
+  std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
+  if (!ReadBlock(file_, 0, offsetTable) || ReadU32(offsetTable, 0) != kSfntVersion) {
+    return Fail(FontFileError::NotAFont, "no TrueType offset table");
+  }
+
+  // A required table must be there, lie inside the file and hold at least
+  // minimumLength bytes; an optional one that is not there stays all zero.
+  bool ok = true;
+  auto locate = [&](const char (&name)[5], bool required, std::uint32_t minimumLength, TableRecord& out) {
+    if (!ok) return false;
+    auto record = FindTableRecord(file_, MakeTag(name));
+    if (!record) {
+      if (required) ok = Fail(FontFileError::MissingTable, std::string("no ") + name + " table");
+      return false;
+    }
+    SwapTableRecord(*record);
+    if (std::uint64_t{record->offset} + record->length > fileLength_) {
+      ok = Fail(FontFileError::MissingTable, std::string("the ") + name + " table lies past the end of the file");
+      return false;
+    }
+    if (record->length < minimumLength) {
+      ok = Fail(FontFileError::DamagedTable, std::string("the ") + name + " table is too short");
+      return false;
+    }
+    out = *record;
+    return true;
+  };
+  auto readHeader = [&](const TableRecord& table, std::span<std::uint8_t> bytes) {
+    if (ok && !ReadBlock(file_, table.offset, bytes)) {
+      ok = Fail(FontFileError::ReadFailed, "the " + TagText(table.tag) + " table cannot be read");
+    }
+    return ok;
+  };
+
+  // OS/2 version 0 holds 78 bytes; achVendID is at 58.
+  std::array<std::uint8_t, 78> os2{};
+  if (!locate("OS/2", true, 78, records_.os2) || !readHeader(records_.os2, os2)) return false;
+  std::copy(os2.begin() + 58, os2.begin() + 62, vendorId_.begin());
+  if (requireVendor && vendorId_ != LibraryVendorIdBytes()) {
+    return Fail(FontFileError::ForeignVendor,
+                "the vendor is \"" + std::string(vendorId_.begin(), vendorId_.end()) + "\", not the library's");
+  }
+
+  std::array<std::uint8_t, 54> head{};
+  if (!locate("head", true, 54, records_.head) || !readHeader(records_.head, head)) return false;
+  fontRevision_ = *ReadU32(head, 4);
+  unitsPerEm_ = *ReadU16(head, 18);
+  xMin_ = *ReadS16(head, 36);
+  yMin_ = *ReadS16(head, 38);
+  xMax_ = *ReadS16(head, 40);
+  yMax_ = *ReadS16(head, 42);
+  indexToLocFormat_ = *ReadS16(head, 50);
+  if (indexToLocFormat_ != 0 && indexToLocFormat_ != 1) {
+    return Fail(FontFileError::DamagedTable, "head.indexToLocFormat is " + std::to_string(indexToLocFormat_));
+  }
+
+  if (!locate("cmap", true, 4, records_.cmap)) return false;
+  std::vector<std::uint8_t> cmap;
+  try {
+    cmap.assign(records_.cmap.length, 0);
+  } catch (const std::bad_alloc&) {
+    return Fail(FontFileError::DamagedTable, "no memory for the cmap");
+  }
+  if (!readHeader(records_.cmap, cmap)) return false;
+  std::string detail;
+  switch (cmap_.Load(std::move(cmap), &detail)) {
+    case CmapLookup::LoadResult::Ok: break;
+    case CmapLookup::LoadResult::Damaged: return Fail(FontFileError::DamagedTable, detail);
+    case CmapLookup::LoadResult::NoUsableSubtable: return Fail(FontFileError::NoUsableCmap, detail);
+  }
+
+  const bool full = scope == FontFileScope::Full;
+  if (full) {
+    std::array<std::uint8_t, 36> hhea{};
+    if (!locate("hhea", true, 36, records_.hhea) || !readHeader(records_.hhea, hhea)) return false;
+    numberOfHMetrics_ = *ReadU16(hhea, 34);
+    std::array<std::uint8_t, 32> maxp{};
+    if (!locate("maxp", true, 32, records_.maxp) || !readHeader(records_.maxp, maxp)) return false;
+    numGlyphs_ = *ReadU16(maxp, 4);
+    maxPoints_ = *ReadU16(maxp, 6);
+    maxContours_ = *ReadU16(maxp, 8);
+    locate("hmtx", true, 4u * numberOfHMetrics_, records_.hmtx);
+    locate("vmtx", false, 0, records_.vmtx);
+  }
+  // The reduced scope uses glyf only to check glyph ranges against.
+  locate("glyf", full, 0, records_.glyf);
+  locate("loca", true, 0, records_.loca);
+  if (!ok) return false;
+  if (full) {
+    const std::uint32_t entry = indexToLocFormat_ == 0 ? 2 : 4;
+    if (records_.loca.length < entry * (std::uint32_t{numGlyphs_} + 1)) {
+      return Fail(FontFileError::DamagedTable, "the loca table is shorter than maxp.numGlyphs needs");
+    }
+  }
+  return true;
+}
+
+std::optional<GlyphRange> FontFile::ReadLocaPair(std::uint16_t glyphId) {
+  if (!IsOpen()) {
+    Fail(FontFileError::ReadFailed, "the font is not open");
+    return std::nullopt;
+  }
+  const bool longOffsets = indexToLocFormat_ != 0;
+  const std::uint32_t entry = longOffsets ? 4 : 2;
+  const std::uint64_t at = std::uint64_t{entry} * glyphId;
+  if (at + 2 * entry > records_.loca.length) {
+    Fail(FontFileError::DamagedTable, "glyph " + std::to_string(glyphId) + " lies outside loca");
+    return std::nullopt;
+  }
+  std::array<std::uint8_t, 8> bytes{};
+  if (!ReadBlock(file_, records_.loca.offset + at, std::span(bytes).first(2 * entry))) {
+    Fail(FontFileError::ReadFailed, "loca cannot be read");
+    return std::nullopt;
+  }
+  GlyphRange range;
+  if (longOffsets) {
+    range = {*ReadU32(bytes, 0), *ReadU32(bytes, 4)};
+  } else {
+    range = {2u * *ReadU16(bytes, 0), 2u * *ReadU16(bytes, 2)};
+  }
+  const bool glyfKnown = records_.glyf.tag == MakeTag("glyf");
+  if (range.start > range.end || (glyfKnown && range.end > records_.glyf.length)) {
+    Fail(FontFileError::DamagedTable, "loca gives glyph " + std::to_string(glyphId) + " a range outside glyf");
+    return std::nullopt;
+  }
+  return range;
+}
+
+std::optional<std::vector<std::uint32_t>> FontFile::ReadAllLoca() {
+  const bool longOffsets = indexToLocFormat_ != 0;
+  const std::size_t entry = longOffsets ? 4 : 2;
+  std::size_t count = std::min<std::size_t>(std::size_t{numGlyphs_} + 1, records_.loca.length / entry);
+  if (numGlyphs_ == 0) count = records_.loca.length / entry;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint32_t> offsets;
+  try {
+    bytes.assign(count * entry, 0);
+    offsets.resize(count);
+  } catch (const std::bad_alloc&) {
+    Fail(FontFileError::DamagedTable, "no memory for loca");
+    return std::nullopt;
+  }
+  if (!IsOpen() || !ReadBlock(file_, records_.loca.offset, bytes)) {
+    Fail(FontFileError::ReadFailed, "loca cannot be read");
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    offsets[i] = longOffsets ? *ReadU32(bytes, 4 * i) : 2u * *ReadU16(bytes, 2 * i);
+  }
+  return offsets;
+}
+
+std::optional<std::vector<std::uint8_t>> FontFile::ReadGlyphData(std::uint16_t glyphId) {
+  if (records_.glyf.tag != MakeTag("glyf")) {
+    Fail(FontFileError::MissingTable, "no glyf table");
+    return std::nullopt;
+  }
+  const auto range = ReadLocaPair(glyphId);
+  if (!range) return std::nullopt;
+  std::vector<std::uint8_t> data;
+  try {
+    data.resize(range->Length());
+  } catch (const std::bad_alloc&) {
+    Fail(FontFileError::DamagedTable, "no memory for glyph " + std::to_string(glyphId));
+    return std::nullopt;
+  }
+  if (!ReadBlock(file_, std::uint64_t{records_.glyf.offset} + range->start, data)) {
+    Fail(FontFileError::ReadFailed, "glyph " + std::to_string(glyphId) + " cannot be read");
+    return std::nullopt;
+  }
+  return data;
+}
+
+}  // namespace fontstore

@@ -1,0 +1,140 @@
+// A TrueType file opened table by table: a library font read for its
+// glyphs, or an EUDC file derived from one (EudcFromLibrary.h). Open checks
+// the tables the store needs and keeps their directory records and the
+// values the store uses; the file stays open, with the share mode of its
+// access, until Close. Every read is checked against the table it reads and
+// the file's length, so a damaged font gives an error, never a read outside
+// its data.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fontstore/CmapLookup.h"
+#include "fontstore/Sfnt.h"
+#include "platform/core/File.h"
+
+namespace fontstore {
+
+// Where a glyph's data lies inside glyf: [start, end).
+struct GlyphRange {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  std::uint32_t Length() const { return end - start; }
+  bool operator==(const GlyphRange&) const = default;
+};
+
+// What Open needs of the font.
+enum class FontFileScope {
+  // OS/2, head, cmap, hhea, maxp, glyf, hmtx and loca; vmtx when present.
+  Full,
+  // OS/2 (with the vendor), head (indexToLocFormat), a usable cmap and
+  // loca: enough to tell which codes a library font has glyph data for.
+  // glyf is used for bounds when present.
+  Reduced,
+};
+
+enum class FontFileError {
+  None,
+  CannotOpen,        // missing, not a regular file, no permission, held by another copy
+  NotAFont,          // no readable offset table and directory
+  MissingTable,      // a required table is absent (or lies outside the file)
+  ForeignVendor,     // requireVendor and OS/2.achVendID is not the library's
+  NoUsableCmap,      // no (3,4) / (3,1) subtable of format 2 or 4
+  DamagedTable,      // a table is too short or its values cannot be right
+  ReadFailed,        // the device refused a read after Open
+  WriteFailed,       // the device refused a write
+};
+
+// The directory records (host order) Open keeps. A table that is not there
+// (vmtx, or what the reduced scope does not look for) has an all-zero record.
+struct FontFileRecords {
+  TableRecord os2, cmap, glyf, head, hhea, hmtx, loca, maxp, vmtx;
+};
+
+class FontFile {
+ public:
+  FontFile() = default;
+  ~FontFile();  // closes
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  FontFile(FontFile&&) noexcept;
+  FontFile& operator=(FontFile&&) noexcept;
+
+  // Opens path with access (Read: writing denied to others; ReadWrite: all
+  // sharing denied, and a file without the owner's write permission gets
+  // it first) and reads what scope needs. With requireVendor the font must
+  // carry suite::libraryVendorId in OS/2.achVendID. On failure the file is
+  // closed again and LastError says why.
+  bool Open(const std::string& path, core::FileAccess access, bool requireVendor,
+            FontFileScope scope = FontFileScope::Full);
+  void Close();
+  bool IsOpen() const { return file_.IsOpen(); }
+
+  FontFileError LastError() const { return lastError_; }
+  const std::string& LastErrorDetail() const { return lastErrorDetail_; }
+
+  // Glyph id of a Big5 code through the chosen cmap subtable; 0 = none.
+  std::uint16_t CodeToGlyphId(std::uint16_t code) const { return cmap_.CodeToGlyphId(code); }
+  CmapSubtableChoice CmapInUse() const { return cmap_.InUse(); }
+
+  // The glyph's two loca entries (short entries doubled). nullopt when the
+  // entries lie outside loca, when start > end, or when glyf is known and
+  // end lies past its length (LastError DamagedTable or ReadFailed).
+  std::optional<GlyphRange> ReadLocaPair(std::uint16_t glyphId);
+
+  // The whole of loca decoded into numGlyphs + 1 offsets (fewer when loca is
+  // shorter: as many as it holds), for callers that visit many glyphs.
+  std::optional<std::vector<std::uint32_t>> ReadAllLoca();
+
+  // The glyph's data exactly as stored (not padded); empty for an empty
+  // glyph; nullopt as ReadLocaPair, or when glyf is not known.
+  std::optional<std::vector<std::uint8_t>> ReadGlyphData(std::uint16_t glyphId);
+
+  const std::string& Path() const { return file_.Path(); }
+  core::File& File() { return file_; }
+  const FontFileRecords& Records() const { return records_; }
+
+  // The values Open read, named as the tables name them.
+  const std::array<std::uint8_t, 4>& VendorId() const { return vendorId_; }
+  std::uint32_t FontRevision() const { return fontRevision_; }
+  std::uint16_t UnitsPerEm() const { return unitsPerEm_; }
+  std::int16_t XMin() const { return xMin_; }
+  std::int16_t YMin() const { return yMin_; }
+  std::int16_t XMax() const { return xMax_; }
+  std::int16_t YMax() const { return yMax_; }
+  std::int16_t IndexToLocFormat() const { return indexToLocFormat_; }
+  std::uint16_t NumberOfHMetrics() const { return numberOfHMetrics_; }
+  std::uint16_t NumGlyphs() const { return numGlyphs_; }
+  std::uint16_t MaxPoints() const { return maxPoints_; }
+  std::uint16_t MaxContours() const { return maxContours_; }
+  std::uint64_t FileLength() const { return fileLength_; }
+
+ private:
+  bool Fail(FontFileError error, std::string detail);
+  bool ReadTables(bool requireVendor, FontFileScope scope);
+
+  core::File file_;
+  FontFileError lastError_ = FontFileError::None;
+  std::string lastErrorDetail_;
+  FontFileRecords records_{};
+  CmapLookup cmap_;
+  std::array<std::uint8_t, 4> vendorId_{};
+  std::uint32_t fontRevision_ = 0;
+  std::uint16_t unitsPerEm_ = 0;
+  std::int16_t xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
+  std::int16_t indexToLocFormat_ = 0;
+  std::uint16_t numberOfHMetrics_ = 0;
+  std::uint16_t numGlyphs_ = 0;
+  std::uint16_t maxPoints_ = 0;
+  std::uint16_t maxContours_ = 0;
+  std::uint64_t fileLength_ = 0;
+};
+
+// suite::libraryVendorId as the four bytes of OS/2.achVendID.
+std::array<std::uint8_t, 4> LibraryVendorIdBytes();
+
+}  // namespace fontstore
