@@ -282,6 +282,23 @@ std::vector<OutlinePolygon> ConvertOutline(const FT_Outline& outline) {
   return polygons;
 }
 
+// The black box in whole pixels (26.6 bounds floored and ceiled) and the
+// unhinted advance rounded to a pixel.
+GlyphMetrics MeasureGlyph(FT_GlyphSlot slot) {
+  GlyphMetrics m;
+  m.cellIncX = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
+  if (slot->outline.n_points == 0) return m;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  const long left = box.xMin >> 6, bottom = box.yMin >> 6;
+  const long right = (box.xMax + 63) >> 6, top = (box.yMax + 63) >> 6;
+  m.blackBoxX = static_cast<int>(right - left);
+  m.blackBoxY = static_cast<int>(top - bottom);
+  m.originX = static_cast<int>(left);
+  m.originY = static_cast<int>(top);
+  return m;
+}
+
 // --- Finding a face ---
 
 struct PatternDeleter {
@@ -444,7 +461,9 @@ unsigned OutlineFace::GlyphIndex(std::uint16_t code) const {
   return 0;
 }
 
-std::vector<OutlinePolygon> OutlineFace::GlyphOutline(std::uint16_t code) const {
+std::vector<OutlinePolygon> OutlineFace::GlyphOutline(std::uint16_t code,
+                                                     GlyphMetrics* metrics) const {
+  if (metrics) *metrics = GlyphMetrics{};
   const unsigned index = GlyphIndex(code);
   if (index == 0) return {};
   FT_Face face = impl_->face.get();
@@ -458,6 +477,7 @@ std::vector<OutlinePolygon> OutlineFace::GlyphOutline(std::uint16_t code) const 
   }
   if (impl_->emboldenStrength > 0)
     FT_Outline_EmboldenXY(&outline, impl_->emboldenStrength, impl_->emboldenStrength);
+  if (metrics) *metrics = MeasureGlyph(face->glyph);
   return ConvertOutline(outline);
 }
 

@@ -57,6 +57,21 @@ struct TextMetrics {
   bool operator==(const TextMetrics&) const = default;
 };
 
+// Where a glyph sits at the em, in whole pixels, the way GetGlyphOutline
+// reports it: the black box is the outline's bounding box widened to whole
+// pixels, its origin the box's top-left corner measured from the glyph
+// origin (y up), the cell increment the rounded advance. All zero for a code
+// the font has no glyph for.
+struct GlyphMetrics {
+  int blackBoxX = 0;
+  int blackBoxY = 0;
+  int originX = 0;
+  int originY = 0;
+  int cellIncX = 0;
+  int cellIncY = 0;
+  bool operator==(const GlyphMetrics&) const = default;
+};
+
 // The font a reference glyph is taken from.
 struct OutlineFontRequest {
   std::string faceName;
@@ -109,8 +124,11 @@ class OutlineFace {
   // The outline of a code: 0x00-0xFF a single-byte code (Windows code page
   // 1252), 0x100 and above a Big5 code (the font's own Big5 cmap, else its
   // Unicode cmap through the EUDC mapping and code page 950). Empty when the
-  // font has no glyph for the code or the glyph cannot be loaded.
-  std::vector<OutlinePolygon> GlyphOutline(std::uint16_t code) const;
+  // font has no glyph for the code or the glyph cannot be loaded. metrics,
+  // when given, receives the glyph's placement (also for a glyph without
+  // contours, such as a space).
+  std::vector<OutlinePolygon> GlyphOutline(std::uint16_t code,
+                                           GlyphMetrics* metrics = nullptr) const;
 
   // The glyph index of a code, 0 when the font has none.
   unsigned GlyphIndex(std::uint16_t code) const;

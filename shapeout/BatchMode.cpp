@@ -1,0 +1,170 @@
+#include "shapeout/BatchMode.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "platform/core/GlyphOutlines.h"
+#include "platform/core/Utf8.h"
+#include "shapeout/Export.h"
+#include "suite/BuildSettings.h"
+
+namespace shapeout {
+namespace {
+
+constexpr char kProgramName[] = "shapeout";
+
+void PrintHelp(std::ostream& out) {
+  out << "usage: " << kProgramName << " --face FACE --text TEXT OUT\n"
+      << "\n"
+      << "Writes the outlines of TEXT, set in the library font FACE, as a drawing.\n"
+      << "The extension of OUT chooses the format: .eps or .ai (Encapsulated\n"
+      << "PostScript in Illustrator style), .dxf (AutoCAD DXF), .cgm (binary\n"
+      << "Computer Graphics Metafile) or .svg (Scalable Vector Graphics).\n"
+      << "\n"
+      << "  --face FACE   a Big5 TrueType face whose name begins with \""
+      << suite::libraryFacePrefix << "\"\n"
+      << "  --text TEXT   the text in UTF-8; every character needs a Big5 code,\n"
+      << "                at most " << kMaxTextBytes << " bytes in Big5\n"
+      << "  --help        this text\n"
+      << "\n"
+      << "Without arguments the program opens its window.\n"
+      << "Exit status: 0 when the file was written, 1 on an error, 2 on bad usage.\n";
+}
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << kProgramName << ": " << message << '\n'
+      << "Run '" << kProgramName << " --help' for usage.\n";
+  return kExitBadUsage;
+}
+
+int Failure(std::ostream& err, const std::string& message) {
+  err << kProgramName << ": " << message << '\n';
+  return kExitFailure;
+}
+
+std::string CodePointText(char32_t c) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+  std::string text;
+  core::AppendUtf8(text, c);
+  return "'" + text + "' (" + hex + ")";
+}
+
+struct Options {
+  std::optional<std::string> face;
+  std::optional<std::string> text;
+  std::optional<std::string> output;
+  bool help = false;
+};
+
+// Reads --name VALUE and --name=VALUE; nullopt after reporting bad usage.
+std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostream& err,
+                                    int& status) {
+  Options o;
+  bool onlyValues = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto take = [&](const char* name, std::optional<std::string>& into) -> int {
+      const std::string flag = std::string("--") + name;
+      std::optional<std::string> value;
+      if (a == flag) {
+        if (i + 1 >= args.size()) return -1;
+        value = args[++i];
+      } else if (a.starts_with(flag + "=")) {
+        value = a.substr(flag.size() + 1);
+      } else {
+        return 0;
+      }
+      if (into) return -2;
+      into = std::move(value);
+      return 1;
+    };
+    if (!onlyValues && a == "--") {
+      onlyValues = true;
+      continue;
+    }
+    if (!onlyValues && a.starts_with("-") && a != "-") {
+      if (a == "--help" || a == "-h") {
+        o.help = true;
+        continue;
+      }
+      int r = take("face", o.face);
+      if (r == 0) r = take("text", o.text);
+      if (r == 1) continue;
+      status = UsageError(err, r == -1   ? "option '" + a + "' needs a value"
+                               : r == -2 ? "option '" + a + "' is given twice"
+                                         : "unknown option '" + a + "'");
+      return std::nullopt;
+    }
+    if (o.output) {
+      status = UsageError(err, "give one output file");
+      return std::nullopt;
+    }
+    o.output = a;
+  }
+  return o;
+}
+
+}  // namespace
+
+int RunBatch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  int status = kExitBadUsage;
+  const std::optional<Options> o = ParseOptions(args, err, status);
+  if (!o) return status;
+  if (o->help) {
+    PrintHelp(out);
+    return kExitSuccess;
+  }
+  if (!o->face) return UsageError(err, "give the face with --face");
+  if (!o->text) return UsageError(err, "give the text with --text");
+  if (!o->output) return UsageError(err, "give the output file");
+  if (!FormatOfPath(*o->output))
+    return UsageError(err, "the output file must end in .eps, .ai, .dxf, .cgm or .svg");
+
+  const TextConversion text = ConvertText(*o->text);
+  if (text.invalidUtf8) return Failure(err, "the text is not UTF-8");
+  if (text.unconvertible)
+    return Failure(err, "the character " + CodePointText(*text.unconvertible) +
+                            " has no Big5 code");
+  if (text.big5.empty()) return Failure(err, "the text is empty");
+  if (text.big5.size() > kMaxTextBytes)
+    return Failure(err, "the text takes " + std::to_string(text.big5.size()) +
+                            " bytes in Big5; at most " + std::to_string(kMaxTextBytes) +
+                            " are allowed");
+  const std::vector<std::string> library = LibraryFaceNames();
+  if (std::find(library.begin(), library.end(), *o->face) == library.end())
+    return Failure(err, "'" + *o->face +
+                            "' is not an installed face of the font library (a Big5 TrueType face "
+                            "whose name begins with \"" + suite::libraryFacePrefix + "\")");
+  core::OutlineFontError fontError = core::OutlineFontError::None;
+  const std::optional<FontGlyphSource> glyphs = OpenFace(*o->face, &fontError);
+  if (!glyphs)
+    return Failure(err, "cannot use the face '" + *o->face + "': " +
+                            core::OutlineFontErrorText(fontError));
+
+  ExportRequest request;
+  request.faceName = *o->face;
+  request.big5Text = text.big5;
+  request.outputPath = *o->output;
+  const ExportResult result = ExportText(*glyphs, request);
+  switch (result.error) {
+    case ExportError::None: break;
+    case ExportError::NoOutline:
+      return Failure(err, "no character of the text has an outline in '" + *o->face +
+                              "'; nothing was written");
+    case ExportError::CannotWrite:
+      return Failure(err, "cannot write " + *o->output + ": " + std::strerror(result.systemError));
+    default:
+      return Failure(err, "the export failed");
+  }
+  if (result.truncated)
+    err << kProgramName << ": warning: the text is too long for the drawing; only its first "
+        << result.charactersWritten << " characters were written\n";
+  return kExitSuccess;
+}
+
+}  // namespace shapeout

@@ -1,0 +1,121 @@
+// The outlines of a line of text as one path of straight and cubic segments,
+// the drawing every export format writes. The space is fixed whatever size
+// the user chose: an em of 500 units, the base line at y = 400 with y up,
+// x from 0 growing with every character.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GlyphOutlines.h"
+
+namespace shapeout {
+
+inline constexpr int kPathEm = 500;
+inline constexpr int kPathBaseline = 400;
+// Coordinates are 16-bit: a character that would reach past this is left
+// out, with every character after it.
+inline constexpr int kPathCoordinateMax = 32767;
+inline constexpr int kPathCoordinateMin = -32768;
+// The advance of a character that has no outline and no advance of its own.
+inline constexpr int kMissingAdvance = 250;
+
+// Node flags; a node carries several of them at once.
+enum class NodeFlag : std::uint16_t {
+  CurveIn = 0x0001,        // the segment arriving here is a curve
+  CurveOut = 0x0002,       // the segment leaving here is a curve
+  SubpathStart = 0x0010,
+  SubpathEnd = 0x0020,
+  SubpathClosed = 0x0100,  // on the first and last node of a closed subpath
+  GlyphEnd = 0x0400,       // last node of one character
+};
+
+struct PathPoint {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  bool operator==(const PathPoint&) const = default;
+};
+
+struct PathNode {
+  std::uint16_t flags = 0;
+  PathPoint anchor;
+  PathPoint in;   // incoming control, meaningful with CurveIn
+  PathPoint out;  // outgoing control, meaningful with CurveOut
+
+  bool Has(NodeFlag flag) const { return (flags & static_cast<std::uint16_t>(flag)) != 0; }
+  void Set(NodeFlag flag) { flags |= static_cast<std::uint16_t>(flag); }
+  bool operator==(const PathNode&) const = default;
+};
+
+// Where one character of the text went.
+struct PlacedCharacter {
+  std::uint16_t code = 0;  // a byte, or a Big5 code lead byte high
+  int x = 0;               // its origin on the base line
+  int advance = 0;
+  bool outlined = false;   // it added nodes
+};
+
+struct TextPath {
+  std::vector<PathNode> nodes;
+  int subpathCount = 0;
+  std::vector<PlacedCharacter> characters;  // every character laid out, in order
+  int width = 0;                            // x after the last character laid out
+  bool truncated = false;                   // characters were left out at the 16-bit limit
+};
+
+// Where the segment from node a to node b (the next node, or the subpath's
+// first node when a closes it) is a curve.
+inline bool IsCurve(const PathNode& a, const PathNode& b) {
+  return a.Has(NodeFlag::CurveOut) || b.Has(NodeFlag::CurveIn);
+}
+
+// One subpath: nodes [first, last] of the path.
+struct SubpathRange {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+std::vector<SubpathRange> Subpaths(const TextPath& path);
+
+// The glyphs a path is built from: the native outline of a code at the
+// path's em (500 pixels) and the glyph's placement.
+class GlyphSource {
+ public:
+  virtual ~GlyphSource() = default;
+  virtual std::vector<core::OutlinePolygon> Glyph(std::uint16_t code,
+                                                  core::GlyphMetrics& metrics) const = 0;
+};
+
+// An installed font as a glyph source.
+class FontGlyphSource : public GlyphSource {
+ public:
+  explicit FontGlyphSource(core::OutlineFace face) : face_(std::move(face)) {}
+  std::vector<core::OutlinePolygon> Glyph(std::uint16_t code,
+                                          core::GlyphMetrics& metrics) const override {
+    return face_.GlyphOutline(code, &metrics);
+  }
+
+ private:
+  core::OutlineFace face_;
+};
+
+// The face opened at the path's em; nullopt when it cannot be had.
+std::optional<FontGlyphSource> OpenFace(const std::string& faceName,
+                                        core::OutlineFontError* error = nullptr);
+
+// Lays out Big5 text (single bytes and lead/trail pairs) on the base line.
+// A path without nodes (empty text, only spaces, no glyphs) is nullopt.
+std::optional<TextPath> BuildTextPath(const GlyphSource& glyphs, std::string_view big5Text);
+
+// The rounding of a 16.16 value to an integer: half away from zero.
+int RoundFixed(std::int32_t value);
+
+// The smallest box holding every anchor and control point of the path.
+struct PathBounds {
+  int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+PathBounds Bounds(const TextPath& path);
+
+}  // namespace shapeout

@@ -1,0 +1,47 @@
+// The drawing files, each built whole in memory from a text path: EPS (also
+// written for Illustrator), DXF, binary CGM and SVG.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "shapeout/TextPath.h"
+
+namespace shapeout {
+
+// What the files say about the text besides its outlines.
+struct DrawingInfo {
+  std::size_t textBytes = 0;    // length of the Big5 text
+  int pointSizeTenths = 360;    // the size the font dialog reported
+  std::string titleUtf8;        // the text, for formats that keep a title
+};
+
+// The single-precision scale factors the formats were defined with.
+inline constexpr float kPointsPerUnit = 1.0f / 15;   // EPS: units to points
+inline constexpr float kDxfUnitsPerUnit = 0.001f;    // DXF: units to drawing units
+inline constexpr float kInchesPerTenthPoint = 1.0f / 720;
+
+std::string WriteEps(const TextPath& path, const DrawingInfo& info);
+std::string WriteDxf(const TextPath& path, const DrawingInfo& info);
+std::string WriteCgm(const TextPath& path, const DrawingInfo& info);
+std::string WriteSvg(const TextPath& path, const DrawingInfo& info);
+
+// The page boxes. The conventional ones assume 100 points (500 units) per
+// byte of text; they are widened where the drawing reaches beyond them, and
+// never wrap around in 16 bits.
+struct EpsBox {
+  int left = 1, bottom = 1, right = 0, top = 0;
+};
+EpsBox EpsBoundingBox(const TextPath& path, const DrawingInfo& info);
+
+struct VdcExtent {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 999;
+};
+VdcExtent CgmExtent(const TextPath& path, const DrawingInfo& info);
+
+// A CGM POLYGON holds at most this many points; a longer subpath is written
+// as several polygons whose extra edges cancel out when filled together.
+inline constexpr std::size_t kCgmMaxPolygonPoints = 16383;
+
+}  // namespace shapeout
