@@ -1,0 +1,109 @@
+// What the exporter's tests share: a library font built in code, bitmaps of
+// drawings as the readers of each format render them, FreeType's rendering
+// of the same text to compare with, external programs run without a shell,
+// and a decoder for the binary CGM elements.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/tests/FontFixture.h"
+#include "platform/core/tests/OutlineFontBuilder.h"
+#include "shapeout/TextPath.h"
+
+namespace shapeout::testing {
+
+// ---- a library font ---------------------------------------------------
+
+// The face name of the fixture font: the library's prefix and a name.
+std::string FixtureFaceName();
+
+// A font with four glyphs at their Big5 codes: 中 (A4A4) a square with a
+// square hole, 一 (A440) a ring of quadratic curves, 文 (A4E5) a triangle
+// with one curved side, and 'A' a narrow bar; ' ' has no outline.
+fixture::OutlineFontSpec FixtureLibraryFont();
+
+// A fresh font folder with the fixture font (and, when asked and installed,
+// the Debian Ming font) that fontconfig sees alone while the object lives.
+class LibraryFonts {
+ public:
+  explicit LibraryFonts(bool withDebianMing = false);
+  const std::string& FixtureFile() const { return fixtureFile_; }
+  std::optional<std::string> DebianMingFile() const { return debianMing_; }
+  const std::string& Root() const { return folder_.Root(); }
+
+ private:
+  fixture::FontFolder folder_;
+  std::string fixtureFile_;
+  std::optional<std::string> debianMing_;
+};
+
+// ---- bitmaps ----------------------------------------------------------
+
+// Ink as 0/1 per pixel, row 0 at the top.
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> ink;
+  bool At(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x] != 0; }
+  std::size_t InkCount() const;
+};
+
+// The page all renderings share: 0.2 pixels per path unit (an em of 100
+// pixels), x from 0, y from 0 at the bottom to 999 units at the top.
+inline constexpr double kPixelsPerUnit = 0.2;
+int PageWidth(const TextPath& path);
+inline constexpr int kPageHeight = 200;
+
+// FreeType's own rendering of the characters at their places in the path.
+Bitmap RenderWithFreeType(const std::string& fontFile, const TextPath& path);
+
+// Intersection over union of the ink of two bitmaps of one size.
+double InkOverlap(const Bitmap& a, const Bitmap& b);
+// The same bitmap moved right by dx pixels.
+Bitmap Shifted(const Bitmap& b, int dx);
+
+// A binary PGM (P5) as ink where darker than half.
+std::optional<Bitmap> ReadPgm(const std::string& path);
+// Any image Qt reads, where it is available; ink where darker than half and
+// not transparent.
+std::optional<Bitmap> ReadImage(const std::string& path);
+
+// Polygons (path units, y up) filled together by the non-zero rule and
+// sampled at the pixel centres of the page.
+struct Polygon {
+  std::vector<std::pair<int, int>> points;
+};
+Bitmap FillPolygons(const std::vector<Polygon>& polygons, int width);
+
+// ---- programs ---------------------------------------------------------
+
+struct ProgramRun {
+  int status = -1;  // exit status; -1 when it could not run or was killed
+  std::string out;
+  std::string err;
+};
+// Runs a program (found through PATH when not a path) with exactly these
+// arguments in the folder, standard input empty.
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& folder);
+// The first of the paths that is an executable file.
+std::optional<std::string> FindProgram(const std::vector<std::string>& candidates);
+
+// ---- CGM --------------------------------------------------------------
+
+struct CgmElement {
+  int elementClass = 0;
+  int id = 0;
+  std::uint16_t header = 0;
+  std::vector<std::uint16_t> partitionWords;  // the long form's partition words
+  std::string parameters;                     // all partitions joined
+};
+// Splits a binary CGM into elements; nullopt (with the reason) when any
+// element's length runs past the end or a partition is malformed.
+std::optional<std::vector<CgmElement>> DecodeCgm(const std::string& bytes, std::string* why);
+// The points of a POLYGON or POLYLINE element.
+Polygon CgmPoints(const CgmElement& element);
+
+}  // namespace shapeout::testing
