@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/Directories.h"
+#include "platform/core/InstalledFontsKey.h"
 #include "platform/core/RegistryText.h"
 
 namespace core {
@@ -326,6 +327,12 @@ void RegistryHive::Begin() {
   damagedCopy_.clear();
 }
 
+// The installed-fonts key answers for faces it does not store from
+// fontconfig (InstalledFontsKey.h), when the hive could be read or is missing.
+bool RegistryHive::AnswerInstalledFonts(std::string_view key) const {
+  return error_.code == RegistryError::NotFound && IsInstalledFontsKey(path_, key);
+}
+
 bool RegistryHive::Fail(RegistryError::Code code, int systemError) {
   error_.code = code;
   error_.systemError = code == RegistryError::System ? systemError : 0;
@@ -333,7 +340,10 @@ bool RegistryHive::Fail(RegistryError::Code code, int systemError) {
 }
 
 bool RegistryHive::KeyExists(std::string_view key) {
-  return Transaction::Inspect(*this, key, [](const HiveKey&) { return std::optional(true); }).has_value();
+  if (Transaction::Inspect(*this, key, [](const HiveKey&) { return std::optional(true); })) return true;
+  if (!AnswerInstalledFonts(key)) return false;
+  error_ = {};
+  return true;
 }
 
 bool RegistryHive::CreateKey(std::string_view key) {
@@ -362,7 +372,7 @@ bool RegistryHive::DeleteKey(std::string_view key) {
 }
 
 std::optional<RegistryValue> RegistryHive::QueryValue(std::string_view key, std::string_view name) {
-  return Transaction::Inspect(*this, key, [&](const HiveKey& k) -> std::optional<RegistryValue> {
+  auto value = Transaction::Inspect(*this, key, [&](const HiveKey& k) -> std::optional<RegistryValue> {
     const HiveValue* v = k.FindValue(name);
     if (!v) {
       Fail(RegistryError::NotFound);
@@ -370,6 +380,8 @@ std::optional<RegistryValue> RegistryHive::QueryValue(std::string_view key, std:
     }
     return v->value;
   });
+  if (!value && AnswerInstalledFonts(key) && (value = InstalledFontValueFromFontconfig(name))) error_ = {};
+  return value;
 }
 
 bool RegistryHive::SetValue(std::string_view key, std::string_view name, const RegistryValue& value) {

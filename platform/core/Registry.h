@@ -42,8 +42,8 @@
 // key). Before a change is written over such a hive, its text is kept as
 // <hive>.damaged (or .damaged.1, .2, ...), so nothing typed by hand is lost.
 //
-// A later addition may answer queries of the installed-fonts key for faces
-// that are not stored (from fontconfig); that belongs in QueryValue.
+// The installed-fonts key of HKEY_LOCAL_MACHINE also answers queries for
+// faces it does not store, from fontconfig (InstalledFontsKey.h).
 #pragma once
 
 #include <cstddef>
@@ -156,6 +156,7 @@ class RegistryHive {
   struct Transaction;
   bool Fail(RegistryError::Code code, int systemError = 0);
   void Begin();
+  bool AnswerInstalledFonts(std::string_view key) const;
 
   std::string path_;
   RegistryError error_;
