@@ -1,0 +1,78 @@
+#include "fontroll/BatchMode.h"
+
+#include <ostream>
+
+#include "fontroll/StatusList.h"
+#include "suite/BuildSettings.h"
+
+namespace fontroll {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return {RunMode::Window, {}};
+  if (arguments.size() > 1) return {RunMode::BadUsage, "too many arguments"};
+  if (arguments[0] == "--list") return {RunMode::List, {}};
+  if (arguments[0] == "--help" || arguments[0] == "-h") return {RunMode::Help, {}};
+  return {RunMode::BadUsage, "unknown argument '" + arguments[0] + "'"};
+}
+
+std::string UsageText() {
+  return std::string(
+             "Usage: fontroll [--list | --help]\n"
+             "\n"
+             "Lists the installed fonts of the font library (TrueType fonts with the Big5\n"
+             "character set whose face name begins with \"") +
+         suite::libraryFacePrefix +
+         "\"), whether each carries the full\n"
+         "character set, and where its file lies.\n"
+         "\n"
+         "Without arguments the list is shown in a window.\n"
+         "\n"
+         "  --list   print the list instead, one face per line in the window's order:\n"
+         "           face name, status, file path (empty when the file was not found),\n"
+         "           separated by tabs, in UTF-8. The status is\n"
+         "             全  full set: code C940 maps to a glyph with outline data\n"
+         "             常  common characters only: code C940 maps to an empty glyph\n"
+         "             無  not available: no file, not a library font (OS/2 vendor\n"
+         "                 " + suite::libraryVendorId + "), or code C940 not mapped\n"
+         "  --help   show this text\n"
+         "\n"
+         "Exit status: 0 success, 1 error, 2 bad usage.\n";
+}
+
+std::string ListText(const std::vector<StatusLine>& lines) {
+  std::string text;
+  for (const StatusLine& line : lines) {
+    text += line.faceName;
+    text += '\t';
+    text += StatusCharacter(line.status);
+    text += '\t';
+    text += line.path;
+    text += '\n';
+  }
+  return text;
+}
+
+int RunBatchMode(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
+  switch (commandLine.mode) {
+    case RunMode::Help:
+      out << UsageText();
+      out.flush();
+      break;
+    case RunMode::List:
+      out << ListText(BuildStatusList());
+      out.flush();
+      break;
+    case RunMode::BadUsage:
+    case RunMode::Window:
+      err << "fontroll: " << (commandLine.problem.empty() ? "no batch mode given" : commandLine.problem)
+          << " (try fontroll --help)\n";
+      return kExitBadUsage;
+  }
+  if (!out) {
+    err << "fontroll: cannot write the output\n";
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace fontroll
