@@ -1,0 +1,189 @@
+#include "monocode/BatchMode.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "monocode/SymbolFont.h"
+#include "monocode/SymbolFontWriter.h"
+#include "monocode/TextInput.h"
+#include "monocode/TranscodeRun.h"
+#include "platform/core/Utf8.h"
+
+namespace monocode {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: monocode --face FACE --name NAME --file FILE [--wri OUT.wri] [--space-after]\n"
+    "                [--distinct] [--space-divisor N] [--rotate] TEXT.txt\n";
+
+constexpr char kHelp[] =
+    "Sets a text in a library font as single-byte symbol fonts, as the monocode\n"
+    "window does. Every distinct Chinese character of TEXT.txt (UTF-8 or Big5;\n"
+    "'-' reads standard input) is copied out of the library face FACE into\n"
+    "generated fonts of 95 characters each, faces NAME001, NAME002, ... in the\n"
+    "files FILE001.TTF, ... of the fonts folder, which are installed at once.\n"
+    "The text rewritten with their codes goes to standard output; the generated\n"
+    "fonts, one per line (face, tab, file), to standard error.\n"
+    "\n"
+    "  --face FACE         the library face (its name begins with the library prefix)\n"
+    "  --name NAME         the generated faces' name, cut to 28 bytes of Big5\n"
+    "  --file FILE         the generated files' name, cut to 5 bytes of Big5\n"
+    "  --wri OUT.wri       also write the text as a Write document\n"
+    "  --space-after       a space after every Chinese character\n"
+    "  --distinct          every occurrence of a character gets its own code\n"
+    "  --space-divisor N   the space is 1024 / N units wide (N = 2, 4, ..., 64; 2)\n"
+    "  --rotate            the characters are turned by 90 degrees\n"
+    "\n"
+    "Exit status: 0 done, 1 an error (one line on standard error), 2 bad usage.\n";
+
+struct Arguments {
+  std::optional<std::string> face, name, file, wri, textPath;
+  TranscodeOptions options;
+};
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
+  std::ostringstream bytes;
+  if (path == "-") {
+    bytes << std::cin.rdbuf();
+    return bytes.str();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  bytes << in.rdbuf();
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  return bytes.str();
+}
+
+std::string CharacterList(const std::vector<char32_t>& characters) {
+  std::string list;
+  for (char32_t c : characters) {
+    if (!list.empty()) list += ' ';
+    core::AppendUtf8(list, c);
+  }
+  return list;
+}
+
+// nullopt and a message on bad usage.
+std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string& problem) {
+  Arguments a;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::optional<std::string>& into) {
+      if (i + 1 >= args.size()) {
+        problem = arg + " needs a value";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    if (arg == "--face") {
+      if (!value(a.face)) return std::nullopt;
+    } else if (arg == "--name") {
+      if (!value(a.name)) return std::nullopt;
+    } else if (arg == "--file") {
+      if (!value(a.file)) return std::nullopt;
+    } else if (arg == "--wri") {
+      if (!value(a.wri)) return std::nullopt;
+      a.options.writeDocument = true;
+    } else if (arg == "--space-after") {
+      a.options.spaceAfterChinese = true;
+    } else if (arg == "--distinct") {
+      a.options.distinctRepeats = true;
+    } else if (arg == "--rotate") {
+      a.options.rotate90 = true;
+    } else if (arg == "--space-divisor") {
+      std::optional<std::string> text;
+      if (!value(text)) return std::nullopt;
+      int divisor = 0;
+      for (char c : *text) divisor = (c >= '0' && c <= '9' && divisor < 1000) ? divisor * 10 + (c - '0') : -1;
+      if (text->empty() || !IsSpaceDivisor(divisor)) {
+        problem = "--space-divisor takes 2, 4, 8, 16, 32 or 64";
+        return std::nullopt;
+      }
+      a.options.spaceDivisor = divisor;
+    } else if (arg.starts_with("--") || (arg.starts_with("-") && arg != "-")) {
+      problem = "unknown option " + arg;
+      return std::nullopt;
+    } else if (a.textPath) {
+      problem = "only one text file";
+      return std::nullopt;
+    } else {
+      a.textPath = arg;
+    }
+  }
+  if (!a.face || !a.name || !a.file || !a.textPath) {
+    problem = "--face, --name, --file and the text file are required";
+    return std::nullopt;
+  }
+  if (a.face->empty() || a.name->empty() || a.file->empty()) {
+    problem = "--face, --name and --file must not be empty";
+    return std::nullopt;
+  }
+  return a;
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") {
+      out << kUsage << '\n' << kHelp;
+      return kExitSuccess;
+    }
+  std::string problem;
+  const std::optional<Arguments> a = Parse(args, problem);
+  if (!a) {
+    err << "monocode: " << problem << '\n' << kUsage;
+    return kExitUsage;
+  }
+
+  std::string error;
+  const std::optional<std::string> bytes = ReadWholeFile(*a->textPath, error);
+  if (!bytes) {
+    err << "monocode: " << error << '\n';
+    return kExitFailure;
+  }
+  const LoadedText loaded = AppendTextFile({}, *bytes);
+  if (loaded.truncated) {
+    err << "monocode: " << *a->textPath << " holds more than " << kMaxTextCharacters << " characters\n";
+    return kExitFailure;
+  }
+  const RunText runText = ToRunText(loaded.text);
+  std::vector<char32_t> unconvertible = runText.unconvertible;
+  TranscodeRequest request;
+  request.options = a->options;
+  request.sourceFace = *a->face;
+  request.faceName = CutName(*a->name, kMaxFaceNameBytes, &unconvertible);
+  request.fileName = CutName(*a->file, kMaxFileNameBytes, &unconvertible);
+  request.big5Text = runText.big5;
+  request.documentPath = a->wri.value_or(std::string());
+  if (!unconvertible.empty()) {
+    err << "monocode: characters without a Big5 code: " << CharacterList(unconvertible) << '\n';
+    return kExitFailure;
+  }
+
+  const TranscodeResult result = TranscodeRun(request);
+  for (const UninstallResult& old : result.uninstalled)
+    if (!old.keptFile.empty())
+      err << "monocode: note: kept " << old.keptFile << ", which is not a font generated here\n";
+  for (const GeneratedFont& font : result.fonts) err << font.faceName << '\t' << font.path << '\n';
+  if (result.error != RunError::None) {
+    err << "monocode: " << RunErrorText(result) << '\n';
+    return kExitFailure;
+  }
+  out << ToPlainText(result.text);
+  return kExitSuccess;
+}
+
+}  // namespace monocode

@@ -1,0 +1,55 @@
+// Installing a generated font as the suite installs fonts: the file in the
+// fonts folder (<Windows>/fonts), the value "<face> (TrueType)" = file name
+// in the installed-fonts key, and fontconfig told at once for this process.
+// Other programs learn of the change when the caller rebuilds the folder's
+// fontconfig cache (once per run, not per font).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace monocode {
+
+enum class InstallError {
+  None,
+  FontsFolder,      // the fonts folder cannot be created
+  ForeignFile,      // a file of that name is there and is not a font of ours
+  WriteFailed,      // the file could not be written whole
+  RegistryFailed,   // the installed-fonts value could not be set
+};
+
+struct InstallResult {
+  InstallError error = InstallError::None;
+  std::string path;    // the font file
+  int systemError = 0;  // errno of a failed write
+  bool Ok() const { return error == InstallError::None; }
+};
+
+// Whether the file name may be written over: a file that does not exist, or
+// one of our generated fonts.
+InstallError CheckInstallTarget(const std::string& fileName);
+
+// Writes bytes to <fonts>/<fileName>, beside it first and renamed into place,
+// then sets the registry value and activates the font. Nothing stays behind
+// when a step fails.
+InstallResult InstallSymbolFont(std::string_view faceName, const std::string& fileName,
+                                std::span<const std::uint8_t> bytes);
+
+struct UninstallResult {
+  bool valueRemoved = false;  // the registry value was there and is gone
+  bool fileDeleted = false;
+  // The file the value named when it was not deleted because it is not a
+  // generated font of ours inside the fonts folder.
+  std::string keptFile;
+};
+
+// Removes the face's installed-fonts value; deletes the file it names only
+// when that file lies in the fonts folder and is one of our generated fonts.
+UninstallResult UninstallSymbolFont(std::string_view faceName);
+
+// The value name of a face in the installed-fonts key.
+std::string InstalledFontValueName(std::string_view faceName);
+
+}  // namespace monocode

@@ -1,0 +1,128 @@
+#include "monocode/GlyphRotation.h"
+
+#include "fontstore/BigEndian.h"
+
+namespace monocode {
+namespace {
+
+constexpr std::uint8_t kOnCurve = 0x01;
+constexpr std::uint8_t kXShort = 0x02;
+constexpr std::uint8_t kYShort = 0x04;
+constexpr std::uint8_t kRepeat = 0x08;
+constexpr std::uint8_t kXSame = 0x10;
+constexpr std::uint8_t kYSame = 0x20;
+
+constexpr int kTurnX = 820;   // new x = kTurnX - y
+constexpr int kTurnY = -204;  // new y = x + kTurnY
+
+// Reads one coordinate axis of all points into absolute values.
+bool ReadAxis(fontstore::BigEndianReader& reader, std::span<const std::uint8_t> flags, std::uint8_t shortBit,
+              std::uint8_t sameBit, std::vector<int>& values) {
+  int value = 0;
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    const std::uint8_t flag = flags[i];
+    if (flag & shortBit) {
+      const int delta = reader.U8();
+      value += (flag & sameBit) ? delta : -delta;
+    } else if (!(flag & sameBit)) {
+      value += reader.S16();
+    }
+    values[i] = value;
+  }
+  return reader.Ok();
+}
+
+// Encodes absolute values as deltas from 0 with the given flag bits.
+void WriteAxis(const std::vector<int>& values, std::uint8_t shortBit, std::uint8_t sameBit,
+               std::vector<std::uint8_t>& flags, std::vector<std::uint8_t>& data) {
+  int previous = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int delta = values[i] - previous;
+    previous = values[i];
+    if (delta == 0) {
+      flags[i] |= sameBit;
+    } else if (delta >= -255 && delta <= 255) {
+      flags[i] |= shortBit;
+      if (delta > 0) flags[i] |= sameBit;
+      data.push_back(static_cast<std::uint8_t>(delta > 0 ? delta : -delta));
+    } else {
+      const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(delta));
+      data.push_back(static_cast<std::uint8_t>(word >> 8));
+      data.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    }
+  }
+}
+
+bool FitsInt16(int value) { return value >= -32768 && value <= 32767; }
+
+}  // namespace
+
+RotatedGlyph RotateGlyph90(std::span<const std::uint8_t> glyph) {
+  RotatedGlyph result;
+  if (glyph.empty()) return result;
+  auto refuse = [&](RotateRefusal why) {
+    result.data.clear();
+    result.refusal = why;
+    return result;
+  };
+
+  fontstore::BigEndianReader reader(glyph);
+  const std::int16_t numberOfContours = reader.S16();
+  const int xMin = reader.S16(), yMin = reader.S16(), xMax = reader.S16(), yMax = reader.S16();
+  if (!reader.Ok()) return refuse(RotateRefusal::Malformed);
+  if (numberOfContours < 0) return refuse(RotateRefusal::CompositeGlyph);
+
+  std::size_t pointCount = 0;
+  for (int c = 0; c < numberOfContours; ++c) {
+    const std::size_t end = reader.U16();
+    if (end + 1 < pointCount || (c > 0 && end + 1 == pointCount)) return refuse(RotateRefusal::Malformed);
+    pointCount = end + 1;
+  }
+  const std::uint16_t instructionLength = reader.U16();
+  reader.Skip(instructionLength);
+  if (!reader.Ok()) return refuse(RotateRefusal::Malformed);
+  const std::size_t flagsAt = reader.Position();
+
+  std::vector<std::uint8_t> flags;
+  flags.reserve(pointCount);
+  while (flags.size() < pointCount) {
+    const std::uint8_t flag = reader.U8();
+    std::size_t count = 1;
+    if (flag & kRepeat) count += reader.U8();
+    if (!reader.Ok() || flags.size() + count > pointCount) return refuse(RotateRefusal::Malformed);
+    flags.insert(flags.end(), count, flag);
+  }
+
+  std::vector<int> xs(pointCount), ys(pointCount);
+  if (!ReadAxis(reader, flags, kXShort, kXSame, xs) || !ReadAxis(reader, flags, kYShort, kYSame, ys))
+    return refuse(RotateRefusal::Malformed);
+
+  std::vector<int> newX(pointCount), newY(pointCount);
+  for (std::size_t i = 0; i < pointCount; ++i) {
+    newX[i] = kTurnX - ys[i];
+    newY[i] = xs[i] + kTurnY;
+    if (!FitsInt16(newX[i]) || !FitsInt16(newY[i])) return refuse(RotateRefusal::OutOfRange);
+  }
+  const int box[4] = {kTurnX - yMax, xMin + kTurnY, kTurnX - yMin, xMax + kTurnY};
+  for (int value : box)
+    if (!FitsInt16(value)) return refuse(RotateRefusal::OutOfRange);
+
+  std::vector<std::uint8_t> newFlags(pointCount);
+  for (std::size_t i = 0; i < pointCount; ++i) newFlags[i] = flags[i] & kOnCurve;
+  std::vector<std::uint8_t> xData, yData;
+  WriteAxis(newX, kXShort, kXSame, newFlags, xData);
+  WriteAxis(newY, kYShort, kYSame, newFlags, yData);
+
+  std::vector<std::uint8_t>& out = result.data;
+  out.reserve(flagsAt + newFlags.size() + xData.size() + yData.size() + 1);
+  out.insert(out.end(), glyph.begin(), glyph.begin() + static_cast<std::ptrdiff_t>(flagsAt));
+  fontstore::BigEndianWriter header(out, 2);
+  for (int value : box) header.S16(static_cast<std::int16_t>(value));
+  out.insert(out.end(), newFlags.begin(), newFlags.end());
+  out.insert(out.end(), xData.begin(), xData.end());
+  out.insert(out.end(), yData.begin(), yData.end());
+  if (out.size() % 2) out.push_back(0);
+  return result;
+}
+
+}  // namespace monocode

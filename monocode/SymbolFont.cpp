@@ -1,0 +1,289 @@
+#include "monocode/SymbolFont.h"
+
+#include <algorithm>
+#include <array>
+
+#include "fontstore/BigEndian.h"
+#include "fontstore/Sfnt.h"
+#include "monocode/resources/NvSymCmap.h"
+#include "platform/core/File.h"
+#include "platform/core/Utf8.h"
+#include "suite/BuildSettings.h"
+
+namespace monocode {
+namespace {
+
+using fontstore::BigEndianWriter;
+using fontstore::MakeTag;
+using fontstore::Tag;
+
+constexpr std::int16_t kAscender = 820;
+constexpr std::int16_t kDescender = -204;
+constexpr std::uint32_t kGeneratedFontRevision = 0x00011000;
+constexpr char kVersionString[] = "1 January, 1993;1.00, initial release";
+
+// The missing-glyph box: two rectangles, header box 0, -204, 1024, 820.
+constexpr std::uint8_t kBoxGlyph[40] = {
+    0x00, 0x02, 0x00, 0x00, 0xFF, 0x34, 0x04, 0x00, 0x03, 0x34, 0x00, 0x03, 0x00, 0x07,
+    0x00, 0x00, 0x17, 0x11, 0x21, 0x11, 0x27, 0x11, 0x21, 0x11, 0x20, 0x03, 0xC0, 0x30,
+    0xFC, 0xA0, 0xAC, 0x03, 0xC0, 0xFC, 0x40, 0x30, 0x03, 0x60, 0xFC, 0xA0};
+
+// SCANTYPE and SCANCTRL with dropout control on at every size.
+constexpr std::uint8_t kPrep[7] = {0xB9, 0x01, 0xFF, 0x00, 0x00, 0x8D, 0x85};
+
+// Directory order (by tag) and file order of the tables.
+constexpr Tag kDirectoryOrder[] = {MakeTag("OS/2"), MakeTag("cmap"), MakeTag("glyf"), MakeTag("head"),
+                                   MakeTag("hhea"), MakeTag("hmtx"), MakeTag("loca"), MakeTag("maxp"),
+                                   MakeTag("name"), MakeTag("post"), MakeTag("prep")};
+constexpr int kTableCount = 11;
+
+struct Table {
+  Tag tag;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<std::uint8_t> Utf16BigEndian(std::string_view utf8) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    core::Utf8Char c = core::DecodeUtf8(utf8, pos);
+    char32_t cp = c.length ? c.codePoint : U'\uFFFD';
+    pos += c.length ? c.length : core::InvalidUtf8Length(utf8, pos);
+    auto unit = [&](std::uint32_t u) {
+      out.push_back(static_cast<std::uint8_t>(u >> 8));
+      out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    };
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(0xD800 + (cp >> 10));
+      unit(0xDC00 + (cp & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> Os2Table() {
+  std::vector<std::uint8_t> t(78);
+  BigEndianWriter w(t);
+  w.U16(0);       // version
+  w.S16(1024);    // xAvgCharWidth
+  w.U16(400);     // usWeightClass
+  w.U16(5);       // usWidthClass
+  w.U16(0);       // fsType
+  w.S16(512), w.S16(512), w.S16(0), w.S16(0);    // subscript
+  w.S16(512), w.S16(512), w.S16(0), w.S16(512);  // superscript
+  w.S16(51), w.S16(260);                         // strikeout
+  w.S16(0x0C00);                                 // sFamilyClass
+  w.U8(5);                                       // panose: bFamilyType pictorial, the rest 0
+  w.Bytes(std::array<std::uint8_t, 9>{});
+  w.Bytes(std::array<std::uint8_t, 16>{});       // ulUnicodeRange1-4
+  for (int i = 0; i < 4; ++i) w.U8(static_cast<std::uint8_t>(suite::libraryVendorId[i]));
+  w.U16(0x0040);                                 // fsSelection: regular
+  w.U16(0xF020), w.U16(0xF0FF);                  // usFirstCharIndex, usLastCharIndex
+  w.S16(kAscender), w.S16(kDescender), w.S16(0);  // sTypo...
+  w.U16(820), w.U16(204);                        // usWinAscent, usWinDescent
+  return t;
+}
+
+std::vector<std::uint8_t> HeadTable() {
+  std::vector<std::uint8_t> t(54);
+  BigEndianWriter w(t);
+  w.U32(0x00010000), w.U32(kGeneratedFontRevision), w.U32(0), w.U32(0x5F0F3CF5);
+  w.U16(3), w.U16(kSymbolUnitsPerEm);
+  w.Bytes(std::array<std::uint8_t, 16>{});  // created, modified
+  w.S16(0), w.S16(kDescender), w.S16(1024), w.S16(kAscender);
+  w.U16(0), w.U16(12), w.S16(1), w.S16(1), w.S16(0);
+  return t;
+}
+
+std::vector<std::uint8_t> HheaTable() {
+  std::vector<std::uint8_t> t(36);
+  BigEndianWriter w(t);
+  w.U32(0x00010000), w.S16(kAscender), w.S16(kDescender), w.S16(0);
+  w.U16(1024), w.S16(0), w.S16(0), w.S16(1024);
+  w.S16(1), w.S16(0);  // caret slope: vertical
+  w.Bytes(std::array<std::uint8_t, 10>{});  // caretOffset and reserved
+  w.S16(0), w.U16(kSymbolGlyphCount);
+  return t;
+}
+
+std::vector<std::uint8_t> MaxpTable(std::uint16_t maxPoints, std::uint16_t maxContours) {
+  std::vector<std::uint8_t> t(32);
+  BigEndianWriter w(t);
+  w.U32(0x00010000), w.U16(kSymbolGlyphCount), w.U16(maxPoints), w.U16(maxContours);
+  w.U16(0), w.U16(0), w.U16(1), w.U16(0), w.U16(0), w.U16(0), w.U16(0), w.U16(256), w.U16(0), w.U16(1), w.U16(1);
+  return t;
+}
+
+std::vector<std::uint8_t> PostTable() {
+  std::vector<std::uint8_t> t(32);
+  BigEndianWriter w(t);
+  w.U32(0x00030000), w.U32(0), w.S16(-110), w.S16(50), w.U32(0);
+  w.U32(100000), w.U32(1000000), w.U32(100000), w.U32(1000000);
+  return t;
+}
+
+std::vector<std::uint8_t> NameTable(const std::string& faceName) {
+  const std::vector<std::uint8_t> face = Utf16BigEndian(faceName);
+  const std::vector<std::uint8_t> strings[8] = {
+      Utf16BigEndian(suite::fontNoticeString), face, Utf16BigEndian("Regular"), face, face,
+      Utf16BigEndian(kVersionString), face, Utf16BigEndian(suite::fontTrademarkString)};
+  constexpr std::uint16_t kStringOffset = 6 + 8 * 12;
+  std::size_t total = kStringOffset;
+  for (const auto& s : strings) total += s.size();
+  std::vector<std::uint8_t> t(total);
+  BigEndianWriter w(t);
+  w.U16(0), w.U16(8), w.U16(kStringOffset);
+  std::size_t offset = 0;
+  for (std::uint16_t id = 0; id < 8; ++id) {
+    w.U16(3), w.U16(0), w.U16(0x0409), w.U16(id);
+    w.U16(static_cast<std::uint16_t>(strings[id].size())), w.U16(static_cast<std::uint16_t>(offset));
+    offset += strings[id].size();
+  }
+  for (const auto& s : strings) w.Bytes(s);
+  return t;
+}
+
+std::vector<std::uint8_t> HmtxTable(int spaceDivisor, const std::vector<std::int16_t>& leftSideBearings) {
+  std::vector<std::uint8_t> t(kSymbolGlyphCount * 4);
+  BigEndianWriter w(t);
+  for (int slot = 0; slot < kSymbolGlyphCount; ++slot) {
+    w.U16(static_cast<std::uint16_t>(slot == kSpaceSlot ? kSymbolUnitsPerEm / spaceDivisor : kSymbolUnitsPerEm));
+    w.S16(slot < static_cast<int>(leftSideBearings.size()) ? leftSideBearings[slot] : 0);
+  }
+  return t;
+}
+
+// xMin of glyph data, 0 for an empty glyph.
+std::int16_t GlyphXMin(std::span<const std::uint8_t> glyph) {
+  return fontstore::ReadS16(glyph, 2).value_or(0);
+}
+
+std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
+
+}  // namespace
+
+bool IsSpaceDivisor(int divisor) {
+  return std::find(std::begin(kSpaceDivisors), std::end(kSpaceDivisors), divisor) != std::end(kSpaceDivisors);
+}
+
+SymbolFontContent::SymbolFontContent(std::string faceName, std::uint16_t maxPoints, std::uint16_t maxContours,
+                                     int spaceDivisor)
+    : faceName_(std::move(faceName)),
+      maxPoints_(maxPoints),
+      maxContours_(maxContours),
+      spaceDivisor_(IsSpaceDivisor(spaceDivisor) ? spaceDivisor : 2),
+      glyf_(std::begin(kBoxGlyph), std::end(kBoxGlyph)),
+      loca_{0, sizeof kBoxGlyph, sizeof kBoxGlyph},
+      leftSideBearings_(kFirstCharacterSlot, 0) {}
+
+SymbolFontContent::Added SymbolFontContent::AddGlyph(std::span<const std::uint8_t> glyph, bool rotate90) {
+  Added added;
+  added.code = static_cast<std::uint8_t>(nextSlot_ + kSlotCodeOffset);
+  const std::size_t start = glyf_.size();
+  if (glyph.size() >= 2 && static_cast<std::int16_t>(glyph[0] << 8 | glyph[1]) < 0) {
+    // Its components would name glyphs of the library font, not ours.
+    added.refusal = RotateRefusal::CompositeGlyph;
+  } else if (rotate90 && !glyph.empty()) {
+    RotatedGlyph turned = RotateGlyph90(glyph);
+    if (turned.Ok()) glyf_.insert(glyf_.end(), turned.data.begin(), turned.data.end());
+    added.refusal = turned.refusal;
+  } else {
+    glyf_.insert(glyf_.end(), glyph.begin(), glyph.end());
+  }
+  ++nextSlot_;
+  loca_.push_back(static_cast<std::uint32_t>(glyf_.size()));
+  leftSideBearings_.push_back(GlyphXMin(std::span(glyf_).subspan(start)));
+  return added;
+}
+
+std::vector<std::uint8_t> SymbolFontContent::FileBytes() const {
+  std::vector<std::uint8_t> loca(4 * (kSymbolGlyphCount + 1));
+  {
+    BigEndianWriter w(loca);
+    for (int i = 0; i <= kSymbolGlyphCount; ++i)
+      w.U32(i < static_cast<int>(loca_.size()) ? loca_[i] : loca_.back());
+  }
+  const auto cmap = NvSymCmap();
+  // File order.
+  const Table tables[kTableCount] = {
+      {MakeTag("OS/2"), Os2Table()},
+      {MakeTag("head"), HeadTable()},
+      {MakeTag("hhea"), HheaTable()},
+      {MakeTag("maxp"), MaxpTable(maxPoints_, maxContours_)},
+      {MakeTag("post"), PostTable()},
+      {MakeTag("prep"), std::vector<std::uint8_t>(std::begin(kPrep), std::end(kPrep))},
+      {MakeTag("name"), NameTable(faceName_)},
+      {MakeTag("cmap"), std::vector<std::uint8_t>(cmap.begin(), cmap.end())},
+      {MakeTag("hmtx"), HmtxTable(spaceDivisor_, leftSideBearings_)},
+      {MakeTag("loca"), loca},
+      {MakeTag("glyf"), glyf_},
+  };
+
+  std::size_t total = kSymbolDirectorySize;
+  for (const Table& t : tables) total += Padded(t.bytes.size());
+  std::vector<std::uint8_t> file(total);
+  BigEndianWriter w(file);
+  const fontstore::SearchParameters search = fontstore::SearchParams(kTableCount);
+  w.U32(fontstore::kSfntVersion), w.U16(kTableCount);
+  w.U16(static_cast<std::uint16_t>(search.unit * 16)), w.U16(static_cast<std::uint16_t>(search.selector));
+  w.U16(static_cast<std::uint16_t>(kTableCount * 16 - search.unit * 16));
+
+  std::size_t headOffset = 0;
+  for (const Tag& tag : kDirectoryOrder) {
+    // Tables are laid out in file order; the directory lists them by tag.
+    std::size_t at = kSymbolDirectorySize;
+    const Table* found = nullptr;
+    for (const Table& t : tables) {
+      if (t.tag == tag) {
+        found = &t;
+        break;
+      }
+      at += Padded(t.bytes.size());
+    }
+    std::copy(found->bytes.begin(), found->bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    if (tag == MakeTag("head")) headOffset = at;
+    w.Bytes(tag);
+    w.U32(fontstore::TableChecksum(found->bytes, found->bytes.size()));
+    w.U32(static_cast<std::uint32_t>(at));
+    w.U32(static_cast<std::uint32_t>(found->bytes.size()));
+  }
+  const std::uint32_t whole = fontstore::TableChecksum(file, file.size());
+  fontstore::WriteU32(file, headOffset + 8, 0xB1B0AFBAu - whole);
+  return file;
+}
+
+bool IsGeneratedSymbolFont(std::span<const std::uint8_t> bytes) {
+  if (fontstore::ReadU32(bytes, 0) != fontstore::kSfntVersion) return false;
+  if (fontstore::ReadU16(bytes, 4) != kTableCount) return false;
+  std::optional<std::uint32_t> cmapAt, cmapLength, maxpAt;
+  for (int i = 0; i < kTableCount; ++i) {
+    const std::size_t record = fontstore::kOffsetTableSize + fontstore::kTableRecordSize * i;
+    if (record + fontstore::kTableRecordSize > bytes.size()) return false;
+    if (!std::equal(kDirectoryOrder[i].begin(), kDirectoryOrder[i].end(), bytes.begin() + record)) return false;
+    if (kDirectoryOrder[i] == MakeTag("cmap")) {
+      cmapAt = fontstore::ReadU32(bytes, record + 8);
+      cmapLength = fontstore::ReadU32(bytes, record + 12);
+    }
+    if (kDirectoryOrder[i] == MakeTag("maxp")) maxpAt = fontstore::ReadU32(bytes, record + 8);
+  }
+  const auto cmap = NvSymCmap();
+  if (!cmapAt || cmapLength != cmap.size() || *cmapAt > bytes.size() || bytes.size() - *cmapAt < cmap.size())
+    return false;
+  if (!std::equal(cmap.begin(), cmap.end(), bytes.begin() + *cmapAt)) return false;
+  return maxpAt && fontstore::ReadU16(bytes, *maxpAt + 4) == kSymbolGlyphCount;
+}
+
+bool IsGeneratedSymbolFontFile(const std::string& path) {
+  core::File file;
+  if (!file.Open(path, core::FileAccess::Read, core::FileShare::DenyWrite)) return false;
+  auto length = file.Length();
+  // Far beyond the largest font we write.
+  if (!length || *length > (1u << 24)) return false;
+  std::vector<std::uint8_t> bytes(*length);
+  if (!file.ReadExact(bytes.data(), bytes.size())) return false;
+  return IsGeneratedSymbolFont(bytes);
+}
+
+}  // namespace monocode

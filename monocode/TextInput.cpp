@@ -1,0 +1,137 @@
+#include "monocode/TextInput.h"
+
+#include <algorithm>
+#include <array>
+
+#include "fontstore/EudcCodeSpace.h"
+#include "platform/core/CodePage950.h"
+#include "platform/core/Utf8.h"
+
+namespace monocode {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Decodes UTF-8, an invalid sequence as U+FFFD; false when visit stopped
+// before the end.
+template <typename Visit>
+bool ForEachCodePoint(std::string_view utf8, Visit visit) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const core::Utf8Char c = core::DecodeUtf8(utf8, pos);
+    const std::size_t length = c.length ? c.length : core::InvalidUtf8Length(utf8, pos);
+    if (!visit(c.length ? c.codePoint : U'\uFFFD', utf8.substr(pos, length))) return false;
+    pos += length;
+  }
+  return true;
+}
+
+std::uint16_t Big5CodeOf(char32_t cp) {
+  if (std::uint16_t eudc = EudcCodeOfPua(cp)) return eudc;
+  return core::UnicodeToBig5Code(cp);
+}
+
+}  // namespace
+
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  ForEachCodePoint(utf8, [&](char32_t, std::string_view) { return ++count, true; });
+  return count;
+}
+
+std::uint16_t EudcCodeOfPua(char32_t codePoint) {
+  static const std::array<std::uint16_t, fontstore::kLastEudcPua - fontstore::kFirstEudcPua + 1> table = [] {
+    std::array<std::uint16_t, fontstore::kLastEudcPua - fontstore::kFirstEudcPua + 1> codes{};
+    for (const fontstore::EudcRange& range : fontstore::kEudcRanges)
+      for (std::uint32_t code = range.firstCode; code <= range.lastCode; ++code) {
+        const std::uint16_t pua = fontstore::Big5ToPua(static_cast<fontstore::Code>(code));
+        if (pua) codes[pua - fontstore::kFirstEudcPua] = static_cast<std::uint16_t>(code);
+      }
+    return codes;
+  }();
+  if (codePoint < fontstore::kFirstEudcPua || codePoint > fontstore::kLastEudcPua) return 0;
+  return table[codePoint - fontstore::kFirstEudcPua];
+}
+
+LoadedText AppendTextFile(std::string_view existing, std::string_view fileBytes) {
+  LoadedText loaded;
+  std::string decoded;
+  if (core::IsValidUtf8(fileBytes)) {
+    if (fileBytes.starts_with(kByteOrderMark)) fileBytes.remove_prefix(kByteOrderMark.size());
+    decoded = fileBytes;
+  } else {
+    loaded.encoding = TextEncoding::Big5;
+    decoded = core::Big5ToUtf8(fileBytes, [](std::uint16_t code) -> char32_t { return fontstore::Big5ToPua(code); });
+  }
+  loaded.text = existing;
+  std::size_t count = CharacterCount(existing);
+  bool tabCut = false;
+  const bool complete = ForEachCodePoint(decoded, [&](char32_t cp, std::string_view bytes) {
+    if (count >= kMaxTextCharacters) return false;
+    if (cp == U'\t') {
+      const std::size_t spaces = std::min<std::size_t>(kTabWidth, kMaxTextCharacters - count);
+      tabCut = spaces < kTabWidth;
+      loaded.text.append(spaces, ' ');
+      count += spaces;
+    } else {
+      loaded.text.append(bytes.data(), bytes.size());
+      ++count;
+    }
+    return true;
+  });
+  loaded.truncated = !complete || tabCut;
+  return loaded;
+}
+
+RunText ToRunText(std::string_view utf8) {
+  RunText run;
+  bool afterCr = false;
+  ForEachCodePoint(utf8, [&](char32_t cp, std::string_view) {
+    const bool wasAfterCr = afterCr;
+    afterCr = cp == U'\r';
+    if (cp == U'\r') {
+      run.big5 += "\r\n";
+    } else if (cp == U'\n') {
+      if (!wasAfterCr) run.big5 += "\r\n";
+    } else if (cp < 0x80) {
+      run.big5 += static_cast<char>(cp);
+    } else if (std::uint16_t code = Big5CodeOf(cp); code >= 0x100) {
+      run.big5 += core::Big5CodeBytes(code);
+    } else if (std::find(run.unconvertible.begin(), run.unconvertible.end(), cp) == run.unconvertible.end()) {
+      run.unconvertible.push_back(cp);
+    }
+    return true;
+  });
+  return run;
+}
+
+std::string ToPlainText(std::string_view converted) {
+  std::string plain;
+  plain.reserve(converted.size());
+  for (std::size_t i = 0; i < converted.size(); ++i) {
+    if (converted[i] == '\r' && i + 1 < converted.size() && converted[i + 1] == '\n') continue;
+    plain += converted[i];
+  }
+  return plain;
+}
+
+std::string CutName(std::string_view utf8, std::size_t maxBytes, std::vector<char32_t>* unconvertible) {
+  std::string cut;
+  std::size_t bytes = 0;
+  ForEachCodePoint(utf8, [&](char32_t cp, std::string_view text) {
+    std::size_t width = 1;
+    if (cp >= 0x80) {
+      if (Big5CodeOf(cp) < 0x100) {
+        if (unconvertible) unconvertible->push_back(cp);
+        return true;
+      }
+      width = 2;
+    }
+    if (bytes + width > maxBytes) return false;
+    bytes += width;
+    cut.append(text.data(), text.size());
+    return true;
+  });
+  return cut;
+}
+
+}  // namespace monocode

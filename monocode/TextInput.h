@@ -1,0 +1,55 @@
+// The text a run converts: typed or loaded by the user as Unicode (UTF-8),
+// handed to the run as code page 950 bytes with CR LF line ends, the form
+// the transcoder and the Write document work on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace monocode {
+
+// The most characters a text may hold.
+inline constexpr std::size_t kMaxTextCharacters = 32767;
+inline constexpr int kTabWidth = 8;
+
+enum class TextEncoding { Utf8, Big5 };
+
+struct LoadedText {
+  std::string text;  // UTF-8, tabs expanded
+  TextEncoding encoding = TextEncoding::Utf8;
+  bool truncated = false;  // the limit cut the file short
+};
+
+// Characters (code points) of UTF-8 text.
+std::size_t CharacterCount(std::string_view utf8);
+
+// A text file's bytes appended to existing text: UTF-8 when the bytes are
+// valid UTF-8 (a byte-order mark is dropped), code page 950 otherwise; every
+// tab becomes eight spaces; reading stops when the whole text reaches
+// kMaxTextCharacters characters.
+LoadedText AppendTextFile(std::string_view existing, std::string_view fileBytes);
+
+// The run's input: code page 950 bytes, CR LF line ends (a lone CR or LF
+// counts as one line end). Characters without a Big5 code are listed, in
+// order of first appearance, and left out of the bytes.
+struct RunText {
+  std::string big5;
+  std::vector<char32_t> unconvertible;
+};
+RunText ToRunText(std::string_view utf8);
+
+// The converted text for the clipboard and standard output: LF line ends.
+std::string ToPlainText(std::string_view converted);
+
+// A Big5 EUDC code for its Private Use Area code point, 0 when none.
+std::uint16_t EudcCodeOfPua(char32_t codePoint);
+
+// A name cut to at most maxBytes of code page 950 without splitting a
+// double-byte character, returned as UTF-8. Characters without a Big5 code
+// are listed in unconvertible.
+std::string CutName(std::string_view utf8, std::size_t maxBytes, std::vector<char32_t>* unconvertible);
+
+}  // namespace monocode

@@ -1,0 +1,216 @@
+#include "monocode/TranscodeRun.h"
+
+#include <cstring>
+#include <optional>
+
+#include "fontlocate/FontLocate.h"
+#include "fontstore/FontFile.h"
+#include "monocode/SymbolFontWriter.h"
+#include "monocode/WriteDocument.h"
+#include "platform/core/CodePage950.h"
+#include "platform/core/Directories.h"
+#include "platform/core/FontCache.h"
+#include "suite/BuildSettings.h"
+
+namespace monocode {
+namespace {
+
+constexpr int kArialFont = 0;
+
+RunError OpenSource(const std::string& face, fontstore::FontFile& font, std::string& detail) {
+  const std::optional<std::string> path = fontlocate::LocateFontFile(face);
+  if (!path) {
+    detail = face;
+    return RunError::SourceNotFound;
+  }
+  detail = *path;
+  if (!font.Open(*path, core::FileAccess::Read, true)) return RunError::SourceNotLibrary;
+  if (font.FontRevision() != suite::libraryFontRevision) return RunError::SourceNotLibrary;
+  return RunError::None;
+}
+
+// Where the run stood when a font was begun, to go back there when that
+// font cannot be written: its characters must not stay in the text.
+struct Checkpoint {
+  std::size_t textLength = 0;
+  std::optional<WriteDocument> document;
+};
+
+class Run {
+ public:
+  Run(const TranscodeRequest& request, fontstore::FontFile& source, TranscodeResult& result)
+      : request_(request),
+        options_(request.options),
+        source_(source),
+        result_(result),
+        writer_(request.faceName, request.fileName) {}
+
+  void Convert() {
+    const std::string& text = request_.big5Text;
+    for (std::size_t pos = 0; pos < text.size();) {
+      const auto lead = static_cast<std::uint8_t>(text[pos]);
+      if (lead < 0x80) {
+        ++pos;
+        if (!Put(lead, kArialFont)) return;
+        continue;
+      }
+      if (pos + 1 >= text.size()) break;  // a lead byte without its trail byte
+      const auto trail = static_cast<std::uint8_t>(text[pos + 1]);
+      pos += 2;
+      const std::optional<std::size_t> index = AssignmentIndex(lead, trail);
+      if (!index) continue;
+      CodeAssignment& entry = assignments_[*index];
+      if (options_.distinctRepeats || entry.font == 0) {
+        const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+        if (!Assign(code, entry)) return;
+      }
+      if (!Put(static_cast<std::uint8_t>(entry.code), entry.font)) return;
+      if (options_.spaceAfterChinese && !Put(' ', entry.font)) return;
+      if (writer_.IsFull() && !Finish()) return;
+    }
+  }
+
+  void End() {
+    if (writer_.IsOpen()) {
+      if (writer_.CharacterCount() == 0) {
+        writer_.DiscardSymbolFont();
+        if (document_) document_->DocDropLastFont();
+      } else {
+        Finish();
+      }
+    }
+    result_.uninstalled = writer_.Uninstalled();
+    if (!result_.fonts.empty() || !result_.uninstalled.empty())
+      core::RebuildFontCache(core::FontsDirectory());
+    if (document_) {
+      if (document_->DocFinish()) {
+        result_.documentWritten = true;
+      } else if (result_.error == RunError::None) {
+        result_.error = RunError::DocumentNotWritten;
+        result_.errorDetail = document_->Path() + ": " + std::strerror(errno);
+      }
+    }
+  }
+
+  bool BeginDocument() {
+    if (!options_.writeDocument) return true;
+    document_.emplace();
+    return document_->DocBegin(request_.documentPath);
+  }
+
+ private:
+  bool Put(std::uint8_t byte, int font) {
+    if (document_ && !document_->DocPutByte(byte, font)) {
+      Fail(RunError::DocumentFull, {});
+      return false;
+    }
+    result_.text += static_cast<char>(byte);
+    return true;
+  }
+
+  // Gives the character the next slot of the open font (beginning one when
+  // none is open) and records it in entry.
+  bool Assign(std::uint16_t code, CodeAssignment& entry) {
+    if (!writer_.IsOpen()) {
+      checkpoint_.textLength = result_.text.size();
+      checkpoint_.document = document_;
+      if (!writer_.BeginSymbolFont(fontNumber_, source_.MaxPoints(), source_.MaxContours(),
+                                   options_.spaceDivisor)) {
+        Fail(RunError::FontNotCreated, writer_.FileName());
+        return false;
+      }
+      openFontNumber_ = document_ ? document_->DocAddFont(Big5Name(writer_.FaceName())) : fontNumber_;
+    }
+    std::vector<std::uint8_t> glyph;
+    bool damaged = false;
+    if (const std::uint16_t id = source_.CodeToGlyphId(code)) {
+      if (auto data = source_.ReadGlyphData(id)) glyph = std::move(*data);
+      else damaged = true;
+    }
+    if (damaged) result_.refused.push_back({code, RotateRefusal::Malformed});
+    else if (glyph.empty()) result_.missing.push_back(code);
+    const SymbolFontContent::Added added = writer_.AddGlyph(glyph, options_.rotate90);
+    if (added.refusal) result_.refused.push_back({code, *added.refusal});
+    entry = {static_cast<std::uint16_t>(openFontNumber_), added.code};
+    return true;
+  }
+
+  bool Finish() {
+    const int characters = writer_.CharacterCount();
+    const InstallResult installed = writer_.FinishSymbolFont();
+    if (!installed.Ok()) {
+      // Back to where this font began: no text may name a font that is not there.
+      result_.text.resize(checkpoint_.textLength);
+      document_ = checkpoint_.document;
+      std::string detail = installed.path;
+      if (installed.systemError) detail += std::string(": ") + std::strerror(installed.systemError);
+      Fail(RunError::FontNotWritten, detail);
+      return false;
+    }
+    result_.fonts.push_back({writer_.FaceName(), installed.path, characters});
+    ++fontNumber_;
+    return true;
+  }
+
+  void Fail(RunError error, std::string detail) {
+    result_.error = error;
+    result_.errorDetail = std::move(detail);
+  }
+
+  // The font table of a Write document holds code page 950 names.
+  static std::string Big5Name(const std::string& utf8) { return core::Utf8ToBig5(utf8); }
+
+  const TranscodeRequest& request_;
+  const TranscodeOptions& options_;
+  fontstore::FontFile& source_;
+  TranscodeResult& result_;
+  SymbolFontWriter writer_;
+  CodeAssignmentTable assignments_;
+  std::optional<WriteDocument> document_;
+  Checkpoint checkpoint_;
+  int fontNumber_ = 1;
+  int openFontNumber_ = 0;
+};
+
+}  // namespace
+
+TranscodeResult TranscodeRun(const TranscodeRequest& request) {
+  TranscodeResult result;
+  if (request.faceName.empty() || !IsSafeFileBase(request.fileName)) {
+    result.error = RunError::BadNames;
+    return result;
+  }
+  fontstore::FontFile source;
+  if ((result.error = OpenSource(request.sourceFace, source, result.errorDetail)) != RunError::None) return result;
+  Run run(request, source, result);
+  if (!run.BeginDocument()) {
+    result.error = RunError::DocumentPath;
+    result.errorDetail = request.documentPath + ": " + std::strerror(errno);
+    return result;
+  }
+  result.errorDetail.clear();
+  result.converted = true;
+  run.Convert();
+  run.End();
+  return result;
+}
+
+std::string RunErrorText(const TranscodeResult& result) {
+  const std::string& d = result.errorDetail;
+  switch (result.error) {
+    case RunError::None: return {};
+    case RunError::BadNames:
+      return "the face name must not be empty, and the file name must be a plain name (no '/', '\\' or control characters)";
+    case RunError::SourceNotFound: return "no TrueType font of the face '" + d + "' is installed";
+    case RunError::SourceNotLibrary: return d + " is not a font of the library (vendor, revision or tables)";
+    case RunError::DocumentPath: return "cannot create the document " + d;
+    case RunError::FontNotCreated:
+      return "cannot create the font file " + d + " (a file that is not a generated font is in the way); the run stopped there";
+    case RunError::FontNotWritten: return "cannot write or install the font " + d + "; the run stopped there";
+    case RunError::DocumentFull: return "the document's formatting pages are full; the run stopped there";
+    case RunError::DocumentNotWritten: return "cannot write the document " + d;
+  }
+  return {};
+}
+
+}  // namespace monocode

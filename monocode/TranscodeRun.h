@@ -1,0 +1,77 @@
+// The transcoding run: every distinct Chinese character of a text is copied
+// out of a library font into a generated symbol font, where it sits at a
+// single-byte code (95 characters per font, NAME001, NAME002, ...); the text
+// is rewritten with those codes and, on request, written as a Write
+// document whose runs carry the fonts that hold their characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "monocode/CodeAssignment.h"
+#include "monocode/FontInstall.h"
+#include "monocode/GlyphRotation.h"
+
+namespace monocode {
+
+// Kept between runs of one program session.
+struct TranscodeOptions {
+  bool writeDocument = false;
+  bool spaceAfterChinese = false;
+  bool distinctRepeats = false;
+  int spaceDivisor = 2;  // the space is 1024 / spaceDivisor units wide
+  bool rotate90 = false;
+};
+
+struct TranscodeRequest {
+  TranscodeOptions options;
+  std::string sourceFace;    // the library face (UTF-8)
+  std::string faceName;      // the generated fonts' face names begin with it (UTF-8, cut)
+  std::string fileName;      // their file names begin with it (UTF-8, cut)
+  std::string big5Text;      // code page 950, CR LF line ends (ToRunText)
+  std::string documentPath;  // the .wri when options.writeDocument
+};
+
+enum class RunError {
+  None,
+  BadNames,          // a name is empty or the file name could leave the fonts folder
+  SourceNotFound,    // the face is not installed as TrueType
+  SourceNotLibrary,  // its file is not a library font (vendor, revision, tables)
+  DocumentPath,      // the document cannot be created there
+  FontNotCreated,    // a generated font could not be begun; the run stopped there
+  FontNotWritten,    // a generated font could not be written or installed; stopped there
+  DocumentFull,      // the document's formatting pages are full; the run stopped there
+  DocumentNotWritten,
+};
+
+struct GeneratedFont {
+  std::string faceName;
+  std::string path;
+  int characters = 0;
+};
+
+struct RefusedGlyph {
+  std::uint16_t code = 0;
+  RotateRefusal why = RotateRefusal::Malformed;
+};
+
+struct TranscodeResult {
+  RunError error = RunError::None;
+  std::string errorDetail;      // a path, a face, a system message
+  std::string text;             // the converted text (CR LF line ends)
+  std::vector<GeneratedFont> fonts;
+  std::vector<UninstallResult> uninstalled;  // older fonts of the same names
+  std::vector<std::uint16_t> missing;        // codes the library font has no glyph for (empty glyphs)
+  std::vector<RefusedGlyph> refused;         // glyphs that could not be copied (left empty)
+  bool documentWritten = false;
+  // Whether anything was converted (a failure before the loop gives nothing).
+  bool converted = false;
+};
+
+TranscodeResult TranscodeRun(const TranscodeRequest& request);
+
+// One line in English for the command line.
+std::string RunErrorText(const TranscodeResult& result);
+
+}  // namespace monocode

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "monocode/SymbolFont.h"
+#include "monocode/resources/NvSymCmap.h"
+#include "monocode/tests/MonocodeFixture.h"
+#include "platform/core/tests/FontFixture.h"
+
+namespace {
+
+using monocode::SymbolFontContent;
+
+struct Written {
+  fixture::TempFolder folder{"symbolfont"};
+  std::string path = folder.File("NAME001.TTF");
+};
+
+std::vector<std::vector<std::uint8_t>> ThreeGlyphs() {
+  return {fixture::SimpleGlyph({4}, 0, 1), fixture::SimpleGlyph({5, 3}, 3, 2), fixture::SimpleGlyph({6}, 1, 3)};
+}
+
+TEST(SymbolFont, FreeTypeMapsBothCodeFormsToTheCopiedGlyphs) {
+  Written out;
+  SymbolFontContent font("NAME001", 30, 4, 2);
+  const auto glyphs = ThreeGlyphs();
+  std::vector<std::uint8_t> codes;
+  for (const auto& g : glyphs) codes.push_back(font.AddGlyph(g, false).code);
+  EXPECT_EQ(codes, (std::vector<std::uint8_t>{0x21, 0x22, 0x23}));
+  ASSERT_TRUE(fixture::WriteBytes(out.path, font.FileBytes()));
+
+  const monotest::FreeTypeFont ft = monotest::OpenWithFreeType(out.path);
+  ASSERT_TRUE(ft.opened);
+  EXPECT_EQ(ft.family, "NAME001");
+  EXPECT_EQ(ft.numGlyphs, 225);
+  ASSERT_EQ(ft.symbolIndex.size(), 256u);
+  ASSERT_EQ(ft.macIndex.size(), 256u);
+  for (unsigned c = 0x20; c <= 0xFF; ++c) {
+    EXPECT_EQ(ft.symbolIndex[c], c - 0x1F) << std::hex << c;
+    EXPECT_EQ(ft.macIndex[c], c - 0x1F) << std::hex << c;
+  }
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const auto loaded = monotest::LoadGlyph(out.path, 2 + static_cast<unsigned>(i));
+    const auto source = monotest::Decode(glyphs[i]);
+    ASSERT_TRUE(loaded && source);
+    EXPECT_EQ(loaded->points, source->points) << i;
+    EXPECT_EQ(loaded->advance, 1024);
+  }
+  // The slots after the last character are empty.
+  for (unsigned slot : {5u, 96u, 224u}) {
+    const auto empty = monotest::LoadGlyph(out.path, slot);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->points.empty()) << slot;
+  }
+  EXPECT_EQ(monotest::FcScanFamily(out.path), "NAME001");
+}
+
+TEST(SymbolFont, GlyphDataAreTheSourceBytesInGlyfAndLocaEndsAtTheLastOne) {
+  SymbolFontContent font("NAME001", 30, 4, 2);
+  const auto glyphs = ThreeGlyphs();
+  for (const auto& g : glyphs) font.AddGlyph(g, false);
+  const auto file = font.FileBytes();
+  EXPECT_TRUE(monocode::IsGeneratedSymbolFont(file));
+  // glyf is the last table: the box glyph and then the three glyphs as given.
+  std::vector<std::uint8_t> expected;
+  for (const auto& g : glyphs) expected.insert(expected.end(), g.begin(), g.end());
+  std::size_t glyfLength = 40 + expected.size();
+  std::size_t glyfAt = file.size() - ((glyfLength + 3) & ~std::size_t{3});
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + glyfAt + 40));
+  // loca precedes glyf: 226 long entries, those after slot 4 all at the end.
+  const std::size_t locaAt = glyfAt - 904;
+  auto loca = [&](int i) {
+    const std::size_t at = locaAt + 4 * i;
+    return static_cast<std::uint32_t>(file[at] << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3]);
+  };
+  EXPECT_EQ(loca(2), 40u);
+  for (int i = 5; i <= 225; ++i) ASSERT_EQ(loca(i), glyfLength) << i;
+}
+
+TEST(SymbolFont, TheSpaceIsTheEmOverTheDivisor) {
+  const std::pair<int, long> cases[] = {{2, 512}, {4, 256}, {16, 64}, {64, 16}};
+  for (const auto& [divisor, width] : cases) {
+    Written out;
+    SymbolFontContent font("NAME001", 30, 4, divisor);
+    ASSERT_TRUE(fixture::WriteBytes(out.path, font.FileBytes()));
+    const auto space = monotest::LoadGlyph(out.path, 1);
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->advance, width) << divisor;
+  }
+}
+
+TEST(SymbolFont, TurnedGlyphsAreTheSourceTurnedAndEmptyOnesStayEmpty) {
+  Written out;
+  SymbolFontContent font("NAME001", 30, 4, 2);
+  const auto glyph = fixture::SimpleGlyph({5, 4}, 1, 7);
+  font.AddGlyph(glyph, true);
+  font.AddGlyph({}, true);
+  ASSERT_TRUE(fixture::WriteBytes(out.path, font.FileBytes()));
+  const auto loaded = monotest::LoadGlyph(out.path, 2);
+  const auto source = monotest::Decode(glyph);
+  ASSERT_TRUE(loaded && source);
+  ASSERT_EQ(loaded->points.size(), source->points.size());
+  for (std::size_t i = 0; i < source->points.size(); ++i) {
+    EXPECT_EQ(loaded->points[i].x, 820 - source->points[i].y);
+    EXPECT_EQ(loaded->points[i].y, source->points[i].x - 204);
+  }
+  const auto empty = monotest::LoadGlyph(out.path, 3);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->points.empty());
+}
+
+TEST(SymbolFont, ACompositeGlyphIsRefusedAndItsSlotLeftEmpty) {
+  Written out;
+  SymbolFontContent font("NAME001", 30, 4, 2);
+  const auto added = font.AddGlyph(fixture::CompositeGlyph(5), false);
+  EXPECT_EQ(added.code, 0x21);
+  ASSERT_TRUE(added.refusal);
+  EXPECT_EQ(*added.refusal, monocode::RotateRefusal::CompositeGlyph);
+  ASSERT_TRUE(fixture::WriteBytes(out.path, font.FileBytes()));
+  const auto slot = monotest::LoadGlyph(out.path, 2);
+  ASSERT_TRUE(slot);
+  EXPECT_TRUE(slot->points.empty());
+}
+
+TEST(SymbolFont, OnlyOurOwnFontsCountAsGenerated) {
+  SymbolFontContent font("NAME001", 30, 4, 2);
+  const auto ours = font.FileBytes();
+  EXPECT_TRUE(monocode::IsGeneratedSymbolFont(ours));
+  EXPECT_FALSE(monocode::IsGeneratedSymbolFont(std::vector<std::uint8_t>(ours.begin(), ours.begin() + 600)));
+  EXPECT_FALSE(monocode::IsGeneratedSymbolFont(fixture::BuildTrueTypeFont(fixture::BigFiveFace("Other"))));
+  EXPECT_FALSE(monocode::IsGeneratedSymbolFont(
+      fixture::BuildLibraryFont(monotest::LibraryFontWith(monotest::CommonCodes(3)))));
+}
+
+}  // namespace
