@@ -78,6 +78,12 @@ std::uint16_t CmapLookup::CodeToGlyphId(std::uint16_t code) const {
   return choice.format == 2 ? LookupFormat2(choice.offset, code) : LookupFormat4(choice.offset, code);
 }
 
+std::uint16_t CmapLookup::LookupInSubtable(std::uint16_t key) const {
+  const CmapSubtableChoice choice = InUse();
+  if (choice.format == 0) return 0;
+  return choice.format == 2 ? LookupFormat2(choice.offset, key) : LookupFormat4(choice.offset, key);
+}
+
 std::uint16_t CmapLookup::LookupFormat2(std::uint32_t subtable, std::uint16_t code) const {
   const std::span<const std::uint8_t> table(table_);
   const std::size_t lead = code >> 8;

@@ -39,6 +39,10 @@ class CmapLookup {
   // table: anything outside means no glyph.
   std::uint16_t CodeToGlyphId(std::uint16_t code) const;
 
+  // Glyph id of a character code of the chosen subtable itself (a Unicode
+  // code point for a (3,1) subtable, a Big5 code for (3,4)); 0 = none.
+  std::uint16_t LookupInSubtable(std::uint16_t key) const;
+
   const std::vector<std::uint8_t>& Table() const { return table_; }
 
  private:

@@ -1,18 +1,378 @@
 #include "fontstore/EudcFromLibrary.h"
 
-namespace fontstore {
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string_view>
 
-std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile&) { return std::nullopt; }
-bool CreateEudcSkeleton(const std::string&, FontFile&) { return false; }
-bool BeginCopiedFile(FontFile&, EudcCopyWork&) { return false; }
-bool CopyGlyphRaw(FontFile&, std::uint16_t, FontFile&, std::uint16_t, EudcCopyWork&) { return false; }
-bool FinishCopiedFile(FontFile&, EudcCopyWork&) { return false; }
-std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile&, std::span<const GlyphCopy>, EudcBuildResult*,
-                                                              const CopyProgress&) {
-  return std::nullopt;
+#include "fontstore/BigEndian.h"
+#include "fontstore/EudcFontFile.h"
+#include "platform/core/FileReplace.h"
+
+namespace fontstore {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kMetricsLength = 4u * kDerivedGlyphCount;
+constexpr std::size_t kLocaLength = 4u * kDerivedLocaEntries;
+
+std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
+
+// The tables of an sfnt image held in memory, by the directory's records
+// (host order); only records that lie inside the image.
+std::vector<TableRecord> ImageDirectory(std::span<const std::uint8_t> image) {
+  std::vector<TableRecord> records;
+  const std::uint16_t numTables = ReadU16(image, 4).value_or(0);
+  for (std::size_t i = 0; i < numTables; ++i) {
+    BigEndianReader r(image, kOffsetTableSize + kTableRecordSize * i);
+    TableRecord record;
+    const auto tag = r.Bytes(4);
+    if (!r.Ok()) break;
+    std::copy(tag.begin(), tag.end(), record.tag.begin());
+    record.checksum = r.U32();
+    record.offset = r.U32();
+    record.length = r.U32();
+    if (std::uint64_t{record.offset} + record.length > image.size()) continue;
+    records.push_back(record);
+  }
+  return records;
 }
-EudcBuildResult WriteEudcFromLibrary(FontFile&, std::span<const GlyphCopy>, const std::string&, const CopyProgress&) {
-  return {EudcBuildError::WriteFailed, "not built yet"};
+
+Bytes ImageTable(std::span<const std::uint8_t> image, const Tag& tag) {
+  for (const TableRecord& r : ImageDirectory(image)) {
+    if (r.tag == tag) return Bytes(image.begin() + r.offset, image.begin() + r.offset + r.length);
+  }
+  return {};
+}
+
+// Reads length bytes of a library table; an empty result when the table is
+// shorter or cannot be read.
+Bytes LibraryTable(FontFile& library, const TableRecord& record, std::size_t length) {
+  if (record.length < length) return {};
+  Bytes bytes(length, 0);
+  if (!ReadBlock(library.File(), record.offset, bytes)) return {};
+  return bytes;
+}
+
+struct Table {
+  Tag tag;
+  Bytes bytes;
+};
+
+// Tables back to back in the given order, each padded to 4 bytes, the
+// directory in ascending tag order; glyf (last) keeps checksum 0.
+Bytes Assemble(const std::vector<Table>& tables) {
+  const std::size_t directoryEnd = kOffsetTableSize + kTableRecordSize * tables.size();
+  std::size_t size = directoryEnd;
+  for (const Table& t : tables) size += Padded(t.bytes.size());
+  Bytes file(size, 0);
+  std::vector<TableRecord> records;
+  std::size_t position = directoryEnd;
+  for (const Table& t : tables) {
+    std::copy(t.bytes.begin(), t.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(position));
+    const bool isGlyf = t.tag == MakeTag("glyf");
+    records.push_back({t.tag, isGlyf ? 0u : TableChecksum(t.bytes, t.bytes.size()),
+                       static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(t.bytes.size())});
+    position += Padded(t.bytes.size());
+  }
+  std::sort(records.begin(), records.end(), [](const TableRecord& a, const TableRecord& b) { return a.tag < b.tag; });
+  const int numTables = static_cast<int>(tables.size());
+  const SearchParameters params = SearchParams(numTables);
+  BigEndianWriter out(file);
+  out.U32(kSfntVersion);
+  out.U16(static_cast<std::uint16_t>(numTables));
+  out.U16(static_cast<std::uint16_t>(params.unit * 16));
+  out.U16(static_cast<std::uint16_t>(params.selector));
+  out.U16(static_cast<std::uint16_t>(numTables * 16 - params.unit * 16));
+  for (const TableRecord& r : records) {
+    out.Bytes(r.tag);
+    out.U32(r.checksum);
+    out.U32(r.offset);
+    out.U32(r.length);
+  }
+  return file;
+}
+
+// A library glyph as it is copied: its data padded to an even length, and
+// what it adds to maxp. A glyph whose range loca cannot give (damaged) is
+// copied empty; nullopt only when the device refuses a read.
+struct CopiedGlyph {
+  Bytes data;
+  std::uint16_t contours = 0;
+  std::uint16_t points = 0;
+};
+
+void CountAndPad(CopiedGlyph& glyph) {
+  if (glyph.data.empty()) return;
+  if (glyph.data.size() % 2 != 0) glyph.data.push_back(0);
+  // Composite glyphs (negative numberOfContours) count nothing.
+  const std::int16_t contours = ReadS16(glyph.data, 0).value_or(0);
+  if (contours <= 0) return;
+  glyph.contours = static_cast<std::uint16_t>(contours);
+  if (const auto last = ReadU16(glyph.data, 10 + 2 * (std::size_t(contours) - 1))) {
+    glyph.points = static_cast<std::uint16_t>(*last + 1);
+  }
+}
+
+std::optional<CopiedGlyph> ReadCopiedGlyph(FontFile& library, std::uint16_t sourceId) {
+  CopiedGlyph glyph;
+  const auto range = library.ReadLocaPair(sourceId);
+  if (!range) {
+    if (library.LastError() == FontFileError::ReadFailed) return std::nullopt;
+    return glyph;
+  }
+  glyph.data.resize(range->Length());
+  if (!ReadBlock(library.File(), std::uint64_t{library.Records().glyf.offset} + range->start, glyph.data)) {
+    return std::nullopt;
+  }
+  CountAndPad(glyph);
+  return glyph;
+}
+
+void RaiseMaxima(const CopiedGlyph& glyph, std::uint16_t& maxPoints, std::uint16_t& maxContours) {
+  maxPoints = std::max(maxPoints, glyph.points);
+  maxContours = std::max(maxContours, glyph.contours);
+}
+
+bool WriteRecord(core::File& file, TableRecord record) {
+  SwapTableRecord(record);
+  return UpdateTableRecord(file, record);
+}
+
+// Writes a whole table of the new file and its record's checksum.
+bool RewriteTable(core::File& file, TableRecord record, std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < record.length) return false;
+  if (!WriteBlock(file, record.offset, bytes.first(record.length))) return false;
+  record.checksum = TableChecksum(bytes, record.length);
+  return WriteRecord(file, record);
+}
+
+}  // namespace
+
+// ---- the skeleton -------------------------------------------------------------
+
+std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
+  if (!library.IsOpen()) return std::nullopt;
+  const FontFileRecords& records = library.Records();
+  Bytes os2 = LibraryTable(library, records.os2, 78);
+  Bytes hhea = LibraryTable(library, records.hhea, 36);
+  Bytes head = LibraryTable(library, records.head, 54);
+  auto postRecord = FindTableRecord(library.File(), MakeTag("post"));
+  if (!postRecord) return std::nullopt;
+  SwapTableRecord(*postRecord);
+  if (std::uint64_t{postRecord->offset} + postRecord->length > library.FileLength()) return std::nullopt;
+  Bytes post = LibraryTable(library, *postRecord, postRecord->length);
+  if (os2.empty() || hhea.empty() || head.empty() || (post.empty() && postRecord->length != 0)) return std::nullopt;
+
+  WriteU16(os2, 8, 0);  // fsType: no embedding restriction
+  WriteU32(os2, 42, 0);
+  WriteU32(os2, 46, 0x00000031);
+  WriteU32(os2, 50, 0);
+  WriteU32(os2, 54, 0);
+  Bytes vhea = hhea;  // the horizontal header stands in for the vertical one
+  WriteU16(hhea, 34, kDerivedGlyphCount);
+  WriteS16(vhea, 18, 0);
+  WriteS16(vhea, 20, 1);
+  WriteU16(vhea, 34, kDerivedGlyphCount);
+  WriteU32(head, 4, 0x00010000);
+  WriteS16(head, 50, 1);  // the new loca is always long
+
+  // The tables that do not come from the library font are a created EUDC file's.
+  const Bytes created = EudcFontFileImage();
+  Bytes maxp = ImageTable(created, MakeTag("maxp"));
+  WriteU16(maxp, 6, 0);
+  WriteU16(maxp, 8, 0);
+
+  std::vector<Table> tables;
+  for (const char* name : {"cvt ", "fpgm", "prep", "name", "cmap"}) {
+    const Tag tag{static_cast<std::uint8_t>(name[0]), static_cast<std::uint8_t>(name[1]),
+                  static_cast<std::uint8_t>(name[2]), static_cast<std::uint8_t>(name[3])};
+    tables.push_back({tag, ImageTable(created, tag)});
+  }
+  tables.push_back({MakeTag("OS/2"), std::move(os2)});
+  tables.push_back({MakeTag("post"), std::move(post)});
+  tables.push_back({MakeTag("hhea"), std::move(hhea)});
+  tables.push_back({MakeTag("vhea"), std::move(vhea)});
+  tables.push_back({MakeTag("vmtx"), Bytes(kMetricsLength, 0)});
+  tables.push_back({MakeTag("head"), std::move(head)});
+  tables.push_back({MakeTag("hmtx"), Bytes(kMetricsLength, 0)});
+  tables.push_back({MakeTag("loca"), Bytes(kLocaLength, 0)});
+  tables.push_back({MakeTag("maxp"), std::move(maxp)});
+  tables.push_back({MakeTag("glyf"), Bytes()});
+  return Assemble(tables);
+}
+
+bool CreateEudcSkeleton(const std::string& newPath, FontFile& library) {
+  const auto image = EudcSkeletonImage(library);
+  if (!image) return false;
+  return core::ReplaceFileContents(
+      newPath, std::string_view(reinterpret_cast<const char*>(image->data()), image->size()));
+}
+
+// ---- step by step -------------------------------------------------------------
+
+bool BeginCopiedFile(FontFile& newFile, EudcCopyWork& work) {
+  const FontFileRecords& records = newFile.Records();
+  if (!newFile.IsOpen() || records.loca.length < kLocaLength || records.hmtx.length < kMetricsLength ||
+      records.vmtx.length < kMetricsLength) {
+    return false;
+  }
+  work.locaArray.assign(records.loca.length, 0);
+  work.hmtxArray.assign(records.hmtx.length, 0);
+  work.vmtxArray.assign(records.vmtx.length, 0);
+  work.maxPointsSeen = work.maxContoursSeen = 0;
+  work.glyf = records.glyf;
+  return ReadBlock(newFile.File(), records.loca.offset, work.locaArray) &&
+         ReadBlock(newFile.File(), records.hmtx.offset, work.hmtxArray) &&
+         ReadBlock(newFile.File(), records.vmtx.offset, work.vmtxArray);
+}
+
+bool CopyGlyphRaw(FontFile& library, std::uint16_t sourceId, FontFile& newFile, std::uint16_t targetId,
+                  EudcCopyWork& work) {
+  if (targetId >= kDerivedGlyphCount || work.locaArray.size() < kLocaLength) return false;
+  const auto glyph = ReadCopiedGlyph(library, sourceId);
+  if (!glyph) return false;
+  RaiseMaxima(*glyph, work.maxPointsSeen, work.maxContoursSeen);
+
+  const std::uint32_t oldStart = *ReadU32(work.locaArray, 4u * targetId);
+  const std::uint32_t oldEnd = *ReadU32(work.locaArray, 4u * (targetId + 1));
+  if (oldStart > oldEnd || oldEnd > work.glyf.length) return false;
+  const std::uint32_t oldLength = oldEnd - oldStart;
+  const auto newLength = static_cast<std::uint32_t>(glyph->data.size());
+  WriteU16(work.hmtxArray, 4u * targetId, newFile.UnitsPerEm());
+  WriteU16(work.vmtxArray, 4u * targetId, newFile.UnitsPerEm());
+
+  core::File& file = newFile.File();
+  const std::uint64_t glyfOffset = work.glyf.offset;
+  if (oldLength < newLength) {
+    const std::uint64_t needed = glyfOffset + work.glyf.length - oldLength + newLength;
+    const auto length = file.Length();
+    if (!length) return false;
+    if (needed > *length && !file.SetLength(needed)) return false;
+  }
+  if (oldLength != newLength &&
+      !MoveFileBlock(file, glyfOffset + oldStart + newLength, glyfOffset + oldEnd, work.glyf.length - oldEnd)) {
+    return false;
+  }
+  if (newLength > 0 && !WriteBlock(file, glyfOffset + oldStart, glyph->data)) return false;
+  if (oldLength != newLength) {
+    const std::uint32_t delta = newLength - oldLength;  // modulo 2^32, as the entries are
+    for (std::size_t i = targetId + 1u; i <= kDerivedGlyphCount; ++i) {
+      WriteU32(work.locaArray, 4 * i, *ReadU32(work.locaArray, 4 * i) + delta);
+    }
+    work.glyf.length += delta;
+    if (!WriteRecord(file, work.glyf)) return false;
+  }
+  return true;
+}
+
+bool FinishCopiedFile(FontFile& newFile, EudcCopyWork& work) {
+  const FontFileRecords& records = newFile.Records();
+  core::File& file = newFile.File();
+  Bytes maxp(Padded(records.maxp.length), 0);
+  if (!ReadBlock(file, records.maxp.offset, std::span(maxp).first(records.maxp.length))) return false;
+  WriteU16(maxp, 6, work.maxPointsSeen);
+  WriteU16(maxp, 8, work.maxContoursSeen);
+  if (!RewriteTable(file, records.maxp, maxp)) return false;
+  if (!RewriteTable(file, records.loca, work.locaArray) || !RewriteTable(file, records.hmtx, work.hmtxArray) ||
+      !RewriteTable(file, records.vmtx, work.vmtxArray)) {
+    return false;
+  }
+  return file.SetLength(std::uint64_t{work.glyf.offset} + work.glyf.length);
+}
+
+// ---- in one pass ----------------------------------------------------------------
+
+std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library, std::span<const GlyphCopy> copies,
+                                                              EudcBuildResult* result, const CopyProgress& progress) {
+  EudcBuildResult local;
+  EudcBuildResult& outcome = result ? *result : local;
+  outcome = {};
+  auto fail = [&](EudcBuildError error, std::string detail) -> std::optional<std::vector<std::uint8_t>> {
+    outcome = {error, std::move(detail)};
+    return std::nullopt;
+  };
+  try {
+    for (const GlyphCopy& copy : copies) {
+      if (copy.targetId >= kDerivedGlyphCount) {
+        return fail(EudcBuildError::BadTarget, "glyph id " + std::to_string(copy.targetId) + " is not in an EUDC file");
+      }
+    }
+    auto image = EudcSkeletonImage(library);
+    if (!image) return fail(EudcBuildError::LibraryUnreadable, "the library font's tables cannot be read");
+
+    // Each target keeps its last copy's data; every copy counts into maxp.
+    std::vector<Bytes> data(kDerivedGlyphCount);
+    std::vector<bool> copied(kDerivedGlyphCount, false);
+    std::uint16_t maxPoints = 0;
+    std::uint16_t maxContours = 0;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      auto glyph = ReadCopiedGlyph(library, copies[i].sourceId);
+      if (!glyph) {
+        return fail(EudcBuildError::LibraryUnreadable,
+                    "glyph " + std::to_string(copies[i].sourceId) + " of the library font cannot be read");
+      }
+      RaiseMaxima(*glyph, maxPoints, maxContours);
+      data[copies[i].targetId] = std::move(glyph->data);
+      copied[copies[i].targetId] = true;
+      if (progress && ((i + 1) % 256 == 0 || i + 1 == copies.size())) progress(i + 1, copies.size());
+    }
+
+    std::vector<TableRecord> directory = ImageDirectory(*image);
+    auto record = [&](const char (&name)[5]) -> TableRecord& {
+      return *std::find_if(directory.begin(), directory.end(), [&](const TableRecord& r) { return r.tag == MakeTag(name); });
+    };
+    TableRecord& loca = record("loca");
+    TableRecord& hmtx = record("hmtx");
+    TableRecord& vmtx = record("vmtx");
+    TableRecord& maxp = record("maxp");
+    TableRecord& glyf = record("glyf");
+    const std::span<std::uint8_t> bytes(*image);
+    const std::uint16_t unitsPerEm = ReadU16(ImageTable(*image, MakeTag("head")), 18).value_or(0);
+
+    std::uint32_t position = 0;
+    for (std::size_t id = 0; id < kDerivedGlyphCount; ++id) {
+      WriteU32(bytes, loca.offset + 4 * id, position);
+      position += static_cast<std::uint32_t>(data[id].size());
+      if (!copied[id]) continue;
+      WriteU16(bytes, hmtx.offset + 4 * id, unitsPerEm);
+      WriteU16(bytes, vmtx.offset + 4 * id, unitsPerEm);
+    }
+    WriteU32(bytes, loca.offset + 4 * kDerivedGlyphCount, position);
+    WriteU16(bytes, maxp.offset + 6, maxPoints);
+    WriteU16(bytes, maxp.offset + 8, maxContours);
+    for (TableRecord* r : {&loca, &hmtx, &vmtx, &maxp}) {
+      r->checksum = TableChecksum(bytes.subspan(r->offset, r->length), r->length);
+    }
+    glyf.length = position;
+
+    image->resize(glyf.offset);
+    image->reserve(std::size_t{glyf.offset} + position);
+    for (const Bytes& d : data) image->insert(image->end(), d.begin(), d.end());
+    for (std::size_t i = 0; i < directory.size(); ++i) {
+      BigEndianWriter out(*image, kOffsetTableSize + kTableRecordSize * i + 4);
+      out.U32(directory[i].checksum);
+      out.U32(directory[i].offset);
+      out.U32(directory[i].length);
+    }
+    return image;
+  } catch (const std::bad_alloc&) {
+    return fail(EudcBuildError::OutOfMemory, "not enough memory for the new file");
+  }
+}
+
+EudcBuildResult WriteEudcFromLibrary(FontFile& library, std::span<const GlyphCopy> copies, const std::string& newPath,
+                                     const CopyProgress& progress) {
+  EudcBuildResult result;
+  const auto image = BuildEudcFromLibrary(library, copies, &result, progress);
+  if (!image) return result;
+  if (!core::ReplaceFileContents(newPath,
+                                 std::string_view(reinterpret_cast<const char*>(image->data()), image->size()))) {
+    return {EudcBuildError::WriteFailed, newPath + ": " + std::strerror(errno)};
+  }
+  return {};
 }
 
 }  // namespace fontstore

@@ -52,6 +52,7 @@ struct EudcCopyWork {
   std::vector<std::uint8_t> vmtxArray;
   std::uint16_t maxPointsSeen = 0;
   std::uint16_t maxContoursSeen = 0;
+  TableRecord glyf;  // the new file's glyf record (host order) as the copies change it
 };
 
 // The bytes CreateEudcSkeleton writes for this library font (opened with

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "fontstore/BigEndian.h"
+#include "fontstore/EudcCodeSpace.h"
+#include "platform/core/CodePage950.h"
 #include "suite/BuildSettings.h"
 
 namespace fontstore {
 namespace {
-
-std::string TagText(const Tag& tag) { return std::string(tag.begin(), tag.end()); }
 
 // Gives the owner write permission on a file that lacks it, as opening a
 // read-only font for writing clears its read-only attribute.
@@ -206,6 +206,13 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
   return true;
 }
 
+std::uint16_t FontFile::CodeToGlyphId(std::uint16_t code) const {
+  if (cmap_.InUse().encodingId != 1 || IsEudcCode(code)) return cmap_.CodeToGlyphId(code);
+  const char32_t unicode = core::Big5CodeToUnicode(code);
+  if (unicode == 0 || unicode > 0xFFFF) return 0;
+  return cmap_.LookupInSubtable(static_cast<std::uint16_t>(unicode));
+}
+
 std::optional<GlyphRange> FontFile::ReadLocaPair(std::uint16_t glyphId) {
   if (!IsOpen()) {
     Fail(FontFileError::ReadFailed, "the font is not open");
@@ -240,8 +247,7 @@ std::optional<GlyphRange> FontFile::ReadLocaPair(std::uint16_t glyphId) {
 std::optional<std::vector<std::uint32_t>> FontFile::ReadAllLoca() {
   const bool longOffsets = indexToLocFormat_ != 0;
   const std::size_t entry = longOffsets ? 4 : 2;
-  std::size_t count = std::min<std::size_t>(std::size_t{numGlyphs_} + 1, records_.loca.length / entry);
-  if (numGlyphs_ == 0) count = records_.loca.length / entry;
+  const std::size_t count = records_.loca.length / entry;
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint32_t> offsets;
   try {

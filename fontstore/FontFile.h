@@ -78,7 +78,11 @@ class FontFile {
   const std::string& LastErrorDetail() const { return lastErrorDetail_; }
 
   // Glyph id of a Big5 code through the chosen cmap subtable; 0 = none.
-  std::uint16_t CodeToGlyphId(std::uint16_t code) const { return cmap_.CodeToGlyphId(code); }
+  // Through a Unicode subtable an EUDC code is looked up at its PUA code
+  // point, as in EUDC files, and any other code at its code page 950
+  // character: the library fonts of this system (Debian's AR PL fonts)
+  // have Unicode cmaps only.
+  std::uint16_t CodeToGlyphId(std::uint16_t code) const;
   CmapSubtableChoice CmapInUse() const { return cmap_.InUse(); }
 
   // The glyph's two loca entries (short entries doubled). nullopt when the
@@ -86,8 +90,9 @@ class FontFile {
   // end lies past its length (LastError DamagedTable or ReadFailed).
   std::optional<GlyphRange> ReadLocaPair(std::uint16_t glyphId);
 
-  // The whole of loca decoded into numGlyphs + 1 offsets (fewer when loca is
-  // shorter: as many as it holds), for callers that visit many glyphs.
+  // Every entry of loca, decoded (short entries doubled), for callers that
+  // visit many glyphs: glyph id g spans entries g and g + 1. Unchecked
+  // against glyf; ReadLocaPair's checks are the caller's.
   std::optional<std::vector<std::uint32_t>> ReadAllLoca();
 
   // The glyph's data exactly as stored (not padded); empty for an empty
