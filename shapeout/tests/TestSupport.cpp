@@ -11,6 +11,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -147,12 +148,25 @@ Bitmap Shifted(const Bitmap& b, int dx) {
 
 std::optional<Bitmap> ReadPgm(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int width = 0, height = 0, maxValue = 0;
-  if (!(in >> magic >> width >> height >> maxValue) || magic != "P5" || maxValue != 255)
+  // Header fields, with comments from '#' to the end of a line between them.
+  auto field = [&](std::string& token) {
+    token.clear();
+    for (int c; (c = in.get()) != EOF;) {
+      if (c == '#' && token.empty()) {
+        while ((c = in.get()) != EOF && c != '\n') {}
+      } else if (std::isspace(c)) {
+        if (!token.empty()) return true;
+      } else {
+        token += static_cast<char>(c);
+      }
+    }
+    return false;
+  };
+  std::string magic, w, h, maxValue;
+  if (!field(magic) || !field(w) || !field(h) || !field(maxValue) || magic != "P5" ||
+      maxValue != "255")
     return std::nullopt;
-  in.get();
-  Bitmap b = Blank(width, height);
+  Bitmap b = Blank(std::stoi(w), std::stoi(h));
   std::vector<char> pixels(b.ink.size());
   if (!in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()))) return std::nullopt;
   for (std::size_t i = 0; i < pixels.size(); ++i)

@@ -1,0 +1,114 @@
+// The command line: what it writes, what it refuses and how it says so.
+#include "shapeout/BatchMode.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "platform/core/tests/SuiteFixture.h"
+#include "shapeout/Export.h"
+#include "shapeout/tests/TestSupport.h"
+
+namespace shapeout {
+namespace {
+
+struct BatchRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+BatchRun Batch(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = RunBatch(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class BatchModeTest : public ::testing::Test {
+ protected:
+  testing::LibraryFonts fonts_;
+  fixture::TempFolder folder_{"shapeout-batch"};
+  const std::string face_ = testing::FixtureFaceName();
+};
+
+TEST_F(BatchModeTest, WritesTheSameBytesAsTheExportForEveryExtension) {
+  for (const char* name : {"a.eps", "a.ai", "a.dxf", "a.cgm", "a.svg", "UPPER.EPS"}) {
+    const std::string out = folder_.File(name);
+    const BatchRun run = Batch({"--face", face_, "--text", "中 文A", out});
+    ASSERT_EQ(run.status, kExitSuccess) << name << ": " << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    const TextConversion text = ConvertText("中 文A");
+    const auto glyphs = OpenFace(face_);
+    ASSERT_TRUE(glyphs);
+    const auto path = BuildTextPath(*glyphs, text.big5);
+    ASSERT_TRUE(path);
+    DrawingInfo info{text.big5.size(), 360, "中 文A"};
+    EXPECT_EQ(fixture::ReadText(out), DrawingBytes(*FormatOfPath(name), *path, info)) << name;
+  }
+  EXPECT_EQ(fixture::ReadText(folder_.File("a.eps")), fixture::ReadText(folder_.File("a.ai")));
+}
+
+TEST_F(BatchModeTest, RefusesWithAReasonAndLeavesTheTargetAlone) {
+  const std::string target = folder_.File("keep.eps");
+  const std::string missingFolder = folder_.File("no/such/folder/x.eps");
+  const std::string folderAsTarget = folder_.File("taken.eps");
+  ASSERT_EQ(mkdir(folderAsTarget.c_str(), 0755), 0);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // part of the one line on standard error
+  };
+  const Case cases[] = {
+      {{"--face", face_, "--text", "中", "x.txt"}, kExitBadUsage, "must end in"},
+      {{"--face", face_, "--text", "中"}, kExitBadUsage, "output file"},
+      {{"--text", "中", target}, kExitBadUsage, "--face"},
+      {{"--face", face_, target}, kExitBadUsage, "--text"},
+      {{"--face", face_, "--text", "中", "--text", "文", target}, kExitBadUsage, "twice"},
+      {{"--face", face_, "--text", "中", "--size", "3", target}, kExitBadUsage, "unknown option"},
+      {{"--face", face_, "--text", "中", target, "second.eps"}, kExitBadUsage, "one output"},
+      {{"--face", face_, "--text", "中😀", target}, kExitFailure, "U+1F600) has no Big5 code"},
+      {{"--face", face_, "--text", "", target}, kExitFailure, "empty"},
+      {{"--face", face_, "--text", std::string(257, 'A'), target}, kExitFailure, "257 bytes"},
+      {{"--face", face_, "--text", "   ", target}, kExitFailure, "no character of the text"},
+      {{"--face", "DejaVu Sans", "--text", "中", target}, kExitFailure, "font library"},
+      {{"--face", std::string(face_) + " Missing", "--text", "中", target}, kExitFailure,
+       "font library"},
+      {{"--face", face_, "--text", "中", missingFolder}, kExitFailure, "cannot write"},
+      {{"--face", face_, "--text", "中", folderAsTarget}, kExitFailure, "cannot write"},
+  };
+  for (const Case& c : cases) {
+    fixture::WriteText(target, "old contents");
+    const BatchRun run = Batch(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.starts_with("shapeout: ")) << run.err;
+    if (c.status == kExitFailure) EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    EXPECT_EQ(fixture::ReadText(target), "old contents");
+  }
+  // Nothing beside the targets either: no temporary file left behind.
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"keep.eps", "taken.eps"}));
+}
+
+TEST_F(BatchModeTest, HelpDescribesTheCommandLine) {
+  const BatchRun run = Batch({"--help"});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_NE(run.out.find("usage: shapeout --face FACE --text TEXT OUT"), std::string::npos);
+  EXPECT_NE(run.out.find(".svg"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(BatchModeTest, TooLongATextIsWrittenAsFarAsItFitsWithAWarning) {
+  // 128 characters of about 500 units pass x = 32767 after some 65.
+  std::string text;
+  for (int i = 0; i < 128; ++i) text += "中";
+  const BatchRun run = Batch({"--face", face_, "--text", text, folder_.File("long.cgm")});
+  EXPECT_EQ(run.status, kExitSuccess);
+  EXPECT_NE(run.err.find("warning"), std::string::npos) << run.err;
+  EXPECT_FALSE(fixture::ReadText(folder_.File("long.cgm")).empty());
+}
+
+}  // namespace
+}  // namespace shapeout
