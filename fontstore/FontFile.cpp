@@ -14,6 +14,8 @@
 namespace fontstore {
 namespace {
 
+std::string TableName(const Tag& tag) { return std::string(tag.begin(), tag.end()); }
+
 // Gives the owner write permission on a file that lacks it, as opening a
 // read-only font for writing clears its read-only attribute.
 bool MakeWritable(const std::string& path) {
@@ -138,7 +140,7 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
   };
   auto readHeader = [&](const TableRecord& table, std::span<std::uint8_t> bytes) {
     if (ok && !ReadBlock(file_, table.offset, bytes)) {
-      ok = Fail(FontFileError::ReadFailed, "the " + TagText(table.tag) + " table cannot be read");
+      ok = Fail(FontFileError::ReadFailed, "the " + TableName(table.tag) + " table cannot be read");
     }
     return ok;
   };
