@@ -1,6 +1,7 @@
 // fontroll --list's work: enumerating the installed fonts, picking the
 // library faces and classifying each one (locate its file, open it, look up
-// C940 and its glyph data). The per_font counter is the time per listed face.
+// C940 and its glyph data). The per_font counter is the wall time per listed
+// face; the goal is 50 library fonts in under 100 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -36,7 +37,7 @@ void BM_ListThisMachine(benchmark::State& state) {
   if (listed == 0) state.SkipWithError("no library font is installed on this machine");
   ReportPerFont(state, listed);
 }
-BENCHMARK(BM_ListThisMachine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListThisMachine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A folder of library fonts built in code: a third carry the full set, a
 // third only the common characters, a third another vendor's ID.
@@ -64,6 +65,6 @@ void BM_ListFixtureFolder(benchmark::State& state) {
   if (listed != static_cast<std::size_t>(count)) state.SkipWithError("not every fixture font was listed");
   ReportPerFont(state, listed);
 }
-BENCHMARK(BM_ListFixtureFolder)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFixtureFolder)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr char16_t kDoubleCellSample[] = u"\u3000全常無字體名稱數檔案�
 
 int EvenPixelSize() {
   const int pixels = QFontInfo(QApplication::font()).pixelSize();
-  const int size = std::max(pixels + 2, 14);
+  const int size = std::max(pixels + 4, 16);
   return size + size % 2;
 }
 
