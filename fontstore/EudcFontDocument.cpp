@@ -17,28 +17,7 @@ namespace {
 constexpr std::uint16_t kMinUnitsPerEm = 16;
 constexpr std::uint16_t kMaxUnitsPerEm = 16384;
 
-std::string TagText(const Tag& tag) { return std::string(tag.begin(), tag.end()); }
-
 std::string Hex4(std::uint16_t code) { return FormatCodeHex(code); }
-
-// A zero-filled buffer of length rounded up to 4, so TableChecksum sees zero
-// pad bytes whatever lies between the tables in the file.
-bool AllocateTable(std::vector<std::uint8_t>& buffer, std::uint32_t length) {
-  try {
-    buffer.assign((static_cast<std::size_t>(length) + 3) & ~std::size_t{3}, 0);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-// The first record with the tag, as FindTableRecord finds it.
-const TableRecord* FindRecord(const std::vector<TableRecord>& directory, const char (&name)[5]) {
-  for (const TableRecord& r : directory) {
-    if (r.tag == MakeTag(name)) return &r;
-  }
-  return nullptr;
-}
 
 bool WriteRecord(core::File& file, TableRecord record) {
   SwapTableRecord(record);
@@ -72,37 +51,28 @@ bool EudcFontDocument::Open(const std::string& faceName, const std::string& file
   return true;
 }
 
-// Finds the tables the document works with and checks that everything it
-// will read or patch lies inside the file.
-bool EudcFontDocument::ReadDirectory(core::File& file, std::vector<TableRecord>& directory) {
-  const auto fileLength = file.Length();
-  if (!fileLength) return Fail(StoreError::CannotOpenRead, file.LastError().Text());
-  fileLength_ = *fileLength;
-  std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
-  if (!ReadBlock(file, 0, offsetTable)) {
-    return Fail(StoreError::DamagedFile, "the file is shorter than a TrueType offset table");
+bool EudcFontDocument::ReadDirectory(core::File& file, TableDirectory& directory) {
+  directory = ScanTableDirectory(file);
+  fileLength_ = directory.fileLength;
+  switch (directory.status) {
+    case TableDirectory::Status::Ok:
+      return true;
+    case TableDirectory::Status::LengthUnknown:
+      return Fail(StoreError::CannotOpenRead, file.LastError().Text());
+    case TableDirectory::Status::NoOffsetTable:
+      return Fail(StoreError::DamagedFile, "the file is shorter than a TrueType offset table");
+    case TableDirectory::Status::CutOff:
+      return Fail(StoreError::DamagedFile, "the table directory is cut off");
+    case TableDirectory::Status::ReadError:
+      break;
   }
-  const std::uint16_t numTables = *ReadU16(offsetTable, 4);
-  if (kOffsetTableSize + std::uint64_t{numTables} * kTableRecordSize > fileLength_) {
-    return Fail(StoreError::DamagedFile, "the table directory is cut off");
-  }
-  std::vector<std::uint8_t> bytes(std::size_t{numTables} * kTableRecordSize);
-  if (!ReadBlock(file, kOffsetTableSize, bytes)) return Fail(StoreError::DamagedFile, "the directory cannot be read");
-  directory.clear();
-  for (std::size_t i = 0; i < numTables; ++i) {
-    const std::span<const std::uint8_t> record(bytes.data() + i * kTableRecordSize, kTableRecordSize);
-    directory.push_back({{record[0], record[1], record[2], record[3]},
-                         *ReadU32(record, 4),
-                         *ReadU32(record, 8),
-                         *ReadU32(record, 12)});
-  }
-  return true;
+  return Fail(StoreError::DamagedFile, "the directory cannot be read");
 }
 
 // Finds the tables the document works with and checks that everything it
 // will read or patch lies inside the file.
 bool EudcFontDocument::LoadTables(core::File& file) {
-  std::vector<TableRecord> directory;
+  TableDirectory directory;
   if (!ReadDirectory(file, directory)) return false;
 
   struct Located {
@@ -113,12 +83,12 @@ bool EudcFontDocument::LoadTables(core::File& file) {
   auto locate = [&](const char (&name)[5], bool required, std::uint32_t minimumLength) -> Located {
     Located result;
     if (!ok) return result;
-    const TableRecord* record = FindRecord(directory, name);
+    const TableRecord* record = directory.Find(MakeTag(name));
     if (!record) {
       if (required) ok = Fail(StoreError::MissingTable, std::string("no ") + name + " table");
       return result;
     }
-    if (std::uint64_t{record->offset} + record->length > fileLength_) {
+    if (!directory.Holds(*record)) {
       ok = Fail(StoreError::DamagedFile, std::string("the ") + name + " table lies past the end of the file");
     } else if (record->length < minimumLength) {
       ok = Fail(StoreError::DamagedFile, std::string("the ") + name + " table is too short");
@@ -176,13 +146,13 @@ bool EudcFontDocument::LoadTables(core::File& file) {
   maxpRecord_ = maxp.record;
   numGlyphs_ = *ReadU16(maxpBytes, 4);
 
-  const std::uint32_t locaEntry = indexToLocFormat_ == 0 ? 2 : 4;
+  const auto locaEntry = static_cast<std::uint32_t>(LocaEntrySize(indexToLocFormat_));
   const Located loca = locate("loca", true, locaEntry * (std::uint32_t{numGlyphs_} + 1));
   const Located glyf = locate("glyf", true, 0);
   if (!ok) return false;
   locaRecord_ = loca.record;
   glyfRecord_ = glyf.record;
-  return CheckGlyfIsLast(directory);
+  return CheckGlyfIsLast(directory.records);
 }
 
 bool EudcFontDocument::CheckEmValues(std::uint16_t usWinAscent, std::uint16_t usWinDescent) {
@@ -211,9 +181,10 @@ bool EudcFontDocument::CheckEmValues(std::uint16_t usWinAscent, std::uint16_t us
 }
 
 bool EudcFontDocument::LoadCmap(core::File& file, const TableRecord& cmap) {
-  if (!AllocateTable(cmapCopy_, cmap.length)) return Fail(StoreError::OutOfMemory, "no memory for the cmap");
+  const TableRead read = ReadPaddedTable(file, cmap, cmapCopy_);
+  if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for the cmap");
+  if (read != TableRead::Ok) return Fail(StoreError::DamagedFile, "the cmap cannot be read");
   cmapCopy_.resize(cmap.length);
-  if (!ReadBlock(file, cmap.offset, cmapCopy_)) return Fail(StoreError::DamagedFile, "the cmap cannot be read");
   const std::span<const std::uint8_t> table(cmapCopy_);
   const std::uint16_t numTables = ReadU16(table, 2).value_or(0);
   for (std::uint32_t i = 0; i < numTables; ++i) {
@@ -269,7 +240,7 @@ bool EudcFontDocument::CheckGlyfIsLast(const std::vector<TableRecord>& directory
 }
 
 bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
-  std::vector<TableRecord> directory;
+  TableDirectory directory;
   if (!ReadDirectory(file, directory)) return false;
   struct Patched {
     const char (&name)[5];
@@ -283,14 +254,14 @@ bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
                              {"vmtx", &vmtxRecord_, numOfLongVerMetrics_ != 0}};
   for (const Patched& p : patched) {
     if (!p.wanted) continue;
-    const TableRecord* record = FindRecord(directory, p.name);
+    const TableRecord* record = directory.Find(MakeTag(p.name));
     if (!record) return Fail(StoreError::MissingTable, std::string("no ") + p.name + " table");
-    if (std::uint64_t{record->offset} + record->length > fileLength_) {
+    if (!directory.Holds(*record)) {
       return Fail(StoreError::DamagedFile, std::string("the ") + p.name + " table lies past the end of the file");
     }
     *p.record = *record;
   }
-  const std::uint32_t locaEntry = indexToLocFormat_ == 0 ? 2 : 4;
+  const auto locaEntry = static_cast<std::uint32_t>(LocaEntrySize(indexToLocFormat_));
   if (locaRecord_.length < locaEntry * (std::uint32_t{numGlyphs_} + 1)) {
     return Fail(StoreError::DamagedFile, "the loca table is too short");
   }
@@ -298,7 +269,7 @@ bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
       (numOfLongVerMetrics_ != 0 && vmtxRecord_.length < 4u * numOfLongVerMetrics_)) {
     return Fail(StoreError::DamagedFile, "a metrics table is too short");
   }
-  return CheckGlyfIsLast(directory);
+  return CheckGlyfIsLast(directory.records);
 }
 
 CmapSubtableChoice EudcFontDocument::CmapInUse() const {
@@ -377,23 +348,12 @@ std::optional<std::uint16_t> EudcFontDocument::GlyphIdForAccess(std::uint16_t co
 }
 
 std::optional<GlyphExtent> EudcFontDocument::ReadLocaPair(core::File& file, std::uint16_t glyphId) {
-  GlyphExtent extent;
-  if (indexToLocFormat_ == 0) {
-    std::array<std::uint8_t, 4> bytes{};
-    if (!ReadBlock(file, locaRecord_.offset + 2ull * glyphId, bytes)) {
-      Fail(StoreError::DamagedFile, "the loca table cannot be read");
-      return std::nullopt;
-    }
-    extent = {2u * *ReadU16(bytes, 0), 2u * *ReadU16(bytes, 2)};
-  } else {
-    std::array<std::uint8_t, 8> bytes{};
-    if (!ReadBlock(file, locaRecord_.offset + 4ull * glyphId, bytes)) {
-      Fail(StoreError::DamagedFile, "the loca table cannot be read");
-      return std::nullopt;
-    }
-    extent = {*ReadU32(bytes, 0), *ReadU32(bytes, 4)};
+  const auto extent = ReadLocaExtent(file, locaRecord_, indexToLocFormat_, glyphId);
+  if (!extent) {
+    Fail(StoreError::DamagedFile, "the loca table cannot be read");
+    return std::nullopt;
   }
-  if (extent.start > extent.end || extent.end > glyfRecord_.length) {
+  if (!extent->LiesIn(glyfRecord_.length)) {
     Fail(StoreError::DamagedFile, "the loca entries of glyph " + std::to_string(glyphId) + " point past glyf");
     return std::nullopt;
   }
@@ -408,26 +368,24 @@ std::optional<std::vector<GlyphExtent>> EudcFontDocument::ReadGlyphExtents() {
   }
   if (!RefreshPatchedRecords(file)) return std::nullopt;
   std::vector<std::uint8_t> loca;
-  if (!AllocateTable(loca, locaRecord_.length)) {
-    Fail(StoreError::OutOfMemory, "no memory for loca");
-    return std::nullopt;
-  }
-  if (!ReadBlock(file, locaRecord_.offset, std::span(loca).first(locaRecord_.length))) {
-    Fail(StoreError::DamagedFile, "the loca table cannot be read");
-    return std::nullopt;
-  }
+  if (!ReadLoca(file, loca)) return std::nullopt;
   std::vector<GlyphExtent> extents(numGlyphs_);
-  auto entry = [&](std::size_t i) -> std::uint32_t {
-    return indexToLocFormat_ == 0 ? 2u * *ReadU16(loca, 2 * i) : *ReadU32(loca, 4 * i);
-  };
   for (std::size_t id = 0; id < numGlyphs_; ++id) {
-    extents[id] = {entry(id), entry(id + 1)};
-    if (extents[id].start > extents[id].end || extents[id].end > glyfRecord_.length) {
+    const auto extent = LocaExtent(loca, indexToLocFormat_, id);
+    if (!extent || !extent->LiesIn(glyfRecord_.length)) {
       Fail(StoreError::DamagedFile, "the loca entries of glyph " + std::to_string(id) + " point past glyf");
       return std::nullopt;
     }
+    extents[id] = *extent;
   }
   return extents;
+}
+
+bool EudcFontDocument::ReadLoca(core::File& file, std::vector<std::uint8_t>& loca) {
+  const TableRead read = ReadPaddedTable(file, locaRecord_, loca);
+  if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for loca");
+  if (read != TableRead::Ok) return Fail(StoreError::DamagedFile, "the loca table cannot be read");
+  return true;
 }
 
 bool EudcFontDocument::ReadGlyph(std::uint16_t code, outline::GlyphOutline& holder) {
@@ -534,23 +492,18 @@ bool EudcFontDocument::ReplaceGlyph(core::File& file, const EncodedGlyph& glyph,
 
   std::vector<std::uint8_t> loca;
   if (delta != 0) {
-    if (!AllocateTable(loca, locaRecord_.length)) return Fail(StoreError::OutOfMemory, "no memory for loca");
-    if (!ReadBlock(file, locaRecord_.offset, std::span(loca).first(locaRecord_.length))) {
-      return Fail(StoreError::DamagedFile, "the loca table cannot be read");
-    }
+    if (!ReadLoca(file, loca)) return false;
     const std::int64_t limit = shortLoca ? 2 * 0xFFFF : std::numeric_limits<std::uint32_t>::max();
     if (std::int64_t{glyfRecord_.length} + delta > limit) {
       return Fail(StoreError::GlyphTooLarge, shortLoca ? "the glyph offsets would not fit the file's short loca"
                                                        : "glyf would grow past 4 GB");
     }
     for (std::size_t id = std::size_t{glyphId} + 1; id <= numGlyphs_; ++id) {
-      const std::int64_t offset = shortLoca ? 2 * std::int64_t{*ReadU16(loca, 2 * id)} : *ReadU32(loca, 4 * id);
+      const std::int64_t offset = LocaOffset(loca, indexToLocFormat_, id).value_or(0);
       if (offset < old.end || offset > glyfRecord_.length) {
         return Fail(StoreError::DamagedFile, "the loca entry of glyph " + std::to_string(id) + " is out of order");
       }
-      const std::int64_t moved = offset + delta;
-      if (shortLoca) WriteU16(loca, 2 * id, static_cast<std::uint16_t>(moved / 2));
-      else WriteU32(loca, 4 * id, static_cast<std::uint32_t>(moved));
+      PutLocaOffset(loca, indexToLocFormat_, id, static_cast<std::uint32_t>(offset + delta));
     }
   }
   const auto fileLength = file.Length();
@@ -572,8 +525,9 @@ bool EudcFontDocument::ReplaceGlyph(core::File& file, const EncodedGlyph& glyph,
     WriteS16(entry, 2, sideBearing);
     if (!allowed(name) || !step(name, WriteBlock(file, record.offset + 4ull * glyphId, entry))) return false;
     std::vector<std::uint8_t> table;
-    if (!AllocateTable(table, record.length)) return Fail(StoreError::OutOfMemory, "no memory for metrics");
-    if (!step(name, ReadBlock(file, record.offset, std::span(table).first(record.length)))) return false;
+    const TableRead read = ReadPaddedTable(file, record, table);
+    if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for metrics");
+    if (!step(name, read == TableRead::Ok)) return false;
     record.checksum = TableChecksum(table, record.length);
     return allowed(recordName) && step(recordName, WriteRecord(file, record));
   };
@@ -602,8 +556,9 @@ bool EudcFontDocument::ReplaceGlyph(core::File& file, const EncodedGlyph& glyph,
   }
 
   std::vector<std::uint8_t> maxp;
-  if (!AllocateTable(maxp, maxpRecord_.length)) return Fail(StoreError::OutOfMemory, "no memory for maxp");
-  if (!step("maxp", ReadBlock(file, maxpRecord_.offset, std::span(maxp).first(maxpRecord_.length)))) return false;
+  const TableRead maxpRead = ReadPaddedTable(file, maxpRecord_, maxp);
+  if (maxpRead == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for maxp");
+  if (!step("maxp", maxpRead == TableRead::Ok)) return false;
   const std::uint16_t maxPoints = *ReadU16(maxp, 6);
   const std::uint16_t maxContours = *ReadU16(maxp, 8);
   if (maxPoints < glyph.points || maxContours < glyph.contours) {

@@ -24,13 +24,6 @@ struct CmapSubtableChoice {
   std::uint32_t offset = 0;      // within cmap
 };
 
-// Where a glyph's data lies inside glyf.
-struct GlyphExtent {
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  std::uint32_t Length() const { return end - start; }
-};
-
 class EudcFontDocument {
  public:
   // faceName is "SystemDefaultEUDCFont" for the default EUDC file.
@@ -78,8 +71,9 @@ class EudcFontDocument {
 
  private:
   bool Fail(StoreError error, std::string detail = {});
-  // The table directory (host order), checked to lie inside the file.
-  bool ReadDirectory(core::File& file, std::vector<TableRecord>& directory);
+  // The table directory (host order); false (with LastError) unless the file
+  // holds all of it. Whether each table lies inside the file is for the caller.
+  bool ReadDirectory(core::File& file, TableDirectory& directory);
   bool LoadTables(core::File& file);
   bool LoadCmap(core::File& file, const TableRecord& cmap);
   bool CheckGlyfIsLast(const std::vector<TableRecord>& directory);
@@ -89,6 +83,8 @@ class EudcFontDocument {
   // The glyph id of a code for reading or writing, with the checks both share.
   std::optional<std::uint16_t> GlyphIdForAccess(std::uint16_t code);
   std::optional<GlyphExtent> ReadLocaPair(core::File& file, std::uint16_t glyphId);
+  // The whole loca table, zero-padded to a multiple of 4.
+  bool ReadLoca(core::File& file, std::vector<std::uint8_t>& loca);
   // Re-reads the directory records of the tables a save patches, so a change
   // another program made to the file since Open is not overwritten.
   bool RefreshPatchedRecords(core::File& file);

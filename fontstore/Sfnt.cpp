@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 #include "fontstore/BigEndian.h"
 
@@ -16,16 +18,7 @@ std::uint32_t ByteSwap32(std::uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);
 }
 
-// A record's bytes as they stand in the file, numbers left in file order.
-TableRecord RecordFromBytes(const std::array<std::uint8_t, kTableRecordSize>& bytes) {
-  TableRecord record;
-  std::memcpy(record.tag.data(), bytes.data(), 4);
-  std::memcpy(&record.checksum, bytes.data() + 4, 4);
-  std::memcpy(&record.offset, bytes.data() + 8, 4);
-  std::memcpy(&record.length, bytes.data() + 12, 4);
-  return record;
-}
-
+// The 16 bytes of a record whose numbers are already in file order.
 std::array<std::uint8_t, kTableRecordSize> BytesFromRecord(const TableRecord& record) {
   std::array<std::uint8_t, kTableRecordSize> bytes{};
   std::memcpy(bytes.data(), record.tag.data(), 4);
@@ -35,30 +28,15 @@ std::array<std::uint8_t, kTableRecordSize> BytesFromRecord(const TableRecord& re
   return bytes;
 }
 
-bool ReadAll(core::File& file, std::span<std::uint8_t> bytes) {
-  const auto n = file.Read(bytes.data(), bytes.size());
-  return n && *n == bytes.size();
-}
-
-struct DirectoryEntry {
-  TableRecord record;            // file order
-  std::uint64_t recordOffset;    // where its 16 bytes lie in the file
-};
-
-// Reads the directory record by record up to numTables of them; a record
-// that cannot be read whole ends the scan.
-std::optional<DirectoryEntry> ScanDirectory(core::File& file, const Tag& tag) {
-  std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
-  if (!file.Seek(0) || !ReadAll(file, offsetTable)) return std::nullopt;
-  const std::uint16_t numTables = ReadU16(offsetTable, 4).value_or(0);
-  std::array<std::uint8_t, kTableRecordSize> bytes{};
-  for (std::uint16_t i = 0; i < numTables; ++i) {
-    if (!ReadAll(file, bytes)) return std::nullopt;
-    if (std::equal(tag.begin(), tag.end(), bytes.begin())) {
-      return DirectoryEntry{RecordFromBytes(bytes), kOffsetTableSize + std::uint64_t{i} * kTableRecordSize};
-    }
-  }
-  return std::nullopt;
+// A record read from its 16 bytes, numbers in host order.
+TableRecord RecordFromHostBytes(std::span<const std::uint8_t> bytes) {
+  BigEndianReader reader(bytes);
+  TableRecord record;
+  for (std::uint8_t& b : record.tag) b = reader.U8();
+  record.checksum = reader.U32();
+  record.offset = reader.U32();
+  record.length = reader.U32();
+  return record;
 }
 
 // Both ends of a block must stay addressable by the file.
@@ -76,17 +54,133 @@ void SwapTableRecord(TableRecord& record) {
   }
 }
 
+std::string TagText(const Tag& tag) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (const std::uint8_t b : tag) {
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      text += static_cast<char>(b);
+    } else {
+      text += "\\x";
+      text += kHex[b >> 4];
+      text += kHex[b & 0x0F];
+    }
+  }
+  return text;
+}
+
+const TableRecord* TableDirectory::Find(const Tag& tag) const {
+  for (const TableRecord& record : records) {
+    if (record.tag == tag) return &record;
+  }
+  return nullptr;
+}
+
+bool TableDirectory::Holds(const TableRecord& record) const {
+  return std::uint64_t{record.offset} + record.length <= fileLength;
+}
+
+TableDirectory ScanTableDirectory(core::File& file) {
+  TableDirectory directory;
+  const auto length = file.Length();
+  if (!length) {
+    directory.status = TableDirectory::Status::LengthUnknown;
+    return directory;
+  }
+  directory.fileLength = *length;
+  std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
+  if (directory.fileLength < kOffsetTableSize || !ReadBlock(file, 0, offsetTable)) {
+    directory.status = TableDirectory::Status::NoOffsetTable;
+    return directory;
+  }
+  directory.numTables = *ReadU16(offsetTable, 4);
+  // Only whole records count; the file's end may come before numTables of them.
+  const std::uint64_t room = (directory.fileLength - kOffsetTableSize) / kTableRecordSize;
+  const auto whole = static_cast<std::size_t>(std::min<std::uint64_t>(directory.numTables, room));
+  std::vector<std::uint8_t> bytes(whole * kTableRecordSize);
+  if (!ReadBlock(file, kOffsetTableSize, bytes)) {
+    directory.status = TableDirectory::Status::ReadError;
+    return directory;
+  }
+  directory.records.reserve(whole);
+  for (std::size_t i = 0; i < whole; ++i) {
+    directory.records.push_back(
+        RecordFromHostBytes(std::span<const std::uint8_t>(bytes).subspan(i * kTableRecordSize, kTableRecordSize)));
+  }
+  directory.status = whole < directory.numTables ? TableDirectory::Status::CutOff : TableDirectory::Status::Ok;
+  return directory;
+}
+
+std::optional<std::vector<TableRecord>> ReadTableDirectory(core::File& file) {
+  TableDirectory directory = ScanTableDirectory(file);
+  if (directory.status != TableDirectory::Status::Ok) return std::nullopt;
+  for (const TableRecord& record : directory.records) {
+    if (!directory.Holds(record)) return std::nullopt;
+  }
+  return std::move(directory.records);
+}
+
+TableRead ReadPaddedTable(core::File& file, const TableRecord& record, std::vector<std::uint8_t>& buffer) {
+  try {
+    buffer.assign((static_cast<std::size_t>(record.length) + 3) & ~std::size_t{3}, 0);
+  } catch (const std::bad_alloc&) {
+    return TableRead::OutOfMemory;
+  }
+  return ReadBlock(file, record.offset, std::span(buffer).first(record.length)) ? TableRead::Ok : TableRead::ReadError;
+}
+
 std::optional<TableRecord> FindTableRecord(core::File& file, const Tag& tag) {
-  auto entry = ScanDirectory(file, tag);
-  if (!entry) return std::nullopt;
-  return entry->record;
+  const TableDirectory directory = ScanTableDirectory(file);
+  const TableRecord* found = directory.Find(tag);
+  if (!found) return std::nullopt;
+  TableRecord record = *found;
+  SwapTableRecord(record);
+  return record;
 }
 
 bool UpdateTableRecord(core::File& file, const TableRecord& record) {
-  const auto entry = ScanDirectory(file, record.tag);
-  if (!entry) return false;
+  const TableDirectory directory = ScanTableDirectory(file);
+  const TableRecord* found = directory.Find(record.tag);
+  if (!found) return false;
+  const std::uint64_t at =
+      kOffsetTableSize + static_cast<std::uint64_t>(found - directory.records.data()) * kTableRecordSize;
   const auto bytes = BytesFromRecord(record);
-  return file.Seek(entry->recordOffset) && file.Write(bytes.data(), bytes.size());
+  return file.Seek(at) && file.Write(bytes.data(), bytes.size());
+}
+
+std::size_t LocaEntrySize(std::int16_t indexToLocFormat) { return indexToLocFormat == 0 ? 2 : 4; }
+
+std::optional<std::uint32_t> LocaOffset(std::span<const std::uint8_t> loca, std::int16_t indexToLocFormat,
+                                        std::size_t index) {
+  if (indexToLocFormat != 0) return ReadU32(loca, 4 * index);
+  const auto halved = ReadU16(loca, 2 * index);
+  if (!halved) return std::nullopt;
+  return 2u * *halved;
+}
+
+bool PutLocaOffset(std::span<std::uint8_t> loca, std::int16_t indexToLocFormat, std::size_t index,
+                   std::uint32_t offset) {
+  if (indexToLocFormat != 0) return WriteU32(loca, 4 * index, offset);
+  return WriteU16(loca, 2 * index, static_cast<std::uint16_t>(offset / 2));
+}
+
+std::optional<GlyphExtent> LocaExtent(std::span<const std::uint8_t> loca, std::int16_t indexToLocFormat,
+                                      std::size_t glyphId) {
+  const auto start = LocaOffset(loca, indexToLocFormat, glyphId);
+  const auto end = LocaOffset(loca, indexToLocFormat, glyphId + 1);
+  if (!start || !end) return std::nullopt;
+  return GlyphExtent{*start, *end};
+}
+
+std::optional<GlyphExtent> ReadLocaExtent(core::File& file, const TableRecord& loca, std::int16_t indexToLocFormat,
+                                          std::uint16_t glyphId) {
+  const std::size_t entry = LocaEntrySize(indexToLocFormat);
+  const std::uint64_t at = std::uint64_t{glyphId} * entry;
+  if (at + 2 * entry > loca.length) return std::nullopt;
+  std::array<std::uint8_t, 8> bytes{};
+  const std::span<std::uint8_t> pair(bytes.data(), 2 * entry);
+  if (!ReadBlock(file, loca.offset + at, pair)) return std::nullopt;
+  return LocaExtent(pair, indexToLocFormat, 0);
 }
 
 std::uint32_t TableChecksum(std::span<const std::uint8_t> buffer, std::size_t length) {

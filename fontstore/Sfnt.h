@@ -1,7 +1,7 @@
 // Table-level primitives for TrueType files on disk: the table directory,
-// table checksums, the offset table's search parameters, chunked block
-// transfers and block moves inside an open file. Nothing here keeps state;
-// every function works on the file it is given.
+// table checksums, the offset table's search parameters, loca entries,
+// chunked block transfers and block moves inside an open file. Nothing here
+// keeps state; every function works on the file it is given.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/File.h"
 
@@ -43,6 +44,47 @@ struct TableRecord {
 // place; the tag stays. Applying it twice restores the record.
 void SwapTableRecord(TableRecord& record);
 
+// The tag as text: printable ASCII as it stands, every other byte (and the
+// backslash) as \xHH, so a damaged tag never puts raw bytes into a message.
+std::string TagText(const Tag& tag);
+
+// The table directory as far as the file holds it. Everything that reads a
+// directory goes through ScanTableDirectory, so the offset table, numTables
+// and the file's end are interpreted the same way everywhere.
+struct TableDirectory {
+  enum class Status {
+    Ok,             // all numTables records were read
+    LengthUnknown,  // the file's length cannot be found
+    NoOffsetTable,  // the file is shorter than the offset table (or it cannot be read)
+    CutOff,         // the file ends inside the directory; records holds the whole ones before
+    ReadError       // a device error while reading the records
+  };
+  Status status = Status::Ok;
+  std::uint64_t fileLength = 0;
+  std::uint16_t numTables = 0;        // as the offset table says
+  std::vector<TableRecord> records;   // host order, in file order
+
+  // The first record with the tag, as FindTableRecord finds it.
+  const TableRecord* Find(const Tag& tag) const;
+  // Whether the table's bytes lie wholly inside the file.
+  bool Holds(const TableRecord& record) const;
+};
+
+TableDirectory ScanTableDirectory(core::File& file);
+
+// The whole directory (host order), nullopt unless every one of numTables
+// records could be read and every table lies inside the file.
+std::optional<std::vector<TableRecord>> ReadTableDirectory(core::File& file);
+
+// Outcome of ReadPaddedTable.
+enum class TableRead { Ok, OutOfMemory, ReadError };
+
+// Reads the table (record in host order) into buffer, zero-filled to a
+// length rounded up to 4 so TableChecksum sees zero pad bytes whatever lies
+// between the tables in the file. Callers check first that the table lies
+// inside the file (TableDirectory::Holds); a table that does not gives ReadError.
+TableRead ReadPaddedTable(core::File& file, const TableRecord& record, std::vector<std::uint8_t>& buffer);
+
 // The first directory record with this tag, in file order. nullopt when no
 // record of the first numTables has it, and when the offset table or the
 // directory ends early or cannot be read.
@@ -67,6 +109,36 @@ struct SearchParameters {
   bool operator==(const SearchParameters&) const = default;
 };
 SearchParameters SearchParams(int n);
+
+// Where a glyph's data lies inside glyf.
+struct GlyphExtent {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  std::uint32_t Length() const { return end - start; }
+  // start <= end <= glyfLength: the extent can be read from glyf.
+  bool LiesIn(std::uint32_t glyfLength) const { return start <= end && end <= glyfLength; }
+  bool operator==(const GlyphExtent&) const = default;
+};
+
+// loca entries: head.indexToLocFormat 0 stores each offset halved in 16
+// bits, 1 stores it whole in 32 bits. Offsets given and taken here are
+// always the real byte offsets into glyf.
+std::size_t LocaEntrySize(std::int16_t indexToLocFormat);
+// Entry index of a loca table in memory; nullopt when it lies outside loca.
+std::optional<std::uint32_t> LocaOffset(std::span<const std::uint8_t> loca, std::int16_t indexToLocFormat,
+                                        std::size_t index);
+// Stores offset as entry index (halved for short entries); false when the
+// entry lies outside loca.
+bool PutLocaOffset(std::span<std::uint8_t> loca, std::int16_t indexToLocFormat, std::size_t index,
+                   std::uint32_t offset);
+// Entries glyphId and glyphId + 1 of a loca table in memory; nullopt when
+// they lie outside loca. The extent is not checked against glyf (LiesIn).
+std::optional<GlyphExtent> LocaExtent(std::span<const std::uint8_t> loca, std::int16_t indexToLocFormat,
+                                      std::size_t glyphId);
+// The same pair read from the file through loca's record (host order);
+// nullopt when the pair lies outside the table or cannot be read.
+std::optional<GlyphExtent> ReadLocaExtent(core::File& file, const TableRecord& loca, std::int16_t indexToLocFormat,
+                                          std::uint16_t glyphId);
 
 // Seek to offset and read (write) block.size() bytes in chunks of at most
 // kChunkSize. An empty block only seeks. False on a device error or when the

@@ -189,6 +189,120 @@ TEST_F(SfntTest, UpdateTableRecordRewritesOnlyTheFirstRecordOfTheTag) {
   EXPECT_EQ(*reread, fileOrder);
 }
 
+// The directory reader gives the records as values and says why it stopped;
+// the strict form takes only a whole directory whose tables all lie inside.
+TEST_F(SfntTest, TheDirectoryIsReadAsFarAsTheFileHoldsIt) {
+  // 76 bytes of directory, 64 of table data: the last table ends exactly at the end.
+  const FixtureRecord inside[] = {
+      {"OS/2", 1, 76, 20}, {"cmap", 2, 96, 16}, {"cmap", 3, 112, 8}, {"glyf", 4, 120, 20}};
+  const FixtureRecord pastTheEnd[] = {
+      {"OS/2", 1, 76, 20}, {"cmap", 2, 96, 16}, {"cmap", 3, 112, 8}, {"glyf", 4, 120, 21}};
+  using Status = TableDirectory::Status;
+  const struct {
+    const char* name;
+    std::span<const FixtureRecord> records;
+    std::size_t fileSize;  // 0: the whole fixture
+    Status status;
+    std::size_t wholeRecords;
+    bool strict;  // ReadTableDirectory takes it
+  } cases[] = {
+      {"complete", inside, 0, Status::Ok, 4, true},
+      {"a table one byte past the end", pastTheEnd, 0, Status::Ok, 4, false},
+      {"cut in record 3", inside, kOffsetTableSize + 3 * kTableRecordSize + 15, Status::CutOff, 3, false},
+      {"cut after the offset table", inside, kOffsetTableSize, Status::CutOff, 0, false},
+      {"cut in the offset table", inside, 11, Status::NoOffsetTable, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = SfntBytes(4, c.records);
+    if (c.fileSize != 0) bytes.resize(c.fileSize);
+    WriteFile(bytes);
+    core::File f = OpenFile();
+    const TableDirectory directory = ScanTableDirectory(f);
+    EXPECT_EQ(directory.status, c.status);
+    EXPECT_EQ(directory.fileLength, bytes.size());
+    ASSERT_EQ(directory.records.size(), c.wholeRecords);
+    for (std::size_t i = 0; i < c.wholeRecords; ++i) {
+      const TableRecord expected{MakeTag(c.records[i].tag), c.records[i].checksum, c.records[i].offset,
+                                 c.records[i].length};
+      EXPECT_EQ(directory.records[i], expected) << i;
+    }
+    if (c.wholeRecords == 4) {
+      EXPECT_EQ(directory.Find(MakeTag("cmap")), &directory.records[1]);
+      EXPECT_EQ(directory.Find(MakeTag("head")), nullptr);
+      EXPECT_TRUE(directory.Holds(directory.records[2]));
+      EXPECT_EQ(directory.Holds(directory.records[3]), c.strict);
+    }
+    const auto strict = ReadTableDirectory(f);
+    ASSERT_EQ(strict.has_value(), c.strict);
+    if (strict) {
+      EXPECT_EQ(*strict, directory.records);
+    }
+  }
+}
+
+TEST_F(SfntTest, APaddedTableReadsZerosBeyondItsLength) {
+  const FixtureRecord records[] = {{"OS/2", 1, 76, 5}, {"glyf", 2, 130, 11}};
+  WriteFile(SfntBytes(2, records, 96));  // the file ends at 140
+  core::File f = OpenFile();
+  const auto directory = ReadTableDirectory(f);
+  ASSERT_FALSE(directory.has_value());  // glyf runs one byte past the end
+  Bytes table(3, 0xEE);
+  ASSERT_EQ(ReadPaddedTable(f, TableRecord{MakeTag("OS/2"), 0, 76, 5}, table), TableRead::Ok);
+  const Bytes file = FileBytes();
+  EXPECT_EQ(table, (Bytes{file[76], file[77], file[78], file[79], file[80], 0, 0, 0}));
+  EXPECT_EQ(ReadPaddedTable(f, TableRecord{MakeTag("glyf"), 0, 130, 11}, table), TableRead::ReadError);
+}
+
+TEST(TagTextTest, PrintableBytesStandAndOthersAreEscaped) {
+  const struct {
+    Tag tag;
+    const char* text;
+  } cases[] = {
+      {MakeTag("OS/2"), "OS/2"},
+      {MakeTag("cvt "), "cvt "},
+      {{0xF9, 'a', 0x00, 0x7F}, "\\xF9a\\x00\\x7F"},
+      {{'a', '\\', 'b', '~'}, "a\\x5Cb~"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TagText(c.tag), c.text);
+}
+
+// Short entries hold half the offset; every entry read or written lies
+// inside loca, and a pair read from the file stays inside loca's record.
+TEST_F(SfntTest, LocaEntriesDecodeInBothFormats) {
+  const Bytes shortLoca{0x00, 0x00, 0x00, 0x14, 0x80, 0x00};  // 0, 40, 65536
+  const Bytes longLoca{0, 0, 0, 0, 0, 0, 0, 40, 0, 1, 0, 0};
+  for (const auto& [format, loca] : {std::pair<std::int16_t, Bytes>{0, shortLoca}, {1, longLoca}}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(LocaEntrySize(format), format == 0 ? 2u : 4u);
+    EXPECT_EQ(LocaOffset(loca, format, 1), 40u);
+    EXPECT_EQ(LocaOffset(loca, format, 2), 65536u);
+    EXPECT_FALSE(LocaOffset(loca, format, 3));
+    EXPECT_EQ(LocaExtent(loca, format, 1), (GlyphExtent{40, 65536}));
+    EXPECT_FALSE(LocaExtent(loca, format, 2));
+
+    Bytes changed = loca;
+    ASSERT_TRUE(PutLocaOffset(changed, format, 1, 1000));
+    EXPECT_EQ(LocaOffset(changed, format, 1), 1000u);
+    EXPECT_EQ(LocaOffset(changed, format, 2), 65536u);
+    EXPECT_FALSE(PutLocaOffset(changed, format, 3, 0));
+
+    // loca as a table of a file, with a byte after it that is not loca's.
+    Bytes file(10, 0x55);
+    for (const std::uint8_t b : loca) file.push_back(b);
+    file.push_back(0x77);
+    WriteFile(file);
+    core::File f = OpenFile();
+    const TableRecord record{MakeTag("loca"), 0, 10, static_cast<std::uint32_t>(loca.size())};
+    EXPECT_EQ(ReadLocaExtent(f, record, format, 0), (GlyphExtent{0, 40}));
+    EXPECT_EQ(ReadLocaExtent(f, record, format, 1), (GlyphExtent{40, 65536}));
+    EXPECT_FALSE(ReadLocaExtent(f, record, format, 2));
+  }
+  EXPECT_TRUE((GlyphExtent{40, 40}).LiesIn(40));
+  EXPECT_FALSE((GlyphExtent{40, 41}).LiesIn(40));
+  EXPECT_FALSE((GlyphExtent{41, 40}).LiesIn(100));
+}
+
 TEST(TableChecksumTest, SumsBigEndianWordsOverThePaddedLength) {
   const struct {
     Bytes buffer;

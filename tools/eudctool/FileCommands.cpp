@@ -64,45 +64,33 @@ std::optional<Code> CodeArgument(const Invocation& inv, const std::string& text,
   return code;
 }
 
-std::string TagText(const fontstore::Tag& tag) { return std::string(tag.begin(), tag.end()); }
+// Whether the table's checksum matches, for a table that lies inside the file.
+std::string ChecksumState(core::File& file, const fontstore::TableRecord& record) {
+  std::vector<std::uint8_t> table;
+  if (fontstore::ReadPaddedTable(file, record, table) != fontstore::TableRead::Ok) return "unreadable";
+  if (fontstore::TableChecksum(table, record.length) == record.checksum) return "ok";
+  if (record.tag == fontstore::MakeTag("glyf")) return "wrong (saving glyphs does not update it)";
+  return "wrong";
+}
 
 // The directory as the file holds it, each table's checksum checked.
 void DescribeTables(const std::string& path, std::ostream& out) {
   core::File file;
   if (!file.Open(path, core::FileAccess::Read, core::FileShare::DenyWrite)) return;
-  const std::uint64_t length = file.Length().value_or(0);
-  std::array<std::uint8_t, fontstore::kOffsetTableSize> offsetTable{};
-  if (!fontstore::ReadBlock(file, 0, offsetTable)) {
+  const fontstore::TableDirectory directory = fontstore::ScanTableDirectory(file);
+  if (directory.status == fontstore::TableDirectory::Status::NoOffsetTable) {
     out << "tables:      none (the file is shorter than an offset table)\n";
     return;
   }
-  const std::uint16_t numTables = *fontstore::ReadU16(offsetTable, 4);
-  out << "tables:      " << numTables << "\n";
+  out << "tables:      " << directory.numTables << "\n";
   out << "  tag      offset    length  checksum\n";
-  for (std::uint16_t i = 0; i < numTables; ++i) {
-    std::array<std::uint8_t, fontstore::kTableRecordSize> bytes{};
-    if (!fontstore::ReadBlock(file, fontstore::kOffsetTableSize + std::uint64_t{i} * fontstore::kTableRecordSize,
-                              bytes)) {
-      out << "  (the directory ends after " << i << " records)\n";
-      return;
-    }
-    const fontstore::Tag tag{bytes[0], bytes[1], bytes[2], bytes[3]};
-    const std::uint32_t checksum = *fontstore::ReadU32(bytes, 4);
-    const std::uint32_t offset = *fontstore::ReadU32(bytes, 8);
-    const std::uint32_t tableLength = *fontstore::ReadU32(bytes, 12);
-    std::string state;
-    if (std::uint64_t{offset} + tableLength > length) {
-      state = "past the end of the file";
-    } else {
-      std::vector<std::uint8_t> table((tableLength + 3u) & ~3u, 0);
-      const bool read = fontstore::ReadBlock(file, offset, std::span(table).first(tableLength));
-      state = !read ? "unreadable"
-              : fontstore::TableChecksum(table, tableLength) == checksum ? "ok"
-                                                                          : "wrong";
-      if (tag == fontstore::MakeTag("glyf") && state == "wrong") state += " (saving glyphs does not update it)";
-    }
-    out << "  " << std::left << std::setw(4) << TagText(tag) << std::right << std::setw(11) << offset
-        << std::setw(10) << tableLength << "  " << state << "\n";
+  for (const fontstore::TableRecord& record : directory.records) {
+    const std::string state = directory.Holds(record) ? ChecksumState(file, record) : "past the end of the file";
+    out << "  " << std::left << std::setw(4) << fontstore::TagText(record.tag) << std::right << std::setw(11)
+        << record.offset << std::setw(10) << record.length << "  " << state << "\n";
+  }
+  if (directory.records.size() < directory.numTables) {
+    out << "  (the directory ends after " << directory.records.size() << " records)\n";
   }
 }
 
