@@ -149,6 +149,67 @@ bool RewriteTable(core::File& file, TableRecord record, std::span<const std::uin
   return WriteRecord(file, record);
 }
 
+
+// The library glyphs of all copies, read with few requests: loca at once,
+// and glyph data in windows that take in neighbouring glyphs (and the small
+// gaps between them), since per-glyph reads cost more in system calls than
+// the data they bring. Glyph ranges follow FontFile::ReadLocaPair's rules.
+class GlyphSource {
+ public:
+  bool Load(FontFile& library, std::span<const GlyphCopy> copies) {
+    const auto loca = library.ReadAllLoca();
+    if (!loca) return false;
+    const std::uint32_t glyfLength = library.Records().glyf.length;
+    ranges_.resize(copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      const std::size_t s = copies[i].sourceId;
+      if (s + 1 >= loca->size()) continue;
+      const std::uint32_t start = (*loca)[s], end = (*loca)[s + 1];
+      if (start > end || end > glyfLength) continue;
+      ranges_[i] = {start, end};
+    }
+    std::vector<GlyphRange> sorted;
+    for (const GlyphRange& r : ranges_) {
+      if (r.Length() > 0) sorted.push_back(r);
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const GlyphRange& a, const GlyphRange& b) { return a.start < b.start; });
+    constexpr std::uint32_t kLargestGap = 65536;
+    for (const GlyphRange& r : sorted) {
+      if (!windows_.empty() && r.start <= windows_.back().range.end + kLargestGap) {
+        windows_.back().range.end = std::max(windows_.back().range.end, r.end);
+      } else {
+        windows_.push_back({r, {}});
+      }
+    }
+    const std::uint64_t glyfOffset = library.Records().glyf.offset;
+    for (Window& w : windows_) {
+      w.bytes.resize(w.range.Length());
+      if (!ReadBlock(library.File(), glyfOffset + w.range.start, w.bytes)) return false;
+    }
+    return true;
+  }
+
+  // The glyph of copy i as it is copied.
+  CopiedGlyph Glyph(std::size_t i) const {
+    CopiedGlyph glyph;
+    const GlyphRange r = ranges_[i];
+    if (r.Length() == 0) return glyph;
+    const auto w = std::upper_bound(windows_.begin(), windows_.end(), r.start,
+                                    [](std::uint32_t start, const Window& x) { return start < x.range.start; }) - 1;
+    const auto from = w->bytes.begin() + (r.start - w->range.start);
+    glyph.data.assign(from, from + r.Length());
+    CountAndPad(glyph);
+    return glyph;
+  }
+
+ private:
+  struct Window {
+    GlyphRange range;
+    Bytes bytes;
+  };
+  std::vector<GlyphRange> ranges_;
+  std::vector<Window> windows_;
+};
 }  // namespace
 
 // ---- the skeleton -------------------------------------------------------------
@@ -308,14 +369,14 @@ std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
     std::vector<bool> copied(kDerivedGlyphCount, false);
     std::uint16_t maxPoints = 0;
     std::uint16_t maxContours = 0;
+    GlyphSource source;
+    if (!source.Load(library, copies)) {
+      return fail(EudcBuildError::LibraryUnreadable, "the library font's glyphs cannot be read");
+    }
     for (std::size_t i = 0; i < copies.size(); ++i) {
-      auto glyph = ReadCopiedGlyph(library, copies[i].sourceId);
-      if (!glyph) {
-        return fail(EudcBuildError::LibraryUnreadable,
-                    "glyph " + std::to_string(copies[i].sourceId) + " of the library font cannot be read");
-      }
-      RaiseMaxima(*glyph, maxPoints, maxContours);
-      data[copies[i].targetId] = std::move(glyph->data);
+      CopiedGlyph glyph = source.Glyph(i);
+      RaiseMaxima(glyph, maxPoints, maxContours);
+      data[copies[i].targetId] = std::move(glyph.data);
       copied[copies[i].targetId] = true;
       if (progress && ((i + 1) % 256 == 0 || i + 1 == copies.size())) progress(i + 1, copies.size());
     }
