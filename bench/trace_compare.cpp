@@ -1,9 +1,11 @@
-// Helper of bench/compare-potrace: writes the two benchmark bitmaps, traces
-// them with our tracer, and measures a potrace SVG of the same bitmap the
-// same way, so both tracers are judged by one rasteriser.
+// Helper of bench/compare-potrace: writes the benchmark bitmaps (the
+// character at 160 and at 1000 pixels, clean and as a scan), traces them
+// with our tracer, default and exact, and measures a potrace SVG of the same
+// bitmap the same way, so all are judged by one rasteriser.
 //
 //   trace_compare write DIR              NAME.pbm and NAME.bmp of each bitmap
 //   trace_compare ours IMAGE.bmp N       trace N times; writes IMAGE.ours.svg
+//   trace_compare exact IMAGE.bmp N      the exact trace N times; writes IMAGE.exact.svg
 //   trace_compare potrace IMAGE.bmp SVG  nodes and differing area of potrace's SVG
 //
 // Results are printed as "key=value" words on one line.
@@ -57,12 +59,18 @@ std::vector<std::uint8_t> EncodePbm(const Bitmap& b) {
 }
 
 int Write(const std::string& dir) {
-  bool fromFont = false;
-  const trace_fixtures::GreyImage grey = trace_fixtures::BenchCharacter(1000, &fromFont);
-  const struct {
-    const char* name;
+  struct Named {
+    std::string name;
     Bitmap bitmap;
-  } images[] = {{"character", trace_fixtures::Threshold(grey)}, {"scan", trace_fixtures::ScanLike(grey, 1)}};
+  };
+  std::vector<Named> images;
+  bool fromFont = false;
+  for (const int size : {160, 1000}) {
+    const trace_fixtures::GreyImage grey = trace_fixtures::BenchCharacter(size, &fromFont);
+    const std::string side = std::to_string(size);
+    images.push_back({"character-" + side, trace_fixtures::Threshold(grey)});
+    images.push_back({"scan-" + side, trace_fixtures::ScanLike(grey, 1)});
+  }
   for (const auto& image : images) {
     const std::string base = dir + "/" + image.name;
     if (!WriteBytes(base + ".pbm", EncodePbm(image.bitmap)) ||
@@ -70,7 +78,7 @@ int Write(const std::string& dir) {
       std::fprintf(stderr, "cannot write %s.*\n", base.c_str());
       return 1;
     }
-    std::printf("name=%s width=%d height=%d ink=%zu source=%s\n", image.name, image.bitmap.width,
+    std::printf("name=%s width=%d height=%d ink=%zu source=%s\n", image.name.c_str(), image.bitmap.width,
                 image.bitmap.height, image.bitmap.InkCount(), fromFont ? "font-bsmi00lp-U+9F8D" : "built-shape");
   }
   return 0;
@@ -96,14 +104,14 @@ double Area(const Bitmap& image, const std::vector<Polygon>& polygons) {
                               kSamples);
 }
 
-int Ours(const std::string& imagePath, int repeat) {
+int Ours(const std::string& imagePath, int repeat, bool exact) {
   trace::MonoImage image;
   if (!Load(imagePath, image)) return 1;
   std::optional<trace::TracedPath> path;
   std::vector<double> times;
   for (int i = 0; i < std::max(1, repeat); ++i) {
     const auto start = std::chrono::steady_clock::now();
-    path = trace::TraceBitmap(image.pixels);
+    path = trace::TraceBitmapAs(image.pixels, exact);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (!path) {
       std::fprintf(stderr, "out of memory\n");
@@ -112,7 +120,7 @@ int Ours(const std::string& imagePath, int repeat) {
   }
   std::sort(times.begin(), times.end());
   std::string error;
-  trace::WriteTracedPathSvg(*path, image.Width(), image.Height(), WithoutExtension(imagePath) + ".ours.svg", &error);
+  trace::WriteTracedPathSvg(*path, image.Width(), image.Height(), WithoutExtension(imagePath) + (exact ? ".exact.svg" : ".ours.svg"), &error);
   std::printf("time_ms=%.3f nodes=%zu subpaths=%zu area=%.1f\n", times[times.size() / 2], path->nodes.size(),
               path->subpathCount, Area(image.pixels, trace::TracedPolygons(*path, kCurveSteps)));
   return 0;
@@ -237,8 +245,9 @@ int Potrace(const std::string& imagePath, const std::string& svgPath) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "write" && argc == 3) return Write(argv[2]);
-  if (mode == "ours" && argc == 4) return Ours(argv[2], std::atoi(argv[3]));
+  if (mode == "ours" && argc == 4) return Ours(argv[2], std::atoi(argv[3]), false);
+  if (mode == "exact" && argc == 4) return Ours(argv[2], std::atoi(argv[3]), true);
   if (mode == "potrace" && argc == 4) return Potrace(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: trace_compare write DIR | ours IMAGE.bmp REPEAT | potrace IMAGE.bmp SVG\n");
+  std::fprintf(stderr, "usage: trace_compare write DIR | ours IMAGE.bmp REPEAT | exact IMAGE.bmp REPEAT | potrace IMAGE.bmp SVG\n");
   return 2;
 }

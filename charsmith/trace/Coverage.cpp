@@ -8,7 +8,8 @@ namespace trace {
 
 std::vector<Polygon> TracedPolygons(const TracedPath& path, int stepsPerCurve) try {
   std::vector<Polygon> polygons;
-  const auto centre = [](PathPoint p) { return PointF{p.x + 0.5, p.y + 0.5}; };
+  const double offset = path.grid == PathGrid::PixelCentres ? 0.5 : 0.0;
+  const auto centre = [offset](PathPoint p) { return PointF{p.x + offset, p.y + offset}; };
   for (const SubpathRange& sub : ClosedSubpaths(path)) {
     Polygon polygon;
     for (std::size_t j = 0; j < sub.count; ++j) {

@@ -20,7 +20,7 @@ struct PointF {
 using Polygon = std::vector<PointF>;
 
 // The closed subpaths of a path as polygons in continuous coordinates (a
-// path point is a pixel centre), every curve cut into stepsPerCurve lines.
+// path point is a pixel centre or a pixel corner, as its grid says), every curve cut into stepsPerCurve lines.
 // Empty when memory runs out.
 std::vector<Polygon> TracedPolygons(const TracedPath& path, int stepsPerCurve);
 

@@ -16,24 +16,28 @@ void AppendCentre(std::string& out, std::int32_t v) {
   out += ".5";
 }
 
-void AppendPoint(std::string& out, PathPoint p) {
+void AppendPoint(std::string& out, PathPoint p, PathGrid grid) {
+  if (grid == PathGrid::PixelCorners) {
+    out += std::to_string(p.x) + ' ' + std::to_string(p.y);
+    return;
+  }
   AppendCentre(out, p.x);
   out += ' ';
   AppendCentre(out, p.y);
 }
 
-void AppendSegment(std::string& out, const PathNode& from, const PathNode& to) {
+void AppendSegment(std::string& out, const PathNode& from, const PathNode& to, PathGrid grid) {
   if (!IsCurveSegment(from, to)) {
     out += 'L';
-    AppendPoint(out, to.anchor);
+    AppendPoint(out, to.anchor, grid);
     return;
   }
   out += 'C';
-  AppendPoint(out, from.out);
+  AppendPoint(out, from.out, grid);
   out += ' ';
-  AppendPoint(out, to.in);
+  AppendPoint(out, to.in, grid);
   out += ' ';
-  AppendPoint(out, to.anchor);
+  AppendPoint(out, to.anchor, grid);
 }
 
 }  // namespace
@@ -51,10 +55,10 @@ std::string TracedPathSvg(const TracedPath& path, std::int32_t width, std::int32
     firstSubpath = false;
     const PathNode* nodes = path.nodes.data() + sub.first;
     out += 'M';
-    AppendPoint(out, nodes[0].anchor);
-    for (std::size_t j = 0; j + 1 < sub.count; ++j) AppendSegment(out, nodes[j], nodes[j + 1]);
+    AppendPoint(out, nodes[0].anchor, path.grid);
+    for (std::size_t j = 0; j + 1 < sub.count; ++j) AppendSegment(out, nodes[j], nodes[j + 1], path.grid);
     // A straight closing segment is the one Z draws.
-    if (IsCurveSegment(nodes[sub.count - 1], nodes[0])) AppendSegment(out, nodes[sub.count - 1], nodes[0]);
+    if (IsCurveSegment(nodes[sub.count - 1], nodes[0])) AppendSegment(out, nodes[sub.count - 1], nodes[0], path.grid);
     out += 'Z';
   }
   out += "\"/>\n</svg>\n";

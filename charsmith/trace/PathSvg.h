@@ -9,8 +9,8 @@
 namespace trace {
 
 // An SVG of width x height pixels with one even-odd filled path holding every
-// closed subpath. Path points are pixel centres, so they lie half a pixel
-// right of and below their integer coordinates. Empty when memory runs out.
+// closed subpath. Points of a path of pixel centres lie half a pixel right of
+// and below their integer coordinates; pixel corners lie on them. Empty when memory runs out.
 std::string TracedPathSvg(const TracedPath& path, std::int32_t width, std::int32_t height);
 
 // Writes TracedPathSvg to a file; false with *error set when it cannot.

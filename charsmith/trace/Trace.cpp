@@ -2,6 +2,7 @@
 
 #include "charsmith/trace/Contours.h"
 #include "charsmith/trace/EdgeMap.h"
+#include "charsmith/trace/PixelEdges.h"
 
 namespace trace {
 
@@ -11,6 +12,16 @@ std::optional<TracedPath> TraceBitmap(const Bitmap& image, const TraceSettings& 
   const auto chains = CollectContours(std::move(*edgeMap), settings.minimumLength);
   if (!chains) return std::nullopt;
   return FitContours(*chains, settings.fit);
+}
+
+std::optional<TracedPath> TraceBitmapExact(const Bitmap& image, const ExactSettings& settings) {
+  const auto loops = WalkPixelEdges(image);
+  if (!loops) return std::nullopt;
+  return FitEdgeLoops(*loops, settings);
+}
+
+std::optional<TracedPath> TraceBitmapAs(const Bitmap& image, bool exact) {
+  return exact ? TraceBitmapExact(image) : TraceBitmap(image);
 }
 
 }  // namespace trace

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "charsmith/trace/CurveFit.h"
+#include "charsmith/trace/ExactFit.h"
 #include "charsmith/trace/MonoImage.h"
 #include "charsmith/trace/TracedPath.h"
 
@@ -18,7 +19,14 @@ struct TraceSettings {
 };
 
 // Edge map, contours and fit of the ink of an image. An image without ink
-// gives an empty path; nullopt only when memory runs out (message 216).
+// gives an empty path; nullopt only when memory runs out (kStrOutOfMemory).
 std::optional<TracedPath> TraceBitmap(const Bitmap& image, const TraceSettings& settings = {});
+
+// The exact trace: the ink's boundary along pixel sides, fitted into a path
+// of pixel corners that hugs the ink. Empty and nullopt as TraceBitmap.
+std::optional<TracedPath> TraceBitmapExact(const Bitmap& image, const ExactSettings& settings = {});
+
+// Either trace, as the image window's setting and eudctool's --exact choose.
+std::optional<TracedPath> TraceBitmapAs(const Bitmap& image, bool exact);
 
 }  // namespace trace

@@ -39,7 +39,15 @@ struct PathBounds {
   bool operator==(const PathBounds&) const = default;
 };
 
+// What a path point stands for: the default trace runs through pixel
+// centres, the exact trace along pixel sides, through pixel corners.
+enum class PathGrid : std::uint8_t {
+  PixelCentres,  // point (x, y) is the centre of pixel (x, y)
+  PixelCorners,  // point (x, y) is the top-left corner of pixel (x, y)
+};
+
 struct TracedPath {
+  PathGrid grid = PathGrid::PixelCentres;
   PathBounds bounds;
   std::size_t subpathCount = 0;
   std::vector<PathNode> nodes;  // subpath after subpath

@@ -1,0 +1,47 @@
+// Second stage of the exact trace: every loop of pixel sides becomes a
+// closed subpath of the traced path, fitted by the same least-squares curve
+// fitting as the pixel chains, in the same pixel units. The path's points
+// are pixel corners (PathGrid::PixelCorners).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "charsmith/trace/CurveFit.h"
+#include "charsmith/trace/PixelEdges.h"
+#include "charsmith/trace/TracedPath.h"
+
+namespace trace {
+
+struct ExactSettings {
+  // Loops enclosing this many pixels or fewer, specks of ink or pinholes,
+  // are scan dirt and left out.
+  std::int64_t noiseArea = 2;
+  // Every corner of the staircase takes part (thinning 1), smoothed onto the
+  // edge it stands for, so the fit can be held closer than the chains of
+  // pixel centres (which stray a pixel either way): half a pixel, 0.25
+  // squared. Measured against potrace on characters of 160 and 1000
+  // pixels, this keeps the differing area below potrace's.
+  FitSettings fit{1, 0.25};
+};
+
+// The corners of a loop where a piece must end: both ends of every side
+// whose two corners turn the same way (a square's corners, the ends of a
+// one-pixel line) when the sides before and after it are at least two
+// pixels long; a one-pixel bump is not a corner. Between breaks the loop is
+// a staircase, turning left and right by turns, which the fit may smooth. A
+// loop with no such side (a speck) breaks at every same-way pair.
+std::vector<bool> MarkBreaks(const EdgeLoop& loop);
+
+// Every pixel corner on the loop from corner `from` to corner `to` (indices
+// into loop.corners, going forward, round the end if need be), both ends
+// included.
+std::vector<ChainPoint> LoopPoints(const EdgeLoop& loop, std::size_t from, std::size_t to);
+
+// The traced path of all loops larger than the noise, in list order, with
+// its bounding box; each piece between breaks is thinned and fitted.
+// nullopt when memory runs out.
+std::optional<TracedPath> FitEdgeLoops(const EdgeLoopList& loops, const ExactSettings& settings);
+
+}  // namespace trace

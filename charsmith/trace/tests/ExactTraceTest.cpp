@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "charsmith/trace/ClipboardOutline.h"
+#include "charsmith/trace/PathSvg.h"
+#include "charsmith/trace/PixelEdges.h"
+#include "charsmith/trace/Trace.h"
+#include "charsmith/trace/tests/TraceFixtures.h"
+#include "charsmith/trace/tests/TraceTestSupport.h"
+
+namespace trace {
+namespace {
+
+using namespace trace_fixtures;
+
+TracedPath ExactOf(const Bitmap& image) {
+  auto path = TraceBitmapExact(image);
+  EXPECT_TRUE(path.has_value());
+  return path.value_or(TracedPath{});
+}
+
+// The anchors of one subpath, the closing node (back on the first) left out.
+std::vector<PathPoint> Anchors(const TracedPath& path, const SubpathRange& sub) {
+  std::vector<PathPoint> anchors;
+  for (std::size_t j = 0; j + 1 < sub.count; ++j) anchors.push_back(path.nodes[sub.first + j].anchor);
+  return anchors;
+}
+
+bool AllStraight(const TracedPath& path) {
+  return std::none_of(path.nodes.begin(), path.nodes.end(),
+                      [](const PathNode& n) { return (n.flags & (CurveIn | CurveOut)) != 0; });
+}
+
+// The same cycle of points, whichever point it starts on.
+bool SameLoop(std::vector<PathPoint> a, const std::vector<PathPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a == b) return true;
+    std::rotate(a.begin(), a.begin() + 1, a.end());
+  }
+  return a.empty();
+}
+
+// Shapes of straight sides trace to exactly their pixel sides: nothing
+// lost, nothing added, holes included.
+TEST(ExactTrace, StraightSidedShapesTraceToExactlyTheirPixelSides) {
+  struct Case {
+    const char* name;
+    Bitmap image;
+    std::vector<std::vector<PathPoint>> loops;  // clockwise outer, counter-clockwise holes
+  };
+  const Bitmap ring = MakeBitmap(50, 50, [](std::int32_t x, std::int32_t y) {
+    const bool outer = x >= 10 && x < 40 && y >= 10 && y < 40;
+    const bool hole = x >= 20 && x < 30 && y >= 20 && y < 30;
+    return outer && !hole;
+  });
+  const std::vector<Case> cases = {
+      {"square of side 20", Rectangle(40, 40, 10, 10, 29, 29), {{{10, 10}, {30, 10}, {30, 30}, {10, 30}}}},
+      {"ring", ring, {{{10, 10}, {40, 10}, {40, 40}, {10, 40}}, {{20, 20}, {20, 30}, {30, 30}, {30, 20}}}},
+      {"one-pixel line across", Rectangle(40, 20, 5, 7, 24, 7), {{{5, 7}, {25, 7}, {25, 8}, {5, 8}}}},
+      {"one-pixel line down", Rectangle(20, 40, 3, 2, 3, 31), {{{3, 2}, {4, 2}, {4, 32}, {3, 32}}}},
+      {"ink to the image border", Rectangle(12, 9, 0, 0, 11, 8), {{{0, 0}, {12, 0}, {12, 9}, {0, 9}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TracedPath path = ExactOf(c.image);
+    EXPECT_EQ(path.grid, PathGrid::PixelCorners);
+    const auto subpaths = ClosedSubpaths(path);
+    ASSERT_EQ(subpaths.size(), c.loops.size());
+    for (std::size_t i = 0; i < subpaths.size(); ++i) {
+      EXPECT_TRUE(SameLoop(Anchors(path, subpaths[i]), c.loops[i])) << i;
+      // Every subpath closes on its first anchor.
+      EXPECT_EQ(path.nodes[subpaths[i].first + subpaths[i].count - 1].anchor, path.nodes[subpaths[i].first].anchor);
+    }
+    EXPECT_TRUE(AllStraight(path));
+    EXPECT_EQ(TraceError(path, c.image), 0.0);
+  }
+}
+
+// The outline of a square as SVG lies on the pixel corners, where the
+// default trace's lies on pixel centres.
+TEST(ExactTrace, SvgOfPixelCornersHasWholeNumbers) {
+  const std::string svg = TracedPathSvg(ExactOf(Rectangle(40, 40, 10, 10, 29, 29)), 40, 40);
+  EXPECT_NE(svg.find("d=\"M30 10L30 30L10 30L10 10L30 10Z\""), std::string::npos) << svg;
+  const std::string centres = TracedPathSvg(*TraceBitmap(Rectangle(40, 40, 10, 10, 29, 29)), 40, 40);
+  EXPECT_NE(centres.find("M10.5 10.5"), std::string::npos) << centres;
+}
+
+// A staircase of one-pixel steps is a straight edge from its first step to
+// its last, not a saw.
+TEST(ExactTrace, DiagonalStaircaseGivesAStraightEdge) {
+  // The lower left half of a 20 x 20 square: row y has ink in columns 0 ... y.
+  const Bitmap half = MakeBitmap(20, 20, [](std::int32_t x, std::int32_t y) { return x <= y; });
+  const TracedPath path = ExactOf(half);
+  ASSERT_EQ(path.subpathCount, 1u);
+  EXPECT_TRUE(AllStraight(path));
+  const auto anchors = Anchors(path, ClosedSubpaths(path)[0]);
+  EXPECT_LE(anchors.size(), 5u);
+  const auto has = [&](PathPoint p) { return std::find(anchors.begin(), anchors.end(), p) != anchors.end(); };
+  // The ends of the staircase and the two far corners; no step in between.
+  EXPECT_TRUE(has({1, 0}));
+  EXPECT_TRUE(has({20, 19}));
+  EXPECT_TRUE(has({20, 20}));
+  EXPECT_TRUE(has({0, 20}));
+  for (const PathPoint& p : anchors) EXPECT_FALSE(p.x > 1 && p.x < 20 && p.y > 0 && p.y < 19) << p.x << "," << p.y;
+  // The edge cuts each of the 19 steps in half (at most; the rasteriser
+  // counts its samples on the edge as inside).
+  EXPECT_GT(TraceError(path, half), 0.0);
+  EXPECT_LE(TraceError(path, half), 19 * 0.5);
+}
+
+// Two ink pixels touching only at a corner are one shape; two paper pixels
+// touching only at a corner inside ink are two holes.
+TEST(ExactTrace, InkTouchingAtACornerStaysJoined) {
+  const Bitmap diagonal = MakeBitmap(6, 6, [](std::int32_t x, std::int32_t y) {
+    return (x == 2 && y == 2) || (x == 3 && y == 3);
+  });
+  const auto inkLoops = WalkPixelEdges(diagonal);
+  ASSERT_TRUE(inkLoops.has_value());
+  ASSERT_EQ(inkLoops->size(), 1u);
+  const auto& corners = (*inkLoops)[0].corners;
+  EXPECT_EQ(std::count(corners.begin(), corners.end(), ChainPoint{3, 3}), 2);
+  EXPECT_EQ(TwiceLoopArea((*inkLoops)[0]), 2 * 2);
+
+  const Bitmap pinholes = MakeBitmap(8, 8, [](std::int32_t x, std::int32_t y) {
+    const bool inside = x >= 1 && x < 7 && y >= 1 && y < 7;
+    return inside && !((x == 3 && y == 3) || (x == 4 && y == 4));
+  });
+  const auto holeLoops = WalkPixelEdges(pinholes);
+  ASSERT_TRUE(holeLoops.has_value());
+  ASSERT_EQ(holeLoops->size(), 3u);
+  EXPECT_EQ(TwiceLoopArea((*holeLoops)[0]), 2 * 36);
+  EXPECT_EQ(TwiceLoopArea((*holeLoops)[1]), -2);
+  EXPECT_EQ(TwiceLoopArea((*holeLoops)[2]), -2);
+
+  // A stroke one pixel wide drawn as a diagonal traces as one outline.
+  const Bitmap stroke = MakeBitmap(30, 30, [](std::int32_t x, std::int32_t y) { return x == y && x >= 4 && x < 26; });
+  EXPECT_EQ(ExactOf(stroke).subpathCount, 1u);
+}
+
+// Specks of two pixels or fewer are dirt; an image without ink, or only
+// dirt, traces to an empty path.
+TEST(ExactTrace, SpecksAreLeftOutAndBlankImagesTraceToNothing) {
+  EXPECT_TRUE(ExactOf(MakeBitmap(20, 20, [](std::int32_t, std::int32_t) { return false; })).IsEmpty());
+  EXPECT_TRUE(ExactOf(Rectangle(20, 20, 5, 5, 6, 5)).IsEmpty());
+  EXPECT_EQ(ExactOf(Rectangle(20, 20, 5, 5, 6, 6)).subpathCount, 1u);
+  EXPECT_TRUE(ExactOf(Bitmap::Filled(0, 0)).IsEmpty());
+}
+
+// Characters: far closer to the ink than the default trace, with fewer
+// nodes than the boundary has corners.
+TEST(ExactTrace, CharactersTraceCloserThanTheDefault) {
+  struct Case {
+    std::string name;
+    Bitmap image;
+    double share;  // of the default trace's differing area, at most
+  };
+  std::vector<Case> cases;
+  cases.push_back({"built 160", Threshold(RenderBuiltGlyph(160)), 0.4});
+  cases.push_back({"built 400", Threshold(RenderBuiltGlyph(400)), 0.4});
+  // A scan's ragged edge is smoothed by both.
+  cases.push_back({"scan 400", ScanLike(RenderBuiltGlyph(400), 1), 0.6});
+  if (auto ming = RenderFontGlyph(kMingFontPath, U'永', 300)) cases.push_back({"Ming 300", Threshold(*ming), 0.4});
+  for (const auto& [name, image, share] : cases) {
+    SCOPED_TRACE(name);
+    const TracedPath exact = ExactOf(image);
+    const TracedPath centres = *TraceBitmap(image);
+    EXPECT_LT(TraceError(exact, image), share * TraceError(centres, image));
+    std::size_t corners = 0;
+    for (const EdgeLoop& loop : *WalkPixelEdges(image)) corners += loop.corners.size();
+    EXPECT_LT(exact.nodes.size(), corners / 2);
+    // The copy scales it like any traced path.
+    const auto block = BuildClipboardOutline(exact, outline::MakeEmGeometry(1024, 880, 144));
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ((*block)[0] | ((*block)[1] << 8), static_cast<int>(exact.subpathCount));
+  }
+}
+
+}  // namespace
+}  // namespace trace
