@@ -24,7 +24,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome Run(std::vector<std::string> args) {
+Outcome RunTool(std::vector<std::string> args) {
   std::ostringstream out, err;
   const int status = RunBatchMode(args, "", out, err);
   return {status, out.str(), err.str()};
@@ -59,7 +59,7 @@ TEST_F(BatchModeTest, BadUsageIsStatusTwoAndDoesNothing) {
       {"--out", env_.Output(), "--faces"},
   };
   for (const auto& args : cases) {
-    const Outcome result = Run(args);
+    const Outcome result = RunTool(args);
     EXPECT_EQ(result.status, kExitBadUsage) << testing::PrintToString(args);
     EXPECT_TRUE(result.out.empty());
     EXPECT_NE(result.err.find("usage:"), std::string::npos);
@@ -69,7 +69,7 @@ TEST_F(BatchModeTest, BadUsageIsStatusTwoAndDoesNothing) {
 }
 
 TEST_F(BatchModeTest, HelpExplainsTheModeOnStandardOutput) {
-  const Outcome result = Run({"--help"});
+  const Outcome result = RunTool({"--help"});
   EXPECT_EQ(result.status, kExitSuccess);
   EXPECT_NE(result.out.find("--out DIR"), std::string::npos);
   EXPECT_NE(result.out.find("--replace"), std::string::npos);
@@ -77,7 +77,7 @@ TEST_F(BatchModeTest, HelpExplainsTheModeOnStandardOutput) {
 }
 
 TEST_F(BatchModeTest, ExtractsEveryNamedFaceAndPrintsALineEach) {
-  const Outcome result = Run(Args({kFace, kOtherFace}));
+  const Outcome result = RunTool(Args({kFace, kOtherFace}));
   EXPECT_EQ(result.status, kExitSuccess) << result.err;
   EXPECT_EQ(result.out, std::string(kFace) + "\t6\t" + env_.Output() + "/TEST.TTE\n" + kOtherFace + "\t6\t" +
                             env_.Output() + "/other.tte\n");
@@ -88,14 +88,14 @@ TEST_F(BatchModeTest, ExtractsEveryNamedFaceAndPrintsALineEach) {
 
 TEST_F(BatchModeTest, FacesOutsideTheTableOrNotInstalledAreRefusedBeforeAnythingIsDone) {
   for (const std::string face : {"AR PL Unlisted", "AR PL Missing"}) {
-    const Outcome result = Run(Args({kFace, face}));
+    const Outcome result = RunTool(Args({kFace, face}));
     EXPECT_EQ(result.status, kExitFailure);
     EXPECT_TRUE(result.out.empty());
     EXPECT_NE(result.err.find(face), std::string::npos) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
   }
-  EXPECT_FALSE(Run({"--out", env_.Root() + "/nowhere", "--faces", table_, kFace}).status == kExitSuccess);
-  EXPECT_EQ(Run({"--out", env_.Output(), "--faces", env_.Root() + "/none.txt", kFace}).status, kExitFailure);
+  EXPECT_FALSE(RunTool({"--out", env_.Root() + "/nowhere", "--faces", table_, kFace}).status == kExitSuccess);
+  EXPECT_EQ(RunTool({"--out", env_.Output(), "--faces", env_.Root() + "/none.txt", kFace}).status, kExitFailure);
   EXPECT_TRUE(fs::is_empty(env_.Output()));
   EXPECT_TRUE(fontstore::ListEudcLinks().empty());
 }
@@ -105,7 +105,7 @@ TEST_F(BatchModeTest, AnExistingLinkStopsTheRunUnlessKeepOrReplaceAnswersIt) {
   gstest::WriteFileBytes(old, {1, 2});
   fontstore::WriteEudcLink(kFace, old);
 
-  Outcome result = Run(Args({kFace, kOtherFace}));
+  Outcome result = RunTool(Args({kFace, kOtherFace}));
   EXPECT_EQ(result.status, kExitFailure);
   EXPECT_EQ(result.out, std::string(kFace) + "\t2\t\n");
   EXPECT_NE(result.err.find("--keep or --replace"), std::string::npos) << result.err;
@@ -113,7 +113,7 @@ TEST_F(BatchModeTest, AnExistingLinkStopsTheRunUnlessKeepOrReplaceAnswersIt) {
   EXPECT_TRUE(fontstore::ReadEudcLink(kOtherFace).empty());
   EXPECT_TRUE(fs::is_empty(env_.Output()));
 
-  result = Run(Args({"--keep", kFace}));
+  result = RunTool(Args({"--keep", kFace}));
   EXPECT_EQ(result.status, kExitSuccess) << result.err;
   EXPECT_EQ(gstest::ReadBytes(old), (Bytes{1, 2}));
   EXPECT_EQ(fontstore::ReadEudcLink(kFace), env_.Output() + "/TEST.TTE");
@@ -121,21 +121,21 @@ TEST_F(BatchModeTest, AnExistingLinkStopsTheRunUnlessKeepOrReplaceAnswersIt) {
   // Now the face's link is the extracted file itself: keeping it leaves the
   // face undone, replacing it makes it anew.
   const Bytes extracted = gstest::ReadBytes(env_.Output() + "/TEST.TTE");
-  result = Run(Args({"--keep", kFace}));
+  result = RunTool(Args({"--keep", kFace}));
   EXPECT_EQ(result.status, kExitFailure);
   EXPECT_EQ(result.out, std::string(kFace) + "\t6\t\n");
   EXPECT_NE(result.err.find("choose another output folder"), std::string::npos) << result.err;
   EXPECT_EQ(gstest::ReadBytes(env_.Output() + "/TEST.TTE"), extracted);
 
   fontstore::WriteEudcLink(kFace, old);
-  result = Run(Args({"--replace", kFace}));
+  result = RunTool(Args({"--replace", kFace}));
   EXPECT_EQ(result.status, kExitSuccess) << result.err;
   EXPECT_FALSE(fs::exists(old));
 }
 
 TEST_F(BatchModeTest, AFaceThatCannotBeExtractedIsStatusOneWithItsLine) {
   fs::create_directories(env_.Output() + "/TEST.TTE");  // the new file cannot be written
-  const Outcome result = Run(Args({kFace, kOtherFace}));
+  const Outcome result = RunTool(Args({kFace, kOtherFace}));
   EXPECT_EQ(result.status, kExitFailure);
   EXPECT_EQ(result.out, std::string(kFace) + "\t6\t\n" + kOtherFace + "\t6\t" + env_.Output() + "/other.tte\n");
   EXPECT_NE(result.err.find("cannot write " + env_.Output() + "/TEST.TTE"), std::string::npos) << result.err;
@@ -145,7 +145,7 @@ TEST_F(BatchModeTest, AFaceThatCannotBeExtractedIsStatusOneWithItsLine) {
 TEST_F(BatchModeTest, AnotherProgramHoldingTheSuspensionIsStatusOne) {
   fixture::SuspensionHeldElsewhere other;
   ASSERT_TRUE(other.Held());
-  const Outcome result = Run(Args({kFace}));
+  const Outcome result = RunTool(Args({kFace}));
   EXPECT_EQ(result.status, kExitFailure);
   EXPECT_TRUE(result.out.empty());
   EXPECT_NE(result.err.find("another EUDC tool"), std::string::npos);

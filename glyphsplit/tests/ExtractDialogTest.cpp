@@ -133,7 +133,7 @@ class ExtractDialogTest : public QObject {
                     chooser.testOption(QFileDialog::ShowDirsOnly) && chooser.objectName() == ui::ControlName(kDlgChooseDir);
       chooser.open();
       chooser.setDirectory(chosen);
-      chooser.accept();
+      QMetaObject::invokeMethod(&chooser, "accept");
       return chooser.result();
     });
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcChooseFolder), Qt::LeftButton);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "fontstore/EudcLink.h"
+
 namespace gstest {
 
 fixture::LibraryFontSpec LibraryFace(const std::string& face, const std::vector<std::uint16_t>& eudcCodes,
@@ -17,6 +19,7 @@ fixture::LibraryFontSpec LibraryFace(const std::string& face, const std::vector<
 Environment::Environment()
     : root_("glyphsplit"), prefix_(root_.File("prefix")), fonts_("glyphsplit-fonts"), output_(root_.File("out")) {
   std::filesystem::create_directories(output_);
+  fontstore::EnsureEudcKey();
   fonts_.Use();
 }
 

@@ -14,6 +14,7 @@
 #include "fontstore/EudcLink.h"
 #include "glyphsplit/tests/ExtractionFixture.h"
 #include "outline/GlyphOutline.h"
+#include "platform/core/Directories.h"
 
 namespace glyphsplit {
 namespace {
