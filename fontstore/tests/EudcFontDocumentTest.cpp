@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -57,6 +58,11 @@ outline::GlyphOutline SmallSquare() { return Outline(Contours(fixtures::Square(1
 outline::GlyphOutline NoContours() { return Outline({}); }
 
 Bytes Encoded(const outline::GlyphOutline& glyph) { return EncodeGlyph(glyph, kEm1024).data; }
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 class EudcFontDocumentTest : public ::testing::Test {
  protected:
@@ -278,10 +284,16 @@ TEST_F(EudcFontDocumentTest, HoldingNoOutlineWritesNothing) {
   const std::string path = Created();
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
-  fs::permissions(path, fs::perms::owner_read);  // any touch of the file would fail
+  // A glyph at the code, so that writing an empty one in its place would show.
+  ASSERT_TRUE(Write(doc, 0xFA40, SquareWithHole()));
+  const Bytes before = fixtures::ReadFileBytes(path);
+  const ino_t inode = InodeOf(path);
+  const std::vector<std::string> names = dir_.Names();
   outline::GlyphOutline nothing;
   EXPECT_TRUE(doc.WriteGlyph(0xFA40, nothing));
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+  EXPECT_EQ(InodeOf(path), inode);  // not even replaced by an equal copy
+  EXPECT_EQ(dir_.Names(), names);
 }
 
 TEST_F(EudcFontDocumentTest, ShortLocaFilesAreReadAndWrittenWithHalvedOffsets) {

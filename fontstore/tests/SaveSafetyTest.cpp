@@ -181,17 +181,28 @@ TEST_F(SaveSafetyTest, TheFileKeepsItsPermissions) {
   EXPECT_EQ(fs::status(path_).permissions(), perms);
 }
 
-TEST_F(SaveSafetyTest, AReadOnlyFileIsNotWrittenOver) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+// Permissions do not stop root, who runs the tests in CI, so the file the
+// save refuses is one no process can open for writing: between Open and the
+// save another program moved the font folder away and left a folder of the
+// file's name in its place. The save takes the same way out as for a
+// read-only file.
+TEST_F(SaveSafetyTest, AFileThatCannotBeOpenedForWritingIsNotWrittenOver) {
   const Scenario& s = kScenarios[0];
   const Bytes before = FileWith(s);
   Put(before);
-  fs::permissions(path_, fs::perms::owner_read);
-  EXPECT_FALSE(Save(s));
-  EXPECT_EQ(lastError_, StoreError::CannotOpenWrite);
-  EXPECT_EQ(StoreErrorStringId(lastError_), 289);
-  EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
-  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path_));
+  const std::string movedFolder = dir_.File("fonts.moved");
+  fs::rename(fontDir_, movedFolder);
+  fs::create_directories(path_);
+  auto glyph = s.after();
+  EXPECT_FALSE(doc.WriteGlyph(0xFA40, glyph));
+  EXPECT_EQ(doc.LastError(), StoreError::CannotOpenWrite);
+  EXPECT_EQ(StoreErrorStringId(doc.LastError()), 289);
+  EXPECT_TRUE(fs::is_directory(path_));
+  EXPECT_TRUE(fs::is_empty(path_));
+  EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
+  EXPECT_EQ(fixtures::ReadFileBytes(movedFolder + "/EUDC.tte"), before);
 }
 
 TEST_F(SaveSafetyTest, AFileAnotherCopyOfTheSuiteHasOpenIsNotWritten) {
@@ -202,6 +213,7 @@ TEST_F(SaveSafetyTest, AFileAnotherCopyOfTheSuiteHasOpenIsNotWritten) {
   ASSERT_TRUE(reader.Open(path_, core::FileAccess::Read, core::FileShare::DenyWrite));
   EXPECT_FALSE(Save(s));
   EXPECT_EQ(lastError_, StoreError::CannotOpenWrite);
+  EXPECT_EQ(StoreErrorStringId(lastError_), 289);
   reader.Close();
   EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
   EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
