@@ -80,7 +80,7 @@ class Run {
       }
     }
     result_.uninstalled = writer_.Uninstalled();
-    if (!result_.fonts.empty() || !result_.uninstalled.empty())
+    if (request_.rebuildFontCache && (!result_.fonts.empty() || !result_.uninstalled.empty()))
       core::RebuildFontCache(core::FontsDirectory());
     if (document_) {
       if (document_->DocFinish()) {

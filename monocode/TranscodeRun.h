@@ -31,6 +31,10 @@ struct TranscodeRequest {
   std::string fileName;      // their file names begin with it (UTF-8, cut)
   std::string big5Text;      // code page 950, CR LF line ends (ToRunText)
   std::string documentPath;  // the .wri when options.writeDocument
+  // Rebuild the fonts folder's fontconfig cache at the end, so that other
+  // programs see the new fonts. fc-cache takes two seconds whatever it does
+  // (it waits out the file system's time stamp resolution).
+  bool rebuildFontCache = true;
 };
 
 enum class RunError {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/core/CodePage950.h"
 #include "platform/core/Directories.h"
 #include "platform/core/tests/FontFixture.h"
 #include "suite/BuildSettings.h"
@@ -186,6 +187,8 @@ unsigned LibraryGlyphIndex(const std::string& path, std::uint16_t code) {
   Face face(library.library, path);
   if (!face.face) return 0;
   if (SelectCharmap(face.face, TT_PLATFORM_MICROSOFT, TT_MS_ID_BIG_5)) return FT_Get_Char_Index(face.face, code);
+  if (SelectCharmap(face.face, TT_PLATFORM_MICROSOFT, TT_MS_ID_UNICODE_CS))
+    return FT_Get_Char_Index(face.face, core::Big5CodeToUnicode(code));
   return 0;
 }
 

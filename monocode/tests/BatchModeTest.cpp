@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "monocode/BatchMode.h"
+#include "monocode/tests/MonocodeFixture.h"
+#include "platform/core/tests/FontFixture.h"
+
+namespace {
+
+struct Batch {
+  monotest::Environment env;
+  std::vector<std::uint16_t> codes = monotest::CommonCodes(10);
+  Batch() { env.InstallLibraryFont(monotest::kLibraryFace, monotest::LibraryFontWith(codes)); }
+
+  struct Outcome {
+    int status;
+    std::string out, err;
+  };
+  Outcome Run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = monocode::RunBatch(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+  std::string TextFile(const std::string& name, const std::string& bytes) {
+    const std::string path = env.Scratch(name);
+    fixture::WriteText(path, bytes);
+    return path;
+  }
+  std::vector<std::string> Args(const std::string& textPath) {
+    return {"--face", monotest::kLibraryFace, "--name", "NAME", "--file", "FILE", textPath};
+  }
+};
+
+TEST(BatchMode, PrintsTheTextAndTheFontsAndWritesTheDocument) {
+  Batch b;
+  const std::string text = b.TextFile("in.txt", "一丁 x\n\n丁\n");  // A440 A441
+  const std::string wri = b.env.Scratch("out.wri");
+  auto args = b.Args(text);
+  for (const char* extra : {"--space-after", "--rotate", "--space-divisor", "64", "--wri"}) args.push_back(extra);
+  args.push_back(wri);
+  const auto outcome = b.Run(args);
+  EXPECT_EQ(outcome.status, monocode::kExitSuccess) << outcome.err;
+  EXPECT_EQ(outcome.out, "! \"  x\n\n\" \n");
+  EXPECT_EQ(outcome.err, "NAME001\t" + b.env.Fonts("FILE001.TTF") + "\n");
+  EXPECT_EQ(monotest::RunProgram({"wps2text", wri}).out.substr(0, 7), "! \"  x\n");
+  const auto space = monotest::LoadGlyph(b.env.Fonts("FILE001.TTF"), 1);
+  ASSERT_TRUE(space);
+  EXPECT_EQ(space->advance, 16);
+}
+
+TEST(BatchMode, BadUsageIsStatusTwoErrorsAreStatusOne) {
+  Batch b;
+  const std::string text = b.TextFile("in.txt", "一");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  auto with = [&](std::vector<std::string> extra) {
+    auto args = b.Args(text);
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--face", monotest::kLibraryFace, text}, 2},
+      {with({"--space-divisor", "3"}), 2},
+      {with({"--bogus"}), 2},
+      {with({"second.txt"}), 2},
+      {{"--face", monotest::kLibraryFace, "--name", "", "--file", "F", text}, 2},
+      {b.Args(b.env.Scratch("missing.txt")), 1},
+      {b.Args(b.TextFile("emoji.txt", "一😀")), 1},
+      {b.Args(b.TextFile("long.txt", std::string(40000, 'a'))), 1},
+      {{"--face", "AR PL Absent", "--name", "N", "--file", "F", text}, 1},
+      {with({"--wri", b.env.Scratch("no/such/folder.wri")}), 1},
+  };
+  for (const Case& c : cases) {
+    const auto outcome = b.Run(c.args);
+    EXPECT_EQ(outcome.status, c.status) << c.args.back() << ": " << outcome.err;
+    if (c.status == 1) {
+      EXPECT_TRUE(outcome.out.empty());
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    }
+  }
+  EXPECT_NE(b.Run({"--help"}).out.find("--space-divisor"), std::string::npos);
+}
+
+}  // namespace

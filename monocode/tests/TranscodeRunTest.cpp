@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "monocode/FontInstall.h"
+#include "monocode/SymbolFont.h"
+#include "monocode/TranscodeRun.h"
+#include "monocode/WriteDocument.h"
+#include "monocode/tests/MonocodeFixture.h"
+#include "platform/core/Fonts.h"
+#include "platform/core/Registry.h"
+#include "platform/core/tests/FontFixture.h"
+
+namespace {
+
+using monocode::RunError;
+using monocode::TranscodeOptions;
+using monocode::TranscodeRequest;
+using monocode::TranscodeResult;
+using monotest::Bytes;
+using monotest::Environment;
+
+constexpr char kFontsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Fonts";
+
+std::optional<std::string> InstalledValue(const std::string& face) {
+  core::RegistryKey key;
+  if (!key.Open(core::RegistryRoot::LocalMachine, kFontsKey)) return std::nullopt;
+  return key.QueryString(face + " (TrueType)");
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+struct Transcoder {
+  Environment env;
+  std::vector<std::uint16_t> codes = monotest::CommonCodes(200);
+  std::string library = env.InstallLibraryFont(monotest::kLibraryFace, monotest::LibraryFontWith(codes));
+
+  TranscodeResult Run(const std::string& big5, TranscodeOptions options = {}, const std::string& document = {}) {
+    TranscodeRequest request;
+    request.options = options;
+    request.options.writeDocument = !document.empty();
+    request.documentPath = document;
+    request.sourceFace = monotest::kLibraryFace;
+    request.faceName = "NAME";
+    request.fileName = "FILE";
+    request.big5Text = big5;
+    request.rebuildFontCache = false;
+    return monocode::TranscodeRun(request);
+  }
+  // The text of the first count codes, each once.
+  std::string Distinct(std::size_t count, std::size_t from = 0) const {
+    std::string text;
+    for (std::size_t i = from; i < from + count; ++i) text += Bytes(codes[i]);
+    return text;
+  }
+};
+
+std::string Codes(int first, int last) {
+  std::string text;
+  for (int c = first; c <= last; ++c) text += static_cast<char>(c);
+  return text;
+}
+
+TEST(TranscodeRun, NinetyFiveCharactersFillOneFontTheNinetySixthStartsTheNext) {
+  Transcoder t;
+  const TranscodeResult one = t.Run(t.Distinct(95));
+  ASSERT_EQ(one.error, RunError::None) << monocode::RunErrorText(one);
+  EXPECT_EQ(one.text, Codes(0x21, 0x7F));
+  ASSERT_EQ(one.fonts.size(), 1u);
+  EXPECT_EQ(one.fonts[0].faceName, "NAME001");
+  EXPECT_EQ(one.fonts[0].path, t.env.Fonts("FILE001.TTF"));
+  EXPECT_EQ(InstalledValue("NAME001"), "FILE001.TTF");
+
+  const TranscodeResult two = t.Run(t.Distinct(96));
+  ASSERT_EQ(two.error, RunError::None);
+  EXPECT_EQ(two.text, Codes(0x21, 0x7F) + "!");
+  ASSERT_EQ(two.fonts.size(), 2u);
+  EXPECT_EQ(two.fonts[1].characters, 1);
+  EXPECT_EQ(InstalledValue("NAME002"), "FILE002.TTF");
+  // Installed for this process at once.
+  EXPECT_TRUE(core::IsFaceInstalled("NAME002"));
+}
+
+TEST(TranscodeRun, EachFontMapsItsCodesToTheLibraryGlyphsAndDrawsThemAlike) {
+  Transcoder t;
+  const TranscodeResult result = t.Run(t.Distinct(100));
+  ASSERT_EQ(result.fonts.size(), 2u);
+  for (int font = 0; font < 2; ++font) {
+    const std::string path = result.fonts[font].path;
+    EXPECT_EQ(monotest::FcScanFamily(path), result.fonts[font].faceName);
+    const monotest::FreeTypeFont ft = monotest::OpenWithFreeType(path);
+    ASSERT_TRUE(ft.opened);
+    for (int slot = 0; slot < result.fonts[font].characters; ++slot) {
+      const std::uint16_t code = t.codes[font * 95 + slot];
+      ASSERT_EQ(ft.symbolIndex[0x21 + slot], static_cast<unsigned>(2 + slot));
+      ASSERT_EQ(ft.macIndex[0x21 + slot], static_cast<unsigned>(2 + slot));
+      const auto ours = monotest::LoadGlyph(path, 2 + slot);
+      const auto theirs = monotest::LoadGlyph(t.library, monotest::LibraryGlyphIndex(t.library, code));
+      ASSERT_TRUE(ours && theirs);
+      EXPECT_EQ(ours->points, theirs->points) << std::hex << code;
+    }
+  }
+  const auto drawn = monotest::Render(result.fonts[0].path, 2);
+  const auto source = monotest::Render(t.library, monotest::LibraryGlyphIndex(t.library, t.codes[0]));
+  ASSERT_TRUE(drawn && source);
+  EXPECT_FALSE(drawn->pixels.empty());
+  EXPECT_EQ(*drawn, *source);
+}
+
+TEST(TranscodeRun, RepeatsReuseTheirCodeUnlessEveryOccurrenceIsDistinct) {
+  Transcoder t;
+  // The first character again after the first font was filled.
+  const std::string text = t.Distinct(96) + Bytes(t.codes[0]);
+  const TranscodeResult reuse = t.Run(text);
+  EXPECT_EQ(reuse.text, Codes(0x21, 0x7F) + "!!");
+  EXPECT_EQ(reuse.fonts[1].characters, 1);
+
+  TranscodeOptions distinct;
+  distinct.distinctRepeats = true;
+  const TranscodeResult copies = t.Run(Bytes(t.codes[0]) + Bytes(t.codes[0]), distinct);
+  EXPECT_EQ(copies.text, "!\"");
+  ASSERT_EQ(copies.fonts.size(), 1u);
+  EXPECT_EQ(copies.fonts[0].characters, 2);
+  const auto first = monotest::LoadGlyph(copies.fonts[0].path, 2);
+  const auto second = monotest::LoadGlyph(copies.fonts[0].path, 3);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->points, second->points);
+}
+
+TEST(TranscodeRun, SingleBytesAfterAFullFontLeaveNoEmptyFontBehind) {
+  Transcoder t;
+  // A NAME002 from an earlier run must survive a run that needs no second font.
+  ASSERT_EQ(t.Run(t.Distinct(96)).fonts.size(), 2u);
+  const TranscodeResult result = t.Run(t.Distinct(95) + "tail\r\n");
+  EXPECT_EQ(result.fonts.size(), 1u);
+  EXPECT_TRUE(Exists(t.env.Fonts("FILE002.TTF")));
+  EXPECT_EQ(InstalledValue("NAME002"), "FILE002.TTF");
+}
+
+TEST(TranscodeRun, ATextWithoutChineseMakesNoFontButGivesTextAndDocument) {
+  Transcoder t;
+  ASSERT_EQ(t.Run(t.Distinct(1)).fonts.size(), 1u);
+  const std::string doc = t.env.Scratch("plain.wri");
+  const TranscodeResult result = t.Run("Hello\r\n", {}, doc);
+  EXPECT_EQ(result.error, RunError::None);
+  EXPECT_TRUE(result.fonts.empty());
+  EXPECT_EQ(result.text, "Hello\r\n");
+  EXPECT_TRUE(result.documentWritten);
+  EXPECT_EQ(monotest::RunProgram({"wps2text", doc}).out, "Hello\n");
+  // The font of the earlier run stays installed.
+  EXPECT_EQ(InstalledValue("NAME001"), "FILE001.TTF");
+  EXPECT_TRUE(Exists(t.env.Fonts("FILE001.TTF")));
+}
+
+TEST(TranscodeRun, InvalidTrailBytesAreDroppedMissingCharactersStillGetACode) {
+  Transcoder t;
+  const std::uint16_t absent = 0xB040;  // not in the library font
+  const TranscodeResult result =
+      t.Run("a\xA4\x7F" "b" + Bytes(absent) + Bytes(t.codes[0]) + "\xFF\x40" + "c\xA4");
+  EXPECT_EQ(result.text, "ab!\"c");
+  EXPECT_EQ(result.missing, std::vector<std::uint16_t>{absent});
+  ASSERT_EQ(result.fonts.size(), 1u);
+  const auto empty = monotest::LoadGlyph(result.fonts[0].path, 2);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->points.empty());
+}
+
+TEST(TranscodeRun, ASecondRunStartsFromAnEmptyTableAndReplacesTheFonts) {
+  Transcoder t;
+  const TranscodeResult first = t.Run(t.Distinct(3));
+  const TranscodeResult second = t.Run(t.Distinct(2, 3) + Bytes(t.codes[0]));
+  EXPECT_EQ(second.text, "!\"#");
+  ASSERT_EQ(second.fonts.size(), 1u);
+  EXPECT_EQ(second.fonts[0].characters, 3);
+  ASSERT_EQ(second.uninstalled.size(), 1u);
+  EXPECT_TRUE(second.uninstalled[0].fileDeleted);
+  const auto glyph = monotest::LoadGlyph(second.fonts[0].path, 2);
+  const auto expected = monotest::LoadGlyph(t.library, monotest::LibraryGlyphIndex(t.library, t.codes[3]));
+  ASSERT_TRUE(glyph && expected);
+  EXPECT_EQ(glyph->points, expected->points);
+}
+
+TEST(TranscodeRun, TheDocumentCarriesTheFontOfEveryCharacter) {
+  Transcoder t;
+  TranscodeOptions options;
+  options.spaceAfterChinese = true;
+  const std::string doc = t.env.Scratch("out.wri");
+  // 97 characters: the last two in NAME002, the first again from NAME001.
+  const std::string text = "Go " + t.Distinct(95) + "\r\n\r\n" + t.Distinct(2, 95) + Bytes(t.codes[0]) + "!";
+  const TranscodeResult result = t.Run(text, options, doc);
+  ASSERT_EQ(result.error, RunError::None) << monocode::RunErrorText(result);
+  const std::string raw = monotest::RunProgram({"wps2raw", doc}).out;
+  std::string expectedFirst;
+  for (int c = 0x21; c <= 0x7F; ++c) expectedFirst += std::string(1, static_cast<char>(c)) + " ";
+  // Fonts by span, as libwps names them.
+  std::vector<std::pair<std::string, std::string>> spans;
+  std::string font;
+  std::size_t pos = 0;
+  while ((pos = raw.find('\n', pos)) != std::string::npos) {
+    const std::size_t next = raw.find('\n', pos + 1);
+    const std::string line = raw.substr(pos + 1, next - pos - 1);
+    pos += 1;
+    if (auto at = line.find("style:font-name: "); at != std::string::npos)
+      font = line.substr(at + 17, line.find(')', at) - at - 17);
+    if (auto at = line.find("insertText(text: "); at != std::string::npos) {
+      const std::string piece = line.substr(at + 17, line.rfind(')') - at - 17);
+      if (!spans.empty() && spans.back().first == font) spans.back().second += piece;
+      else spans.emplace_back(font, piece);
+    }
+    if (line.find("insertSpace()") != std::string::npos) spans.back().second += " ";
+  }
+  ASSERT_GE(spans.size(), 5u) << raw;
+  EXPECT_EQ(spans[0], std::make_pair(std::string("Arial"), std::string("Go ")));
+  EXPECT_EQ(spans[1].first, "NAME001");
+  EXPECT_EQ(spans[1].second.substr(0, 10), "! \" # $ % ");
+  EXPECT_EQ(spans[2], std::make_pair(std::string("NAME002"), std::string("! \" ")));
+  EXPECT_EQ(spans[3], std::make_pair(std::string("NAME001"), std::string("! ")));
+  EXPECT_EQ(spans[4], std::make_pair(std::string("Arial"), std::string("!")));
+  EXPECT_NE(monotest::RunProgram({"wps2text", doc}).out.find('\n'), std::string::npos);
+}
+
+TEST(TranscodeRun, AFontThatCannotBeCreatedStopsTheRunThere) {
+  Transcoder t;
+  ASSERT_EQ(mkdir(t.env.Fonts("FILE002.TTF").c_str(), 0755), 0);
+  const TranscodeResult result = t.Run(t.Distinct(97));
+  EXPECT_EQ(result.error, RunError::FontNotCreated);
+  EXPECT_EQ(result.text, Codes(0x21, 0x7F));
+  ASSERT_EQ(result.fonts.size(), 1u);
+  EXPECT_FALSE(InstalledValue("NAME002"));
+}
+
+TEST(TranscodeRun, AFontThatCannotBeInstalledLeavesNothingAndTakesItsTextBack) {
+  Transcoder t;
+  const std::string doc = t.env.Scratch("stopped.wri");
+  // The installed-fonts hive can be read but not changed: a folder stands
+  // in the place of its lock file.
+  const std::string lock = core::RegistryHivePath(core::RegistryRoot::LocalMachine) + ".lock";
+  ASSERT_EQ(std::system(("rm -f '" + lock + "' && mkdir '" + lock + "'").c_str()), 0);
+  const TranscodeResult result = t.Run("ab" + t.Distinct(2), {}, doc);
+  EXPECT_EQ(result.error, RunError::FontNotWritten);
+  EXPECT_TRUE(result.fonts.empty());
+  EXPECT_EQ(result.text, "ab");
+  EXPECT_FALSE(Exists(t.env.Fonts("FILE001.TTF")));
+  EXPECT_EQ(monotest::RunProgram({"wps2text", doc}).out, "ab\n");
+}
+
+TEST(TranscodeRun, UninstallDeletesOnlyOurOwnFontsInTheFontsFolder) {
+  Transcoder t;
+  // NAME001 names a font of someone else in the fonts folder, NAME002 a
+  // generated font outside it.
+  ASSERT_TRUE(fixture::WriteBytes(t.env.Fonts("OTHER.TTF"), fixture::BuildTrueTypeFont(fixture::BigFiveFace("Other"))));
+  monocode::SymbolFontContent elsewhere("NAME002", 10, 2, 2);
+  const std::string outside = t.env.Scratch("NAME002.TTF");
+  ASSERT_TRUE(fixture::WriteBytes(outside, elsewhere.FileBytes()));
+  ASSERT_TRUE(fixture::RegisterInstalledFont("NAME001", "OTHER.TTF"));
+  ASSERT_TRUE(fixture::RegisterInstalledFont("NAME002", outside));
+
+  const auto foreign = monocode::UninstallSymbolFont("NAME001");
+  EXPECT_TRUE(foreign.valueRemoved);
+  EXPECT_FALSE(foreign.fileDeleted);
+  EXPECT_EQ(foreign.keptFile, t.env.Fonts("OTHER.TTF"));
+  EXPECT_TRUE(Exists(t.env.Fonts("OTHER.TTF")));
+  EXPECT_FALSE(InstalledValue("NAME001"));
+
+  const auto outsider = monocode::UninstallSymbolFont("NAME002");
+  EXPECT_FALSE(outsider.fileDeleted);
+  EXPECT_TRUE(Exists(outside));
+
+  // A file of someone else in the way of a generated font is not overwritten.
+  ASSERT_TRUE(fixture::WriteBytes(t.env.Fonts("FILE001.TTF"), fixture::BuildTrueTypeFont(fixture::BigFiveFace("Mine"))));
+  const TranscodeResult result = t.Run(t.Distinct(1));
+  EXPECT_EQ(result.error, RunError::FontNotCreated);
+  EXPECT_EQ(fixture::ReadText(t.env.Fonts("FILE001.TTF")).size(),
+            fixture::BuildTrueTypeFont(fixture::BigFiveFace("Mine")).size());
+}
+
+TEST(TranscodeRun, OnlyALibraryFontOfTheRequiredRevisionIsASource) {
+  Transcoder t;
+  auto foreign = monotest::LibraryFontWith(t.codes);
+  foreign.vendorId = "XXXX";
+  t.env.InstallLibraryFont("AR PL Foreign", foreign);
+  auto old = monotest::LibraryFontWith(t.codes);
+  old.fontRevision = 0x00010000;
+  t.env.InstallLibraryFont("AR PL Old", old);
+  for (const char* face : {"AR PL Foreign", "AR PL Old", "AR PL Absent"}) {
+    TranscodeRequest request;
+    request.sourceFace = face;
+    request.faceName = "NAME";
+    request.fileName = "FILE";
+    request.big5Text = t.Distinct(3);
+    request.rebuildFontCache = false;
+    const TranscodeResult result = monocode::TranscodeRun(request);
+    EXPECT_NE(result.error, RunError::None) << face;
+    EXPECT_FALSE(result.converted) << face;
+    EXPECT_TRUE(result.text.empty()) << face;
+  }
+  EXPECT_FALSE(Exists(t.env.Fonts("FILE001.TTF")));
+}
+
+TEST(TranscodeRun, AFileNameCannotLeaveTheFontsFolder) {
+  Transcoder t;
+  for (const char* name : {"../x", "a/b", ""}) {
+    TranscodeRequest request;
+    request.sourceFace = monotest::kLibraryFace;
+    request.faceName = "NAME";
+    request.fileName = name;
+    request.big5Text = t.Distinct(1);
+    request.rebuildFontCache = false;
+    EXPECT_EQ(monocode::TranscodeRun(request).error, RunError::BadNames) << name;
+  }
+}
+
+// The real Big5 fonts of Debian, where they are installed.
+TEST(TranscodeRun, TheDebianLibraryFontsTranscodeAndTurn) {
+  const std::pair<const char*, const char*> fonts[] = {
+      {"AR PL Mingti2L Big5", "/usr/share/fonts/truetype/arphic-bsmi00lp/bsmi00lp.ttf"},
+      {"AR PL KaitiM Big5", "/usr/share/fonts/truetype/arphic-bkai00mp/bkai00mp.ttf"},
+  };
+  Environment env;
+  for (const auto& [face, path] : fonts) {
+    if (!Exists(path)) GTEST_SKIP() << path << " is not installed";
+    ASSERT_TRUE(fixture::RegisterInstalledFont(face, path));
+    for (bool rotate : {false, true}) {
+      TranscodeRequest request;
+      request.sourceFace = face;
+      request.faceName = "REAL";
+      request.fileName = "REAL";
+      request.options.rotate90 = rotate;
+      request.big5Text = "\xA4\xA4\xA4\xE5 \xA6\x72";  // 中文 字
+      request.rebuildFontCache = false;
+      const TranscodeResult result = monocode::TranscodeRun(request);
+      ASSERT_EQ(result.error, RunError::None) << monocode::RunErrorText(result);
+      EXPECT_EQ(result.text, "!\" #");
+      EXPECT_TRUE(result.refused.empty());
+      ASSERT_EQ(result.fonts.size(), 1u);
+      const std::string generated = result.fonts[0].path;
+      EXPECT_EQ(monotest::FcScanFamily(generated), "REAL001");
+      const auto ours = monotest::LoadGlyph(generated, 2);
+      const auto theirs = monotest::LoadGlyph(path, monotest::LibraryGlyphIndex(path, 0xA4A4));
+      ASSERT_TRUE(ours && theirs);
+      ASSERT_EQ(ours->points.size(), theirs->points.size());
+      ASSERT_FALSE(ours->points.empty());
+      if (!rotate) {
+        EXPECT_EQ(*monotest::Render(generated, 2), *monotest::Render(path, monotest::LibraryGlyphIndex(path, 0xA4A4)))
+            << face;
+      } else {
+        // FreeType places the outline by its side bearing: compare shapes
+        // relative to the first point.
+        for (std::size_t i = 1; i < ours->points.size(); ++i) {
+          const int dx = ours->points[i].x - ours->points[0].x, dy = ours->points[i].y - ours->points[0].y;
+          const int sx = theirs->points[i].x - theirs->points[0].x, sy = theirs->points[i].y - theirs->points[0].y;
+          ASSERT_EQ(dx, -sy) << face << " point " << i;
+          ASSERT_EQ(dy, sx) << face << " point " << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
