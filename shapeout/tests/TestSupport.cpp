@@ -67,6 +67,10 @@ LibraryFonts::LibraryFonts(bool withDebianMing) : folder_("shapeout") {
   folder_.Use();
 }
 
+bool LibraryFonts::Add(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+  return fixture::WriteBytes(folder_.Fonts() + "/" + file, bytes) && folder_.Use();
+}
+
 // ---- bitmaps ----------------------------------------------------------
 
 std::size_t Bitmap::InkCount() const {

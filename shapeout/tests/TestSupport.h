@@ -32,6 +32,8 @@ class LibraryFonts {
   explicit LibraryFonts(bool withDebianMing = false);
   const std::string& FixtureFile() const { return fixtureFile_; }
   std::optional<std::string> DebianMingFile() const { return debianMing_; }
+  // Another font in the folder, seen by fontconfig from now on.
+  bool Add(const std::string& file, const std::vector<std::uint8_t>& bytes);
   const std::string& Root() const { return folder_.Root(); }
 
  private:

@@ -1,0 +1,108 @@
+#include "shapeout/app/MainWindow.h"
+
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QPalette>
+
+#include <cstring>
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ResourceTables.h"
+#include "platform/ui/StringTable.h"
+#include "platform/ui/WaitCursor.h"
+#include "shapeout/Export.h"
+#include "shapeout/app/Dialogs.h"
+#include "shapeout/resources/ResourceIds.h"
+#include "shapeout/resources/Resources.h"
+
+namespace shapeout {
+
+CMainWnd::CMainWnd() : actions_(new ui::CommandActions(this)) {
+  setWindowTitle(ui::LoadString(kStrWindowTitle));
+  auto* workspace = new QWidget(this);
+  workspace->setAutoFillBackground(true);
+  workspace->setBackgroundRole(QPalette::Dark);  // the application workspace colour
+  setCentralWidget(workspace);
+  actions_->RegisterTexts(CommandTexts());
+  actions_->SetRoute([this] { return std::vector<const ui::CommandMap*>{&commands_}; });
+  BindCommands();
+  ui::ShowMenus(menuBar(), ui::BuildMenus(MainMenu(), *actions_, this));
+  actions_->Refresh();
+  resize(560, 360);
+}
+
+void CMainWnd::BindCommands() {
+  commands_.On(kCmdChooseFont, [this](int) { ChooseFont(); });
+  commands_.On(kCmdExport, [this](int) { ExportCommand(); },
+               [this](int, ui::CommandState& s) { s.enabled = !face_.isEmpty(); });
+  commands_.On(kCmdExit, [this](int) { close(); });
+  commands_.On(kCmdAbout, [this](int) { About(); });
+}
+
+void CMainWnd::Execute(int command) { actions_->Execute(command); }
+
+bool CMainWnd::IsEnabled(int command) const { return actions_->StateOf(command).enabled; }
+
+void CMainWnd::ChooseFont() {
+  QStringList faces;
+  for (const std::string& name : LibraryFaceNames()) faces << QString::fromStdString(name);
+  if (faces.isEmpty()) {
+    ui::ShowMessage(this, kStrNoLibraryFace);
+    return;
+  }
+  CFontDialog dialog(faces, face_, this);
+  if (RunDialog(dialog) != QDialog::Accepted || dialog.SelectedFace().isEmpty()) return;
+  face_ = dialog.SelectedFace();
+  pointSizeTenths_ = dialog.PointSizeTenths();
+}
+
+void CMainWnd::ExportCommand() {
+  CTextDialog textDialog(text_, this);
+  if (RunDialog(textDialog) != QDialog::Accepted) return;
+  // An empty text ends the export as a cancel would and keeps the last one.
+  if (textDialog.Text().isEmpty()) return;
+  text_ = textDialog.Text();
+
+  QFileDialog save(this);
+  SetUpSaveDialog(save);
+  if (RunDialog(save) != QDialog::Accepted) return;
+  const QString file = ChosenFile(save);
+  if (file.isEmpty()) return;
+  ExportTo(file);
+}
+
+void CMainWnd::ExportTo(const QString& file) {
+  ExportRequest request;
+  request.faceName = face_.toStdString();
+  request.big5Text = ConvertText(text_.toStdString()).big5;
+  request.outputPath = file.toStdString();
+  request.pointSizeTenths = pointSizeTenths_;
+  ExportResult result;
+  {
+    ui::WaitCursor wait;
+    result = ExportText(request);
+  }
+  switch (result.error) {
+    case ExportError::None:
+      if (result.truncated)
+        ui::ShowMessage(this, kStrTruncated, QString::number(result.charactersWritten),
+                        QMessageBox::Ok, QMessageBox::Information);
+      return;
+    case ExportError::UnknownFormat: ui::ShowMessage(this, kStrUnknownFormat, file); return;
+    case ExportError::FaceUnavailable: ui::ShowMessage(this, kStrFaceUnavailable, face_); return;
+    case ExportError::TextTooLong: ui::ShowMessage(this, kStrTextTooLong); return;
+    case ExportError::CannotWrite:
+      ui::ShowMessage(this, kStrCannotWrite,
+                      file + " (" + QString::fromLocal8Bit(std::strerror(result.systemError)) + ")");
+      return;
+    case ExportError::EmptyText:
+    case ExportError::NoOutline: ui::ShowMessage(this, kStrNoOutline); return;
+  }
+}
+
+void CMainWnd::About() {
+  CAboutBox box(this);
+  RunDialog(box);
+}
+
+}  // namespace shapeout

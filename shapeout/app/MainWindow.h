@@ -1,0 +1,41 @@
+// The exporter's one window: a menu and no drawing of its own. The font
+// dialog, the text dialog and the save dialog do the work; the save
+// dialog's extension picks the format.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "platform/ui/CommandMap.h"
+
+namespace shapeout {
+
+class CMainWnd : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  CMainWnd();
+
+  // Runs a command as the menu would.
+  void Execute(int command);
+  bool IsEnabled(int command) const;
+
+  QString ChosenFace() const { return face_; }
+  QString StoredText() const { return text_; }
+
+ private:
+  void BindCommands();
+  void ChooseFont();
+  void ExportCommand();
+  void About();
+  // Writes the file and tells the user when nothing could be written.
+  void ExportTo(const QString& file);
+
+  ui::CommandActions* actions_;
+  ui::CommandMap commands_;
+  QString face_;          // empty until the font dialog returned one
+  int pointSizeTenths_ = 360;
+  QString text_;          // the last text exported
+};
+
+}  // namespace shapeout

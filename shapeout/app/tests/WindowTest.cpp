@@ -1,0 +1,253 @@
+// The exporter's window and dialogs on the offscreen platform, with a
+// library font built in code and every dialog answered through its widgets.
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+
+#include "platform/core/tests/SuiteFixture.h"
+#include "platform/ui/ControlId.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/StringTable.h"
+#include "shapeout/app/Application.h"
+#include "shapeout/app/Dialogs.h"
+#include "shapeout/app/MainWindow.h"
+#include "shapeout/resources/ResourceIds.h"
+#include "shapeout/tests/TestSupport.h"
+
+namespace shapeout {
+namespace {
+
+QStringList& Messages() {
+  static QStringList messages;
+  return messages;
+}
+
+QMessageBox::StandardButton RecordMessage(const QString& text, QMessageBox::StandardButtons) {
+  Messages() << text;
+  return QMessageBox::Ok;
+}
+
+using Answer = std::function<int(QDialog&)>;
+
+// Dialogs are answered in order by the queued answers; a dialog nobody
+// expected is cancelled and recorded.
+struct Dialogs {
+  std::deque<Answer> answers;
+  QStringList shown;
+  Dialogs() {
+    SetDialogRunner([this](QDialog& dialog) {
+      shown << (qobject_cast<QFileDialog*>(&dialog) ? QString("save") : dialog.objectName());
+      if (answers.empty()) return int(QDialog::Rejected);
+      Answer answer = std::move(answers.front());
+      answers.pop_front();
+      return answer(dialog);
+    });
+  }
+  ~Dialogs() { SetDialogRunner(nullptr); }
+};
+
+int Cancel(QDialog&) { return QDialog::Rejected; }
+
+Answer TypeText(const QString& text, QString* offered = nullptr) {
+  return [=](QDialog& dialog) {
+    auto* edit = ui::FindControl<QLineEdit>(&dialog, kIdcText);
+    if (!edit) return int(QDialog::Rejected);
+    if (offered) *offered = edit->text();
+    edit->setText(text);
+    ui::FindControl<QPushButton>(&dialog, kIdcExportButton)->click();
+    return dialog.result();
+  };
+}
+
+Answer SaveAs(const QString& file, QStringList* filters = nullptr) {
+  return [=](QDialog& dialog) {
+    auto* save = qobject_cast<QFileDialog*>(&dialog);
+    if (!save) return int(QDialog::Rejected);
+    if (filters) *filters = save->nameFilters();
+    save->selectFile(file);
+    return int(QDialog::Accepted);
+  };
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<testing::LibraryFonts> fonts_;
+  std::unique_ptr<fixture::TempFolder> folder_;
+
+  // A window with the fixture face chosen.
+  std::unique_ptr<CMainWnd> WindowWithFace() {
+    auto window = std::make_unique<CMainWnd>();
+    Dialogs dialogs;
+    dialogs.answers.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    window->Execute(kCmdChooseFont);
+    return window;
+  }
+
+ private slots:
+  void initTestCase() {
+    InitialiseResources();
+    ui::SetMessageHook(&RecordMessage);
+    fonts_ = std::make_unique<testing::LibraryFonts>();
+    // Faces the dialog must leave out: Big5 but not of the library, and of
+    // the library's name but without Big5.
+    fixture::OutlineFontSpec otherBig5 = testing::FixtureLibraryFont();
+    otherBig5.family = "Fixture Other Big5";
+    fixture::OutlineFontSpec libraryLatin;
+    libraryLatin.family = testing::FixtureFaceName() + " Latin";
+    libraryLatin.glyphs = {{0x0041, 0, {{{0, 0}, {0, 500}, {300, 0}}}, 400}};
+    QVERIFY(fonts_->Add("other.ttf", fixture::BuildOutlineFont(otherBig5)));
+    QVERIFY(fonts_->Add("latin.ttf", fixture::BuildOutlineFont(libraryLatin)));
+  }
+
+  void init() {
+    Messages().clear();
+    folder_ = std::make_unique<fixture::TempFolder>("shapeout-window");
+  }
+
+  void fontDialogOpensFirstAndCancellingLeavesExportGreyed() {
+    Dialogs dialogs;
+    dialogs.answers.push_back(Cancel);
+    std::unique_ptr<CMainWnd> window = StartWindow();
+    QCOMPARE(window->windowTitle(), QString("Solenne輸出器"));
+    QTRY_COMPARE(dialogs.shown, QStringList{QString::number(kIddFont)});
+    QVERIFY(!window->IsEnabled(kCmdExport));
+    QVERIFY(window->IsEnabled(kCmdChooseFont));
+  }
+
+  void fontDialogOffersOnlyLibraryFacesAtSize36() {
+    auto window = std::make_unique<CMainWnd>();
+    QStringList offered;
+    QString size;
+    bool sizeHidden = false;
+    Dialogs dialogs;
+    dialogs.answers.push_back([&](QDialog& dialog) {
+      auto* list = ui::FindControl<QListWidget>(&dialog, kIdcFontFace);
+      for (int i = 0; list && i < list->count(); ++i) offered << list->item(i)->text();
+      auto* sizeBox = ui::FindControl<QLineEdit>(&dialog, kIdcFontSize);
+      size = sizeBox->text();
+      sizeHidden = sizeBox->isHidden();
+      return int(QDialog::Accepted);
+    });
+    window->Execute(kCmdChooseFont);
+    QCOMPARE(offered, QStringList{QString::fromStdString(testing::FixtureFaceName())});
+    QCOMPARE(size, QString("36"));
+    QVERIFY(sizeHidden);
+    QCOMPARE(window->ChosenFace(), QString::fromStdString(testing::FixtureFaceName()));
+    QVERIFY(window->IsEnabled(kCmdExport));
+  }
+
+  void extensionChoosesTheFormatAndNamesWithoutOneBecomeEps() {
+    auto window = WindowWithFace();
+    struct Case {
+      QString typed;
+      QString written;
+      QByteArray begins;
+    };
+    const Case cases[] = {
+        {"text.dxf", "text.dxf", "  0\r\nSECTION\r\n"},
+        {"text.AI", "text.AI", "%%Creator:Norvane"},
+        {"text.cgm", "text.cgm", QByteArray("\x00\x2B", 2)},
+        {"text.svg", "text.svg", "<?xml"},
+        {"plain", "plain.eps", "%%Creator:Norvane"},
+    };
+    for (const Case& c : cases) {
+      Dialogs dialogs;
+      QStringList filters;
+      dialogs.answers = {TypeText("中文"), SaveAs(folder_->File(c.typed.toStdString()).c_str(), &filters)};
+      window->Execute(kCmdExport);
+      QCOMPARE(dialogs.shown, (QStringList{kIddTextEdit, "save"}));
+      QCOMPARE(filters.size(), 5);
+      QVERIFY(filters.last().startsWith("Scalable Vector Graphics"));
+      const std::string bytes = fixture::ReadText(folder_->File(c.written.toStdString()));
+      QVERIFY2(QByteArray::fromStdString(bytes).startsWith(c.begins), qPrintable(c.typed));
+      QVERIFY(Messages().isEmpty());
+    }
+  }
+
+  void textIsRememberedAndAnEmptyTextEndsTheExport() {
+    auto window = WindowWithFace();
+    {
+      Dialogs dialogs;
+      dialogs.answers = {TypeText("中文"), Cancel};
+      window->Execute(kCmdExport);
+    }
+    QString offered;
+    {
+      Dialogs dialogs;
+      dialogs.answers = {TypeText("", &offered)};
+      window->Execute(kCmdExport);
+      QCOMPARE(dialogs.shown, QStringList{kIddTextEdit});  // no save dialog
+    }
+    QCOMPARE(offered, QString("中文"));
+    QCOMPARE(window->StoredText(), QString("中文"));
+  }
+
+  void failuresAreToldAndLeaveNoFile() {
+    auto window = WindowWithFace();
+    struct Case {
+      QString text;
+      std::string file;
+      int message;
+    };
+    const Case cases[] = {
+        {"   ", "spaces.eps", kStrNoOutline},
+        {"中", "no/such/folder/x.eps", kStrCannotWrite},
+        {"中", "drawing.txt", kStrUnknownFormat},
+    };
+    for (const Case& c : cases) {
+      Messages().clear();
+      Dialogs dialogs;
+      dialogs.answers = {TypeText(c.text), SaveAs(folder_->File(c.file).c_str())};
+      window->Execute(kCmdExport);
+      QCOMPARE(Messages().size(), 1);
+      const QString expected = ui::LoadString(c.message).section('%', 0, 0);
+      QVERIFY2(Messages().first().startsWith(expected), qPrintable(Messages().first()));
+    }
+    QCOMPARE(folder_->Names(), std::vector<std::string>{});
+  }
+
+  void textWithoutBig5IsRefusedInTheDialog() {
+    auto window = WindowWithFace();
+    Dialogs dialogs;
+    int result = -1;
+    dialogs.answers = {[&](QDialog& dialog) {
+      TypeText("中😀")(dialog);
+      result = dialog.result();
+      return int(QDialog::Rejected);
+    }};
+    window->Execute(kCmdExport);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(Messages().size(), 1);
+    QVERIFY(Messages().first().contains("😀"));
+    QCOMPARE(dialogs.shown, QStringList{kIddTextEdit});
+  }
+
+  void aboutBoxShowsVersion() {
+    auto window = std::make_unique<CMainWnd>();
+    QString text;
+    Dialogs dialogs;
+    dialogs.answers.push_back([&](QDialog& dialog) {
+      for (auto* label : dialog.findChildren<QLabel*>()) text += label->text();
+      return int(QDialog::Accepted);
+    });
+    window->Execute(kCmdAbout);
+    QCOMPARE(dialogs.shown, QStringList{kIddAboutBox});
+    QVERIFY(text.contains("版本 1.01"));
+    QVERIFY(text.contains("Norvane"));
+  }
+};
+
+}  // namespace shapeout
+
+QTEST_MAIN(shapeout::WindowTest)
+#include "WindowTest.moc"

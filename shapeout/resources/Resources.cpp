@@ -1,0 +1,52 @@
+#include "shapeout/resources/Resources.h"
+
+#include "platform/ui/StringTable.h"
+#include "shapeout/resources/ResourceIds.h"
+
+namespace shapeout {
+namespace {
+
+constexpr ui::StringEntry kStrings[] = {
+    {kStrTextDialog, "TextEdit"},
+    {kStrSaveFilter,
+     "Encapsulated Postscript|*.eps|AutoCAD DXF|*.dxf|Adobe Illustrator|*.ai|"
+     "Computer Graphic Metafile|*.cgm|Scalable Vector Graphics|*.svg|"},
+    {kStrSaveTitle, "輸出檔案"},
+    {kStrNoOutline, "這段文字在所選的字體中沒有任何外框，沒有輸出檔案。"},
+    {kStrCannotWrite, "無法寫入檔案 %s，沒有輸出檔案。"},
+    {kStrUnknownFormat, "無法辨認檔案 %s 的格式。請使用 .eps、.ai、.dxf、.cgm 或 .svg 副檔名。"},
+    {kStrFaceUnavailable, "無法讀取字體 %s。"},
+    {kStrNoLibraryFace, "沒有安裝字型庫的字體。"},
+    {kStrTextTooLong, "文字太長：最多 256 個位元組（128 個中文字）。"},
+    {kStrNotBig5, "字元 %s 沒有 Big5 字碼，無法輸出。"},
+    {kStrWindowTitle, "Solenne輸出器"},
+    {kStrFontDialogTitle, "字形"},
+    {kStrTextLabel, "輸入文字:"},
+    {kStrExportButton, "輸出"},
+    {kStrCancelButton, "放棄"},
+    {kStrAboutTitle, "關於 Solenne輸出器"},
+    {kStrAboutText, "Solenne輸出器\nNorvane\n版本 1.01"},
+    {kStrTruncated, "文字太長，只輸出了前 %s 個字。"},
+};
+
+constexpr ui::CommandText kCommandTexts[] = {
+    {kCmdChooseFont, "選擇字體[&F]..."},
+    {kCmdExport, "輸出檔案[&N]..."},
+    {kCmdExit, "結束[&X]"},
+    {kCmdAbout, "關於[&A]..."},
+};
+
+constexpr int kFileItems[] = {kCmdChooseFont, kCmdExport, ui::kSeparator, kCmdExit,
+                              ui::kSeparator, kCmdAbout};
+constexpr ui::PopupMenu kPopups[] = {{"檔案[&F]", kFileItems}};
+constexpr ui::MenuResource kMenu = {kMainMenu, kPopups};
+
+}  // namespace
+
+void RegisterShapeoutStrings() { ui::RegisterStrings(kStrings); }
+
+std::span<const ui::CommandText> CommandTexts() { return kCommandTexts; }
+
+const ui::MenuResource& MainMenu() { return kMenu; }
+
+}  // namespace shapeout
