@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "fontstore/tests/LibraryFontFixture.h"
+#include "fontstore/EudcLink.h"
+#include "glyphsplit/BatchMode.h"
 #include "glyphsplit/Extraction.h"
 #include "platform/core/EudcSuspension.h"
 #include "platform/core/File.h"
@@ -49,6 +51,7 @@ struct BenchSetup {
     spec.families = {{0x0409, kGeneratedFace}};
     fixture::AddEudcGlyphs(spec, fixture::AllEudcCodes(), 11);
     fs::create_directories(output);
+    fontstore::EnsureEudcKey();
     ready = fixture::WriteBytes(generatedFont, fixture::BuildLibraryFont(spec)) &&
             fixture::RegisterInstalledFont(kGeneratedFace, generatedFont);
     if (fs::exists(kRealFont)) fixture::RegisterInstalledFont(kRealFace, kRealFont);
@@ -94,19 +97,36 @@ void Extract(benchmark::State& state, const std::string& face, const std::string
   std::size_t glyphs = 0;
   for (auto _ : state) {
     const glyphsplit::ExtractionReport report = glyphsplit::ExtractLibraryFont(observer, face, setup.output);
-    if (report.outcome != glyphsplit::ExtractOutcome::Extracted) return state.SkipWithError(report.detail.c_str());
+    if (report.outcome != glyphsplit::ExtractOutcome::Extracted) return state.SkipWithError(glyphsplit::OutcomeText(report).c_str());
     glyphs = report.glyphsCopied;
   }
   state.counters["glyphs"] = static_cast<double>(glyphs);
 }
 
+// The new file alone: open the library font, sweep its codes, write the
+// file beside its target and rename it into place; no registry.
+void BuildFile(benchmark::State& state, const std::string& font) {
+  BenchSetup& setup = Setup();
+  if (!setup.ready || !fs::exists(font)) return state.SkipWithError("font not available");
+  const std::string to = setup.output + "/built.tte";
+  for (auto _ : state) {
+    fontstore::FontFile library;
+    if (!library.Open(font, core::FileAccess::Read, true)) return state.SkipWithError("cannot open the font");
+    const auto copies = glyphsplit::EudcGlyphCopies(library);
+    const fontstore::EudcBuildResult built = fontstore::WriteEudcFromLibrary(library, copies, to);
+    if (!built.Ok()) return state.SkipWithError(built.detail.c_str());
+  }
+}
+
 void BM_CopyGeneratedFont(benchmark::State& state) { Copy(state, Setup().generatedFont); }
 void BM_ExtractGeneratedFont(benchmark::State& state) { Extract(state, kGeneratedFace, Setup().generatedFont); }
+void BM_BuildGeneratedFile(benchmark::State& state) { BuildFile(state, Setup().generatedFont); }
 void BM_CopyRealFont(benchmark::State& state) { Copy(state, kRealFont); }
 void BM_ExtractRealFont(benchmark::State& state) { Extract(state, kRealFace, kRealFont); }
 
 BENCHMARK(BM_CopyGeneratedFont)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractGeneratedFont)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildGeneratedFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyRealFont)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractRealFont)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -134,13 +154,14 @@ int main(int argc, char** argv) {
   const auto& s = reporter.seconds;
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_ExtractGeneratedFont/real_time", "BM_CopyGeneratedFont/real_time"},
+      {"BM_BuildGeneratedFile/real_time", "BM_CopyGeneratedFont/real_time"},
       {"BM_ExtractRealFont/real_time", "BM_CopyRealFont/real_time"},
   };
   for (const auto& [extract, copy] : pairs) {
     const auto e = s.find(extract), c = s.find(copy);
     if (e == s.end() || c == s.end() || c->second <= 0) continue;
     std::printf("%s / %s = %.2f%s\n", extract, copy, e->second / c->second,
-                std::string(extract).find("Generated") != std::string::npos ? " (goal: at most 2)" : "");
+                std::string(extract).find("ExtractGenerated") != std::string::npos ? " (goal: at most 2)" : "");
   }
   benchmark::Shutdown();
   return 0;
