@@ -67,7 +67,7 @@ const Command kCommands[] = {
      "remove the glyph of a code",
      "Saves the empty glyph for CODE, as 'put' with no contours would.",
      RunDelete},
-    {"trace", "IMAGE [--svg OUT.svg] [--into FILE.tte --code CODE]",
+    {"trace", "IMAGE [--svg OUT.svg] [--into FILE.tte --code CODE] [--exact]",
      "trace a one-bit BMP or PCX scan into an outline",
      "Traces the ink of IMAGE (a one-bit .bmp or .pcx, as the editor's image\n"
      "window loads it) into closed curves, as its trace command does. Without\n"
@@ -79,7 +79,11 @@ const Command kCommands[] = {
      "The glyph is saved as 'put' saves one (directions corrected, the file\n"
      "rebuilt beside itself while holding the EUDC suspension). An image that\n"
      "does not load, traces to nothing, or a glyph that cannot be saved is an\n"
-     "error (exit status 1) and nothing is written. Scans named by their codes\n"
+     "error (exit status 1) and nothing is written. --exact traces as the\n"
+     "image window's 精確描邊 does: along the sides of the ink's pixels, so the\n"
+     "outline encloses the ink instead of running half a pixel inside it (thin\n"
+     "strokes keep their width; specks of two pixels or fewer are left out).\n"
+     "Scans named by their codes\n"
      "become a font in one loop:\n"
      "  for f in scans/*.bmp; do\n"
      "    eudctool trace \"$f\" --into my.tte --code \"$(basename \"$f\" .bmp)\"\n"

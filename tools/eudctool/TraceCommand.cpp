@@ -28,6 +28,7 @@ struct TraceArguments {
   std::optional<std::string> svg;   // "-" is standard output
   std::optional<std::string> into;  // the EUDC file
   std::optional<std::string> code;
+  bool exact = false;  // along the pixel sides, as the image window's exact mode
 };
 
 // Reads the arguments; a message when they do not make a trace command.
@@ -35,6 +36,11 @@ std::optional<std::string> ParseTraceArguments(std::span<const std::string> args
   bool haveImage = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "--exact") {
+      if (a.exact) return arg + " is given twice";
+      a.exact = true;
+      continue;
+    }
     std::optional<std::string>* target = arg == "--svg"    ? &a.svg
                                          : arg == "--into" ? &a.into
                                          : arg == "--code" ? &a.code
@@ -108,10 +114,11 @@ int RunTrace(const Invocation& inv) {
   if (a.into && !doc.Open(fontstore::kSystemDefaultEudcFont, *a.into))
     return inv.UserError(*a.into + ": " + StoreFailureText(doc));
 
-  const std::optional<trace::TracedPath> path = trace::TraceBitmap(image.pixels);
+  const std::optional<trace::TracedPath> path = trace::TraceBitmapAs(image.pixels, a.exact);
   if (!path) return inv.UserError(a.image + ": " + std::string(kOutOfMemory));
   if (path->IsEmpty())
-    return inv.UserError(a.image + ": nothing to trace (no ink shape with more than 10 boundary pixels); nothing written");
+    return inv.UserError(a.image + (a.exact ? ": nothing to trace (no ink shape of more than 2 pixels); nothing written"
+                                            : ": nothing to trace (no ink shape with more than 10 boundary pixels); nothing written"));
 
   std::string svg;
   if (a.svg) {

@@ -176,6 +176,61 @@ TEST_F(TraceCommandTest, TracedGlyphRendersLikeTheScan) {
   }
 }
 
+// Share of the ink of image that is ink in rendered too.
+double InkKept(const tf::Bitmap& rendered, const tf::Bitmap& image) {
+  long ink = 0, kept = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      ink += image.IsInk(x, y);
+      kept += image.IsInk(x, y) && rendered.IsInk(x, y);
+    }
+  return ink == 0 ? 0 : static_cast<double>(kept) / ink;
+}
+
+// --exact: the glyph rendered back covers the image's ink, thin strokes
+// included, where the default trace runs half a pixel inside it.
+TEST_F(TraceCommandTest, ExactGlyphRendersWithInkWhereTheImageHasInk) {
+  ASSERT_EQ(Run({"create", font_}).status, 0);
+  std::vector<std::pair<std::string, tf::Bitmap>> cases;
+  cases.emplace_back("built.bmp", tf::Threshold(tf::RenderBuiltGlyph(400)));
+  cases.emplace_back("small.bmp", tf::Threshold(tf::RenderBuiltGlyph(160)));
+  if (auto ming = tf::RenderFontGlyph(tf::kMingFontPath, U'龍', 400)) cases.emplace_back("dragon.bmp", tf::Threshold(*ming));
+  const char* const codes[] = {"FA40", "FA41", "FA42"};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& [name, bitmap] = cases[i];
+    SCOPED_TRACE(name);
+    const std::string image = Image(name, tf::EncodeBmp(bitmap));
+    const Result r = Run({"trace", image, "--exact", "--into", font_, "--code", codes[i]});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, std::string(codes[i]) + ": saved ")) << r.out;
+    // The exact path runs through pixel corners: its bounds are the ink's extent.
+    const trace::PathBounds b = trace::TraceBitmapExact(bitmap)->bounds;
+    const Box extent{static_cast<double>(b.minX), static_cast<double>(b.minY), static_cast<double>(b.maxX),
+                     static_cast<double>(b.maxY)};
+    const RenderedGlyph glyph = RenderOver(font_, GlyphIdOf(codes[i]), bitmap.width, bitmap.height, extent);
+    ASSERT_TRUE(glyph.ok);
+    EXPECT_GT(InkKept(glyph.ink, bitmap), 0.97);
+    EXPECT_GT(InkIoU(glyph.ink, bitmap), 0.95);
+  }
+  // Small ink: the default trace thins it, the exact one keeps it.
+  const tf::Bitmap& small = cases[1].second;
+  ASSERT_EQ(Run({"trace", Image("default.bmp", tf::EncodeBmp(small)), "--into", font_, "--code", "FA43"}).status, 0);
+  const Box box = TracedBox(small);
+  const RenderedGlyph thinned = RenderOver(font_, GlyphIdOf("FA43"), small.width, small.height, box);
+  ASSERT_TRUE(thinned.ok);
+  EXPECT_LT(InkKept(thinned.ink, small), 0.95);
+
+  // The SVG of an exact trace lies on whole pixel corners; --exact twice is
+  // bad usage.
+  const std::string square = Image("square.bmp", tf::EncodeBmp(tf::Rectangle(40, 40, 10, 10, 29, 29)));
+  const Result svg = Run({"trace", square, "--exact", "--svg", "-"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_TRUE(Contains(svg.out, "d=\"M30 10L30 30L10 30L10 10L30 10Z\"")) << svg.out;
+  const Result twice = Run({"trace", square, "--exact", "--exact"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_TRUE(Contains(twice.err, "--exact is given twice")) << twice.err;
+}
+
 TEST_F(TraceCommandTest, SvgToAFileOrStandardOutput) {
   const tf::Bitmap ring = tf::MakeBitmap(80, 60, [](std::int32_t x, std::int32_t y) {
     const double dx = x + 0.5 - 40, dy = y + 0.5 - 30, r2 = dx * dx + dy * dy;
