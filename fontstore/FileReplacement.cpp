@@ -1,7 +1,10 @@
 #include "fontstore/FileReplacement.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -9,6 +12,7 @@
 #include <utility>
 
 #include "fontstore/Sfnt.h"
+#include "platform/core/FileReplace.h"
 
 namespace fontstore {
 namespace {
@@ -48,6 +52,8 @@ std::string CopyNameFor(const fs::path& target) {
   for (int shift = 60; shift >= 0; shift -= 4) suffix += kHex[(tag >> shift) & 0xF];
   return "." + target.filename().string() + "." + suffix + ".saving";
 }
+
+std::string SystemText(int error) { return std::generic_category().message(error); }
 
 }  // namespace
 
@@ -130,16 +136,17 @@ bool FileReplacement::Commit() {
   if (!SaveStepAllowed("sync") || !copy_.Sync()) {
     return Fail(Failure::WriteFailed, "flushing the new contents failed: " + copy_.LastError().Text());
   }
-  std::error_code ec;
   if (target_.IsOpen()) {
-    const fs::perms perms = fs::status(targetPath_, ec).permissions();
-    if (!ec && SaveStepAllowed("permissions")) fs::permissions(copyPath_, perms, ec);
-    else if (!ec) ec = std::make_error_code(std::errc::io_error);
-    if (ec) return Fail(Failure::WriteFailed, "keeping the file's permissions failed: " + ec.message());
+    const int error = !SaveStepAllowed("permissions")                                  ? EIO
+                      : ::chmod(copyPath_.c_str(), core::ReplacementMode(targetPath_)) ? errno
+                                                                                       : 0;
+    if (error != 0) return Fail(Failure::WriteFailed, "keeping the file's permissions failed: " + SystemText(error));
   }
-  if (!SaveStepAllowed("rename")) ec = std::make_error_code(std::errc::io_error);
-  else fs::rename(copyPath_, targetPath_, ec);
-  if (ec) return Fail(Failure::WriteFailed, "replacing the file failed: " + ec.message());
+  // The same last step as every whole-file replacement: rename, then sync the folder.
+  const int error = !SaveStepAllowed("rename")                         ? EIO
+                    : !core::RenameIntoPlace(copyPath_, targetPath_) ? errno
+                                                                     : 0;
+  if (error != 0) return Fail(Failure::WriteFailed, "replacing the file failed: " + SystemText(error));
   // The copy is closed only after it took the file's place, so nobody opens
   // the new file before we are done with it.
   committed_ = true;

@@ -1,13 +1,13 @@
 #include "platform/core/EudcSuspension.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
 
 #include "platform/core/Directories.h"
+#include "platform/core/Posix.h"
 
 namespace core {
 namespace {
@@ -38,23 +38,18 @@ bool SuspendSystemEudc(std::error_code& error) {
   auto folder = EnsureFolder(SuiteFolder::Registry, error);
   if (!folder) return false;
   const std::string path = EudcSuspensionLockPath();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.Valid()) {
     error = std::error_code(errno, std::generic_category());
     return false;
   }
-  int result;
-  do {
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (!LockExclusive(fd.Get(), false)) {
     const int code = errno;
-    ::close(fd);
     error = code == EWOULDBLOCK ? std::make_error_code(std::errc::resource_unavailable_try_again)
                                 : std::error_code(code, std::generic_category());
     return false;
   }
-  s.fd = fd;
+  s.fd = fd.Release();
   s.depth = 1;
   return true;
 }

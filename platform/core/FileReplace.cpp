@@ -1,34 +1,39 @@
 #include "platform/core/FileReplace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/Posix.h"
+
 namespace core {
 namespace {
 
-bool WriteEverything(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+// Temporaries are <target>.tmp-XXXXXX (mkostemp fills in the Xs); earlier
+// versions of the registry wrote <target>.tmp.
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::string_view kUniquePart = "-XXXXXX";
 
 void SyncFolder(const std::string& path) {
-  const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  ::fsync(dir);
-  ::close(dir);
+  const UniqueFd dir(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Valid()) ::fsync(dir.Get());
+}
+
+bool IsTemporarySuffix(std::string_view suffix) {
+  if (suffix.substr(0, kTemporaryMark.size()) != kTemporaryMark) return false;
+  suffix.remove_prefix(kTemporaryMark.size());
+  if (suffix.empty()) return true;
+  if (suffix.size() != kUniquePart.size() || suffix[0] != '-') return false;
+  for (const char c : suffix.substr(1)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -39,31 +44,51 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode) {
-  if (mode == 0) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-      mode = st.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
+mode_t ReplacementMode(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool RenameIntoPlace(const std::string& temporary, const std::string& path) {
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return false;
+  SyncFolder(path);
+  return true;
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+  const std::string folder = DirectoryOf(path);
+  const std::string base = path.substr(path.rfind('/') + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() > base.size() && name.substr(0, base.size()) == base &&
+        IsTemporarySuffix(name.substr(base.size()))) {
+      ::unlink((folder + "/" + std::string(name)).c_str());
     }
   }
+  ::closedir(dir);
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode) {
+  if (mode == 0) mode = ReplacementMode(path);
   // A unique name, so two writers of the same target never share a temporary.
-  std::string pattern = path + ".XXXXXX";
+  const std::string pattern = path + std::string(kTemporaryMark) + std::string(kUniquePart);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd.Valid()) return false;
   const std::string temp(name.data());
-  bool ok = ::fchmod(fd, mode) == 0 && WriteEverything(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
   int saved = errno;
-  if (::close(fd) != 0 && ok) {
+  if (::close(fd.Release()) != 0 && ok) {
     ok = false;
     saved = errno;
   }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && !RenameIntoPlace(temp, path)) {
     ok = false;
     saved = errno;
   }
@@ -72,7 +97,6 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
     errno = saved;
     return false;
   }
-  SyncFolder(path);
   return true;
 }
 

@@ -17,6 +17,22 @@ namespace core {
 // temporary file is left behind.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode = 0);
 
+// The permissions a replacement of path gets: the target's when it exists,
+// 0666 less the umask otherwise.
+mode_t ReplacementMode(const std::string& path);
+
+// The last step of every replacement, for a temporary already written and
+// flushed beside path: renames it over path and syncs the folder so the
+// rename itself survives a crash. False with errno set; the temporary is then
+// the caller's to remove.
+bool RenameIntoPlace(const std::string& temporary, const std::string& path);
+
+// Removes the temporaries ReplaceFileContents left beside path when a writer
+// died before its rename (path.tmp-XXXXXX, and path.tmp of earlier
+// versions). Only for callers that hold a lock every writer of path takes,
+// since a live writer's temporary looks the same.
+void RemoveLeftoverTemporaries(const std::string& path);
+
 // The folder part of a path ("." for a bare name, "/" for a file in the root).
 std::string DirectoryOf(const std::string& path);
 

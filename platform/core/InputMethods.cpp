@@ -1,7 +1,6 @@
 #include "platform/core/InputMethods.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <iterator>
 
 #include "platform/core/Directories.h"
+#include "platform/core/Posix.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Utf8.h"
 
@@ -135,58 +135,22 @@ DictionaryContents ParseDictionary(std::string_view text) {
   return contents;
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Reads the whole of an open regular file, checking its size first.
 bool ReadAll(int fd, std::string& text, DictionaryError* error) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return Fail(error, DictionaryError::System, errno);
-  if (!S_ISREG(info.st_mode)) return Fail(error, DictionaryError::NotAFile);
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxDictionaryBytes)
-    return Fail(error, DictionaryError::TooLarge);
-  text.clear();
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(error, DictionaryError::System, errno);
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kMaxDictionaryBytes) return Fail(error, DictionaryError::TooLarge);
+  WholeFile file = ReadWholeFile(fd, kMaxDictionaryBytes);
+  switch (file.status) {
+    case WholeFile::Status::Ok:
+      text = std::move(file.bytes);
+      return true;
+    case WholeFile::Status::NotARegularFile:
+      return Fail(error, DictionaryError::NotAFile);
+    case WholeFile::Status::TooLarge:
+      return Fail(error, DictionaryError::TooLarge);
+    case WholeFile::Status::Missing:
+    case WholeFile::Status::SystemError:
+      break;
   }
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-bool LockExclusive(int fd) {
-  while (::flock(fd, LOCK_EX) != 0)
-    if (errno != EINTR) return false;
-  return true;
+  return Fail(error, DictionaryError::System, file.error);
 }
 
 constexpr char kRegistryKeyPrefix[] = "Software\\EudcSuite\\InputMethod\\";
@@ -376,14 +340,14 @@ std::string DictionaryError::Text() const {
 std::optional<DictionaryContents> ReadDictionaryFile(const std::string& path,
                                                      DictionaryError* error) {
   if (error) *error = {};
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.Valid()) {
     if (errno == ENOENT) return DictionaryContents{};
     Fail(error, DictionaryError::System, errno);
     return std::nullopt;
   }
   std::string text;
-  if (!ReadAll(fd.get(), text, error)) return std::nullopt;
+  if (!ReadAll(fd.Get(), text, error)) return std::nullopt;
   return ParseDictionary(text);
 }
 
@@ -400,14 +364,13 @@ RegisterResult AppendDictionaryWord(const std::string& path, const InputMethod& 
 
   // Appending never rewrites what is there, so the file itself can carry the
   // lock: it is never replaced behind a writer's back.
-  FileDescriptor fd(
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644));
-  if (fd.get() < 0) return Refuse(error, DictionaryError::System, errno);
-  if (!LockExclusive(fd.get()))
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644));
+  if (!fd.Valid()) return Refuse(error, DictionaryError::System, errno);
+  if (!LockExclusive(fd.Get()))
     return Refuse(error, DictionaryError::System, errno);
 
   std::string text;
-  if (!ReadAll(fd.get(), text, error)) return RegisterResult::Failed;
+  if (!ReadAll(fd.Get(), text, error)) return RegisterResult::Failed;
   const DictionaryContents contents = ParseDictionary(text);
   for (const DictionaryWord& word : contents.words)
     if (word.character == character && word.reading == reading)
@@ -423,10 +386,10 @@ RegisterResult AppendDictionaryWord(const std::string& path, const InputMethod& 
   if (text.size() + line.size() > kMaxDictionaryBytes)
     return Refuse(error, DictionaryError::TooLarge);
 
-  if (!WriteAll(fd.get(), line) || ::fsync(fd.get()) != 0) {
+  if (!WriteAll(fd.Get(), line) || ::fsync(fd.Get()) != 0) {
     const int saved = errno;
     // Take back whatever part of the line reached the file.
-    if (::ftruncate(fd.get(), static_cast<off_t>(text.size())) == 0) ::fsync(fd.get());
+    if (::ftruncate(fd.Get(), static_cast<off_t>(text.size())) == 0) ::fsync(fd.Get());
     return Refuse(error, DictionaryError::System, saved);
   }
   return RegisterResult::Added;

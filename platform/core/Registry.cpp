@@ -1,7 +1,6 @@
 #include "platform/core/Registry.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,114 +10,25 @@
 #include <utility>
 
 #include "platform/core/Directories.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/InstalledFontsKey.h"
+#include "platform/core/Posix.h"
 #include "platform/core/RegistryText.h"
 
 namespace core {
 namespace {
 
-// A descriptor closed on every path.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The whole hive file. A missing file is an empty hive. errno is set on
 // failure; EFBIG when it is larger than the limit.
 std::optional<std::string> ReadHiveFile(const std::string& path, mode_t* mode = nullptr) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return std::string();
+  WholeFile file = ReadWholeFile(path, RegistryHive::kMaxFileSize);
+  if (file.status == WholeFile::Status::Missing) return std::string();
+  if (file.status != WholeFile::Status::Ok) {
+    errno = file.error;
     return std::nullopt;
   }
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0) return std::nullopt;
-  if (!S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return std::nullopt;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > RegistryHive::kMaxFileSize) {
-    errno = EFBIG;
-    return std::nullopt;
-  }
-  if (mode) *mode = st.st_mode & 07777;
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > RegistryHive::kMaxFileSize) {
-      errno = EFBIG;
-      return std::nullopt;
-    }
-  }
-  return text;
-}
-
-// Writes text to path through a temporary file beside it, so a reader or a
-// crash sees either the old file or the new one. Only the holder of the
-// hive's lock writes, so one fixed temporary name is enough, and a temporary
-// left by a crashed writer is simply overwritten.
-bool ReplaceFile(const std::string& path, std::string_view text, mode_t mode) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  if (mode != 0) ::fchmod(fd, mode);
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    errno = saved;
-    return false;
-  }
-  // Make the rename itself durable.
-  Fd dir(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) ::fsync(dir.get());
-  return true;
+  if (mode) *mode = file.mode;
+  return std::move(file.bytes);
 }
 
 // The hive's lock, held for one read-modify-write. flock locks belong to the
@@ -127,19 +37,12 @@ bool ReplaceFile(const std::string& path, std::string_view text, mode_t mode) {
 class HiveLock {
  public:
   bool Acquire(const std::string& hivePath) {
-    fd_ = ::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) return false;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) return false;
-    }
-    return true;
-  }
-  ~HiveLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    fd_.Reset(::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    return fd_.Valid() && LockExclusive(fd_.Get());
   }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;  // closing releases the lock
 };
 
 }  // namespace
@@ -291,7 +194,9 @@ struct RegistryHive::Transaction {
     const std::string updated = FormatHiveText(parsed.root, HiveName(hive.path_));
     if (updated.size() > kMaxFileSize) return hive.Fail(RegistryError::TooLarge);
     if (parsed.problemCount > 0 && !SaveDamagedCopy(hive, *text)) return false;
-    if (!ReplaceFile(hive.path_, updated, mode)) return hive.Fail(RegistryError::System, errno);
+    // Whoever wrote a temporary that is still there died before renaming it.
+    RemoveLeftoverTemporaries(hive.path_);
+    if (!ReplaceFileContents(hive.path_, updated, mode)) return hive.Fail(RegistryError::System, errno);
     return true;
   }
 
@@ -304,7 +209,7 @@ struct RegistryHive::Transaction {
       struct stat st {};
       if (::lstat(name.c_str(), &st) == 0) continue;
       if (errno != ENOENT) return hive.Fail(RegistryError::System, errno);
-      if (!ReplaceFile(name, text, 0)) return hive.Fail(RegistryError::System, errno);
+      if (!ReplaceFileContents(name, text)) return hive.Fail(RegistryError::System, errno);
       hive.damagedCopy_ = name;
       return true;
     }
