@@ -10,10 +10,9 @@
 
 #include "fontstore/BigEndian.h"
 #include "fontstore/EudcCodeSpace.h"
-#include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcLink.h"
+#include "glyphsplit/tests/DocumentCheck.h"
 #include "glyphsplit/tests/ExtractionFixture.h"
-#include "outline/GlyphOutline.h"
 #include "platform/core/Directories.h"
 
 namespace glyphsplit {
@@ -127,8 +126,8 @@ std::size_t VerifyExtractedFile(const std::string& newPath, const std::string& l
   EXPECT_EQ(*fontstore::ReadU16(font, maxp.offset + 8), maxContours) << "maxp.maxContours";
 
   // The editor opens it and reads a copied glyph.
-  fontstore::EudcFontDocument document;
-  EXPECT_TRUE(document.Open(face, newPath)) << document.LastErrorDetail();
+  std::string why;
+  EXPECT_TRUE(gstest::OpensAsEudcDocument(face, newPath, why)) << why;
 
   // FreeType loads every glyph.
   FT_Library freetype = nullptr;
@@ -236,24 +235,33 @@ TEST(ExtractionTest, CopiesEveryEudcGlyphAndLinksTheNewFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(env.Output()), fs::directory_iterator()), 1);
 
   // The editor maps the codes to the copied glyphs.
-  fontstore::EudcFontDocument document;
-  ASSERT_TRUE(document.Open(kFace, report.newPath));
-  outline::GlyphOutline glyph;
-  ASSERT_TRUE(document.ReadGlyph(0xC8FE, glyph));
-  EXPECT_GT(glyph.ContourCount(), 0u);
+  EXPECT_GT(gstest::DocumentContourCount(kFace, report.newPath, 0xC8FE), 0);
+  EXPECT_EQ(gstest::DocumentContourCount(kFace, report.newPath, 0xFA41), 0);
 }
 
-TEST(ExtractionTest, ShortLocaAndAllEudcCodesGiveTheSameGlyphs) {
-  Environment env;
-  auto spec = gstest::LibraryFace(kFace, fixture::AllEudcCodes(), 3);
-  spec.shortLoca = true;
-  const std::string fontPath = env.AddFont("full.ttf", spec);
-  RecordingObserver observer;
-  const RunReport run = RunExtraction(observer, {kFace}, env.Output());
-  ASSERT_EQ(run.faces.size(), 1u);
-  ASSERT_EQ(run.faces[0].outcome, ExtractOutcome::Extracted) << run.faces[0].detail;
-  EXPECT_EQ(run.faces[0].newPath, env.Output() + "/full.tte");
-  EXPECT_EQ(VerifyExtractedFile(run.faces[0].newPath, fontPath, kFace), 6217u);
+TEST(ExtractionTest, EveryEudcCodeAndShortLocaGiveTheLibrarysGlyphs) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint16_t> codes;
+    bool shortLoca;
+  };
+  // Short loca reaches 128 KB of glyph data at most: a smaller font.
+  const Case cases[] = {{"all 6217 codes", fixture::AllEudcCodes(), false},
+                        {"short loca", fixture::EudcCodes(400), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Environment env;
+    auto spec = gstest::LibraryFace(kFace, c.codes, 3);
+    spec.shortLoca = c.shortLoca;
+    const std::string fontPath = env.AddFont("full.ttf", spec);
+    RecordingObserver observer;
+    const RunReport run = RunExtraction(observer, {kFace}, env.Output());
+    ASSERT_EQ(run.faces.size(), 1u);
+    ASSERT_EQ(run.faces[0].outcome, ExtractOutcome::Extracted) << run.faces[0].detail;
+    EXPECT_EQ(run.faces[0].newPath, env.Output() + "/full.tte");
+    EXPECT_EQ(run.faces[0].glyphsCopied, c.codes.size());
+    EXPECT_EQ(VerifyExtractedFile(run.faces[0].newPath, fontPath, kFace), c.codes.size());
+  }
 }
 
 TEST(ExtractionTest, FacesThatCannotBeExtractedChangeNothing) {
