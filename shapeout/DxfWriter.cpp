@@ -13,11 +13,7 @@ namespace {
 constexpr double kScale = kDxfUnitsPerUnit;
 
 void AppendVertex(std::string& out, double x, double y) {
-  AppendLine(out, "  0");
-  AppendLine(out, "VERTEX");
-  AppendLine(out, "  8");
-  AppendLine(out, "3");
-  AppendLine(out, "  10");
+  out += "  0\r\nVERTEX\r\n  8\r\n3\r\n  10\r\n";
   AppendLine(out, FormatFixed(x));
   AppendLine(out, "  20");
   AppendLine(out, FormatFixed(y));
@@ -57,7 +53,7 @@ void AppendPolyline(std::string& out, const TextPath& path, SubpathRange range) 
 
 std::string WriteDxf(const TextPath& path, const DrawingInfo& info) {
   std::string out;
-  out.reserve(16384 + path.nodes.size() * 2000);
+  out.reserve(16384 + path.nodes.size() * 1024);
   for (int id = kStrDxfTemplateFirst; id < kStrDxfLimitsFirst; ++id)
     AppendLine(out, DxfTemplateLine(id));
   // The limits: the chosen size in inches, times half a unit per byte.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <sstream>
 
 #include "shapeout/DrawingText.h"
@@ -87,6 +88,22 @@ TEST(NumberFormatTest, WritesSixDecimalsWithAPointWhateverTheLocale) {
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value), c.text);
   std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(NumberFormatTest, AgreesWithPrintfOnTheNumbersTheWritersMake) {
+  // Path units through the single-precision factors and the curve weights,
+  // halves of the last digit included.
+  std::vector<double> values = {0.0000005, -0.0000005, 0.0000015, 2.5e-7, 1e9 + 0.5e-6};
+  for (int n = -3000; n <= 33000; n += 7) {
+    values.push_back(n * static_cast<double>(kPointsPerUnit));
+    values.push_back(n * static_cast<double>(kDxfUnitsPerUnit));
+    for (const auto& w : BernsteinWeights()) values.push_back(w[1] * (n * static_cast<double>(kDxfUnitsPerUnit)));
+  }
+  for (double v : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%f", v);
+    ASSERT_EQ(FormatFixed(v), expected) << v;
+  }
 }
 
 // ---- EPS --------------------------------------------------------------
