@@ -1,0 +1,46 @@
+#include "monocode/app/Application.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "monocode/app/MainWindow.h"
+#include "monocode/app/ResourceIds.h"
+#include "monocode/app/Strings.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/StringTable.h"
+
+namespace monocode {
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
+
+void InitialiseResources() {
+  RegisterMonocodeStrings();
+  ui::SetMessageBoxTitle(ui::LoadString(kStrAppTitle));
+}
+
+std::unique_ptr<CMainWindow> StartWindow() {
+  auto window = std::make_unique<CMainWindow>();
+  window->show();
+  CMainWindow* raw = window.get();
+  QTimer::singleShot(0, raw, [raw] { raw->Execute(kCmdChooseFont); });
+  return window;
+}
+
+int RunMonocode(int argc, char** argv) {
+  QApplication app(argc, argv);
+  InitialiseResources();
+  std::unique_ptr<CMainWindow> window = StartWindow();
+  return app.exec();
+}
+
+}  // namespace monocode
