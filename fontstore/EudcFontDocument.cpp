@@ -1,6 +1,7 @@
 #include "fontstore/EudcFontDocument.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <new>
 #include <utility>
@@ -469,109 +470,136 @@ bool EudcFontDocument::SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphI
   return true;
 }
 
-// The in-place replacement of one glyph's data, done here on the copy: the
-// metrics, the glyph data behind it moved by the change in length, loca and
-// the glyf length shifted, maxp raised, and the changed directory records
-// rewritten. Everything that could refuse the change is checked before the
-// first write.
-bool EudcFontDocument::ReplaceGlyph(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId,
-                                    GlyphExtent old) {
+bool EudcFontDocument::StepAllowed(const char* name) {
+  if (SaveStepAllowed(name)) return true;
+  return Fail(StoreError::WriteFailed, std::string("writing ") + name + " failed");
+}
+
+bool EudcFontDocument::StepDone(core::File& file, const char* name, bool done) {
+  if (done) return true;
+  return Fail(StoreError::WriteFailed, std::string("writing ") + name + " failed: " + file.LastError().Text());
+}
+
+bool EudcFontDocument::WriteStep(core::File& file, const char* name, const std::function<bool()>& write) {
+  return StepAllowed(name) && StepDone(file, name, write());
+}
+
+// Works out everything the replacement will write and checks that the file
+// takes it: loca with the offsets behind the glyph shifted, the glyph's
+// metrics. Nothing is written; a refusal leaves the copy as it was.
+bool EudcFontDocument::PlanReplacement(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId,
+                                       GlyphExtent old, GlyphReplacement& plan) {
   const std::vector<std::uint8_t>& data = glyph.data;
-  const std::int64_t newLength = static_cast<std::int64_t>(data.size());
-  const std::int64_t delta = newLength - old.Length();
-  const bool shortLoca = indexToLocFormat_ == 0;
-
-  auto step = [&](const char* name, bool done) {
-    if (done) return true;
-    return Fail(StoreError::WriteFailed, std::string("writing ") + name + " failed: " + file.LastError().Text());
-  };
-  auto allowed = [&](const char* name) {
-    if (SaveStepAllowed(name)) return true;
-    return Fail(StoreError::WriteFailed, std::string("writing ") + name + " failed");
-  };
-
-  std::vector<std::uint8_t> loca;
-  if (delta != 0) {
-    if (!ReadLoca(file, loca)) return false;
+  plan.newLength = static_cast<std::int64_t>(data.size());
+  plan.delta = plan.newLength - old.Length();
+  plan.loca.clear();
+  if (plan.delta != 0) {
+    if (!ReadLoca(file, plan.loca)) return false;
+    const bool shortLoca = indexToLocFormat_ == 0;
     const std::int64_t limit = shortLoca ? 2 * 0xFFFF : std::numeric_limits<std::uint32_t>::max();
-    if (std::int64_t{glyfRecord_.length} + delta > limit) {
+    if (std::int64_t{glyfRecord_.length} + plan.delta > limit) {
       return Fail(StoreError::GlyphTooLarge, shortLoca ? "the glyph offsets would not fit the file's short loca"
                                                        : "glyf would grow past 4 GB");
     }
     for (std::size_t id = std::size_t{glyphId} + 1; id <= numGlyphs_; ++id) {
-      const std::int64_t offset = LocaOffset(loca, indexToLocFormat_, id).value_or(0);
+      const std::int64_t offset = LocaOffset(plan.loca, indexToLocFormat_, id).value_or(0);
       if (offset < old.end || offset > glyfRecord_.length) {
         return Fail(StoreError::DamagedFile, "the loca entry of glyph " + std::to_string(id) + " is out of order");
       }
-      PutLocaOffset(loca, indexToLocFormat_, id, static_cast<std::uint32_t>(offset + delta));
+      PutLocaOffset(plan.loca, indexToLocFormat_, id, static_cast<std::uint32_t>(offset + plan.delta));
     }
   }
   const auto fileLength = file.Length();
-  if (!fileLength) return step("the file", false);
+  if (!fileLength) return StepDone(file, "the file", false);
+  plan.fileLength = *fileLength;
 
-  // Metrics of the new glyph.
-  std::uint16_t advance = 0;
-  std::int16_t leftSideBearing = 0;
-  std::int16_t topSideBearing = 0;
-  if (newLength > 0) {
-    advance = em_.unitsPerEm;
-    leftSideBearing = static_cast<std::int16_t>(*ReadS16(data, 2) - em_.emLeft);
-    topSideBearing = static_cast<std::int16_t>(em_.emTop - *ReadS16(data, 8));
+  plan.advance = 0;
+  plan.leftSideBearing = plan.topSideBearing = 0;
+  if (plan.newLength > 0) {
+    plan.advance = em_.unitsPerEm;
+    plan.leftSideBearing = static_cast<std::int16_t>(*ReadS16(data, 2) - em_.emLeft);
+    plan.topSideBearing = static_cast<std::int16_t>(em_.emTop - *ReadS16(data, 8));
   }
-  auto writeMetrics = [&](TableRecord& record, std::int16_t sideBearing, const char* name,
-                          const char* recordName) {
-    std::array<std::uint8_t, 4> entry{};
-    WriteU16(entry, 0, advance);
-    WriteS16(entry, 2, sideBearing);
-    if (!allowed(name) || !step(name, WriteBlock(file, record.offset + 4ull * glyphId, entry))) return false;
-    std::vector<std::uint8_t> table;
-    const TableRead read = ReadPaddedTable(file, record, table);
-    if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for metrics");
-    if (!step(name, read == TableRead::Ok)) return false;
-    record.checksum = TableChecksum(table, record.length);
-    return allowed(recordName) && step(recordName, WriteRecord(file, record));
-  };
-  if (glyphId < numberOfHMetrics_ && !writeMetrics(hmtxRecord_, leftSideBearing, "hmtx", "hmtx record")) {
+  return true;
+}
+
+// One glyph's entry of hmtx or vmtx, then the table's checksum in its record.
+bool EudcFontDocument::WriteMetrics(core::File& file, TableRecord& record, std::uint16_t glyphId,
+                                    std::uint16_t advance, std::int16_t sideBearing, const char* name,
+                                    const char* recordName) {
+  std::array<std::uint8_t, 4> entry{};
+  WriteU16(entry, 0, advance);
+  WriteS16(entry, 2, sideBearing);
+  if (!WriteStep(file, name, [&] { return WriteBlock(file, record.offset + 4ull * glyphId, entry); })) return false;
+  std::vector<std::uint8_t> table;
+  const TableRead read = ReadPaddedTable(file, record, table);
+  if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for metrics");
+  if (!StepDone(file, name, read == TableRead::Ok)) return false;
+  record.checksum = TableChecksum(table, record.length);
+  return WriteStep(file, recordName, [&] { return WriteRecord(file, record); });
+}
+
+// maxp's maximum points and contours, raised when the new glyph needs more.
+bool EudcFontDocument::RaiseMaxp(core::File& file, const EncodedGlyph& glyph) {
+  std::vector<std::uint8_t> maxp;
+  const TableRead read = ReadPaddedTable(file, maxpRecord_, maxp);
+  if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for maxp");
+  if (!StepDone(file, "maxp", read == TableRead::Ok)) return false;
+  const std::uint16_t maxPoints = *ReadU16(maxp, 6);
+  const std::uint16_t maxContours = *ReadU16(maxp, 8);
+  if (maxPoints >= glyph.points && maxContours >= glyph.contours) return true;
+  WriteU16(maxp, 6, static_cast<std::uint16_t>(std::max<std::uint32_t>(maxPoints, glyph.points)));
+  WriteU16(maxp, 8, std::max(maxContours, glyph.contours));
+  maxpRecord_.checksum = TableChecksum(maxp, maxpRecord_.length);
+  return WriteStep(file, "maxp",
+                   [&] { return WriteBlock(file, maxpRecord_.offset, std::span(maxp).first(maxpRecord_.length)); }) &&
+         WriteStep(file, "maxp record", [&] { return WriteRecord(file, maxpRecord_); });
+}
+
+// Writes what PlanReplacement worked out, in the order the save steps name:
+// the metrics, the glyph data behind it moved by the change in length, the
+// new data, loca and the glyf length, maxp.
+bool EudcFontDocument::WriteReplacement(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId,
+                                        GlyphExtent old, const GlyphReplacement& plan) {
+  if (glyphId < numberOfHMetrics_ &&
+      !WriteMetrics(file, hmtxRecord_, glyphId, plan.advance, plan.leftSideBearing, "hmtx", "hmtx record")) {
     return false;
   }
-  if (glyphId < numOfLongVerMetrics_ && !writeMetrics(vmtxRecord_, topSideBearing, "vmtx", "vmtx record")) {
+  if (glyphId < numOfLongVerMetrics_ &&
+      !WriteMetrics(file, vmtxRecord_, glyphId, plan.advance, plan.topSideBearing, "vmtx", "vmtx record")) {
     return false;
   }
 
   const std::uint64_t glyf = glyfRecord_.offset;
-  if (delta > 0 && !(allowed("grow") && step("grow", file.SetLength(*fileLength + delta)))) return false;
-  if (delta != 0 && !(allowed("move") && step("move", MoveFileBlock(file, glyf + old.start + newLength,
-                                                                    glyf + old.end, glyfRecord_.length - old.end)))) {
+  const std::uint64_t newLength = static_cast<std::uint64_t>(plan.newLength);
+  const std::uint64_t resized = plan.fileLength + plan.delta;
+  if (plan.delta > 0 && !WriteStep(file, "grow", [&] { return file.SetLength(resized); })) return false;
+  if (plan.delta != 0 && !WriteStep(file, "move", [&] {
+        return MoveFileBlock(file, glyf + old.start + newLength, glyf + old.end, glyfRecord_.length - old.end);
+      })) {
     return false;
   }
-  if (newLength > 0 && !(allowed("glyph") && step("glyph", WriteBlock(file, glyf + old.start, data)))) return false;
-  if (delta < 0 && !(allowed("shrink") && step("shrink", file.SetLength(*fileLength + delta)))) return false;
-
-  if (delta != 0) {
-    if (!allowed("loca") || !step("loca", WriteBlock(file, locaRecord_.offset, loca))) return false;
-    locaRecord_.checksum = TableChecksum(loca, locaRecord_.length);
-    if (!allowed("loca record") || !step("loca record", WriteRecord(file, locaRecord_))) return false;
-    glyfRecord_.length = static_cast<std::uint32_t>(glyfRecord_.length + delta);
-    if (!allowed("glyf record") || !step("glyf record", WriteRecord(file, glyfRecord_))) return false;
+  if (newLength > 0 && !WriteStep(file, "glyph", [&] { return WriteBlock(file, glyf + old.start, glyph.data); })) {
+    return false;
   }
+  if (plan.delta < 0 && !WriteStep(file, "shrink", [&] { return file.SetLength(resized); })) return false;
 
-  std::vector<std::uint8_t> maxp;
-  const TableRead maxpRead = ReadPaddedTable(file, maxpRecord_, maxp);
-  if (maxpRead == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for maxp");
-  if (!step("maxp", maxpRead == TableRead::Ok)) return false;
-  const std::uint16_t maxPoints = *ReadU16(maxp, 6);
-  const std::uint16_t maxContours = *ReadU16(maxp, 8);
-  if (maxPoints < glyph.points || maxContours < glyph.contours) {
-    WriteU16(maxp, 6, static_cast<std::uint16_t>(std::max<std::uint32_t>(maxPoints, glyph.points)));
-    WriteU16(maxp, 8, std::max(maxContours, glyph.contours));
-    maxpRecord_.checksum = TableChecksum(maxp, maxpRecord_.length);
-    if (!allowed("maxp") ||
-        !step("maxp", WriteBlock(file, maxpRecord_.offset, std::span(maxp).first(maxpRecord_.length)))) {
-      return false;
-    }
-    if (!allowed("maxp record") || !step("maxp record", WriteRecord(file, maxpRecord_))) return false;
+  if (plan.delta != 0) {
+    if (!WriteStep(file, "loca", [&] { return WriteBlock(file, locaRecord_.offset, plan.loca); })) return false;
+    locaRecord_.checksum = TableChecksum(plan.loca, locaRecord_.length);
+    if (!WriteStep(file, "loca record", [&] { return WriteRecord(file, locaRecord_); })) return false;
+    glyfRecord_.length = static_cast<std::uint32_t>(glyfRecord_.length + plan.delta);
+    if (!WriteStep(file, "glyf record", [&] { return WriteRecord(file, glyfRecord_); })) return false;
   }
-  return true;
+  return RaiseMaxp(file, glyph);
+}
+
+// The in-place replacement of one glyph's data, done here on the copy:
+// everything that could refuse the change is checked before the first write.
+bool EudcFontDocument::ReplaceGlyph(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId,
+                                    GlyphExtent old) {
+  GlyphReplacement plan;
+  return PlanReplacement(file, glyph, glyphId, old, plan) && WriteReplacement(file, glyph, glyphId, old, plan);
 }
 
 outline::EmGeometry EudcFontDocument::Geometry() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,7 +89,28 @@ class EudcFontDocument {
   // Re-reads the directory records of the tables a save patches, so a change
   // another program made to the file since Open is not overwritten.
   bool RefreshPatchedRecords(core::File& file);
+  // What replacing one glyph writes besides the glyph data itself.
+  struct GlyphReplacement {
+    std::int64_t newLength = 0;        // of the glyph data
+    std::int64_t delta = 0;            // the change in glyf's length
+    std::vector<std::uint8_t> loca;    // shifted loca; empty when delta is 0
+    std::uint64_t fileLength = 0;      // before the change
+    std::uint16_t advance = 0;
+    std::int16_t leftSideBearing = 0;
+    std::int16_t topSideBearing = 0;
+  };
   bool ReplaceGlyph(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId, GlyphExtent old);
+  bool PlanReplacement(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId, GlyphExtent old,
+                       GlyphReplacement& plan);
+  bool WriteReplacement(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId, GlyphExtent old,
+                        const GlyphReplacement& plan);
+  bool WriteMetrics(core::File& file, TableRecord& record, std::uint16_t glyphId, std::uint16_t advance,
+                    std::int16_t sideBearing, const char* name, const char* recordName);
+  bool RaiseMaxp(core::File& file, const EncodedGlyph& glyph);
+  // A save step: asked of the test hook, then done; either failing fails the save.
+  bool StepAllowed(const char* name);
+  bool StepDone(core::File& file, const char* name, bool done);
+  bool WriteStep(core::File& file, const char* name, const std::function<bool()>& write);
   bool SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphId);
 
   std::string faceName_;
