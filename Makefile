@@ -2,8 +2,10 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build test bench run clean
+.PHONY: all deps configure build test bench run clean fuzz fuzz-replay install
 
 all: build
 
@@ -21,6 +23,19 @@ test: build
 
 bench: build
 	@scripts/run-benchmarks $(BUILD_DIR)
+
+# libFuzzer targets under the sanitizers (clang is installed on first use):
+# FUZZ_SECONDS per target; fuzz-replay runs the seed inputs once.
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz run
+
+fuzz-replay: deps
+	@scripts/fuzz replay
+
+# Programs, launcher entries, icons, the EUDC file type and the data the
+# programs read, under PREFIX; DESTDIR stages them for a package.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 run: build
 	@$(BUILD_DIR)/charsmith/shell/charsmith

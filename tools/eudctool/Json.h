@@ -19,6 +19,15 @@ struct Value {
   std::vector<Value> items;
   std::vector<std::pair<std::string, Value>> members;  // in input order, names unique
 
+  // Defined where Value is complete: clang with libstdc++ 12 cannot build the
+  // implicit ones for a vector of pairs holding the type itself.
+  Value();
+  Value(const Value&);
+  Value(Value&&) noexcept;
+  Value& operator=(const Value&);
+  Value& operator=(Value&&) noexcept;
+  ~Value();
+
   bool Is(Kind k) const { return kind == k; }
   // The member of an object, or null when there is none.
   const Value* Find(std::string_view name) const;
