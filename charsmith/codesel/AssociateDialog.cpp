@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/AssociationList.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
@@ -17,6 +18,7 @@
 #include "fontstore/Sfnt.h"
 #include "platform/core/Directories.h"
 #include "platform/core/Fonts.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
@@ -24,20 +26,11 @@
 
 namespace {
 
-constexpr int kEudcFilterString = 205;    // "Eudc Font (*.tte)|*.tte||"
-constexpr int kEudcExtensionString = 206; // "tte"
-constexpr int kChooseFileString = 209;    // "選擇外字檔案"
-constexpr int kDefaultEntryString = 211;  // "(預設外字)"
-constexpr int kCannotSuspendString = 221;
-constexpr int kNotEudcFileString = 222;
-constexpr int kCannotCreateString = 223;
-constexpr int kReadOnlyString = 224;
-
 QString RunFileDialog(QWidget* parent, const QString& caption, const QString& directory,
                       const QString& filter) {
   QFileDialog dialog(parent, caption, directory, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(ui::LoadString(kEudcExtensionString));
+  dialog.setDefaultSuffix(ui::LoadString(charsmith::kStrEudcExtension));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted) return QString();
   return dialog.selectedFiles().value(0);
@@ -73,15 +66,15 @@ CAssociateDialog::CAssociateDialog(QWidget* parent) : QDialog(parent) {
 
   auto* caption = new QLabel(QStringLiteral("TrueType字型與外字檔案對應關係瀏覽"), this);
   list_ = new CAssociationList(this);
-  list_->setObjectName(QStringLiteral("1101"));
+  ui::SetControlId(list_, charsmith::kIdcAssociationList);
   list_->setMinimumSize(du.Size(206, 92));
 
   const auto [ok, cancel] = codesel::AddOkCancelButtons(this);
   auto* modify = new QPushButton(QStringLiteral("修正(&M)..."), this);
-  modify->setObjectName(QStringLiteral("1001"));
+  ui::SetControlId(modify, charsmith::kIdcAssociationModify);
   modify->setAutoDefault(false);
   auto* remove = new QPushButton(QStringLiteral("刪除(&R)"), this);
-  remove->setObjectName(QStringLiteral("1002"));
+  ui::SetControlId(remove, charsmith::kIdcAssociationRemove);
   remove->setAutoDefault(false);
   connect(modify, &QPushButton::clicked, this, &CAssociateDialog::OnModify);
   connect(remove, &QPushButton::clicked, this, &CAssociateDialog::OnRemove);
@@ -110,7 +103,7 @@ void CAssociateDialog::FillList() {
     list_->AddEntry(QString::fromStdString(face), file, file.isEmpty() ? 0 : CAssociationList::kHasFile);
   }
   const QString defaultFile = QString::fromStdString(fontstore::ReadEudcLink(fontstore::kSystemDefaultEudcFont));
-  list_->AddEntry(ui::LoadString(kDefaultEntryString), defaultFile,
+  list_->AddEntry(ui::LoadString(charsmith::kStrDefaultEudc), defaultFile,
                   defaultFile.isEmpty() ? 0 : CAssociationList::kHasFile, false);
   list_->FinishLayout();
   list_->setCurrentRow(0);
@@ -125,13 +118,13 @@ void CAssociateDialog::OnModify() {
   if (row < 0) return;
   const QString directory = QString::fromStdString(
       core::EnsureFolder(core::SuiteFolder::Windows).value_or(core::WindowsDirectory()));
-  const QString path = Chooser()(this, ui::LoadString(kChooseFileString), directory,
-                                 ui::QtFileFilter(ui::LoadString(kEudcFilterString)));
+  const QString path = Chooser()(this, ui::LoadString(charsmith::kStrChooseEudcFile), directory,
+                                 ui::QtFileFilter(ui::LoadString(charsmith::kStrEudcFilter)));
   if (path.isEmpty()) return;
   int flags = CAssociationList::kChanged | CAssociationList::kHasFile;
   if (FileExists(path)) {
     if (!fontstore::IsValidFontFile(Utf8(path))) {
-      ui::ShowMessage(this, kNotEudcFileString);
+      ui::ShowMessage(this, charsmith::kStrNotEudcFile);
       return;
     }
     flags |= CAssociationList::kFileChecked;
@@ -164,7 +157,7 @@ bool CAssociateDialog::WriteChangedLinks() {
       if (ready) list_->SetFlags(row, flags | CAssociationList::kFileChecked);
     }
     if (ready) fontstore::WriteEudcLink(name, Utf8(path));
-    else ui::ShowMessage(this, kCannotCreateString, path);
+    else ui::ShowMessage(this, charsmith::kStrCannotCreate, path);
   }
   fontstore::SetSystemEudcEnabled(true);
   return true;
@@ -172,7 +165,7 @@ bool CAssociateDialog::WriteChangedLinks() {
 
 void CAssociateDialog::accept() {
   if (!WriteChangedLinks()) {
-    ui::ShowMessage(this, kCannotSuspendString);
+    ui::ShowMessage(this, charsmith::kStrCannotSuspend);
     return;
   }
   resultValueName_.clear();
@@ -182,7 +175,7 @@ void CAssociateDialog::accept() {
     const QString path = list_->FileOf(row);
     if (!FileExists(path)) return;
     if (IsReadOnly(path)) {
-      ui::ShowMessage(this, kReadOnlyString, path);
+      ui::ShowMessage(this, charsmith::kStrReadOnly, path);
       return;
     }
     resultValueName_ = ValueNameOf(row);

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
 
-constexpr int kNoFileString = 210;  // "沒有對應"
 constexpr int kIconSize = 16;
 constexpr int kIconGap = 4;
 constexpr int kFlagsRole = Qt::UserRole;
@@ -72,7 +72,7 @@ CAssociationList::CAssociationList(QWidget* parent) : QListWidget(parent), icon_
 }
 
 QString CAssociationList::EntryText(const QString& face, const QString& file) {
-  return face + QLatin1Char('\\') + (file.isEmpty() ? ui::LoadString(kNoFileString) : file);
+  return face + QLatin1Char('\\') + (file.isEmpty() ? ui::LoadString(charsmith::kStrNoFile) : file);
 }
 
 void CAssociationList::AddEntry(const QString& face, const QString& file, int flags, bool sorted) {

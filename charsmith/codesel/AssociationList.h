@@ -38,7 +38,7 @@ class CAssociationList : public QListWidget {
   int IconOffset() const { return iconOffset_; }
   const QPixmap& Icon() const { return icon_; }
 
-  // "face\file", with string 210 for a missing file.
+  // "face\file", with kStrNoFile for a missing file.
   static QString EntryText(const QString& face, const QString& file);
   // The 16 x 16 TrueType symbol drawn before every face.
   static QPixmap TrueTypeIcon();

@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/CodeShapeEdit.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/HexCodeEdit.h"
 #include "fontstore/EudcCodeSpace.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -25,7 +27,7 @@ CCodeDialog::~CCodeDialog() = default;
 
 void CCodeDialog::AttachGrid(CCodeGrid* grid, const codesel::DialogUnits& du) {
   codeGrid_ = grid;
-  grid->setObjectName(QStringLiteral("1301"));
+  ui::SetControlId(grid, charsmith::kIdcCodeGrid);
   grid->setFixedSize(du.Size(280, 108));
   grid->SetOwner(this);
   grid->installEventFilter(this);
@@ -36,7 +38,7 @@ void CCodeDialog::AttachGrid(CCodeGrid* grid, const codesel::DialogUnits& du) {
 
 void CCodeDialog::CreateCodeEdit(const codesel::DialogUnits& du) {
   codeEdit_ = new CHexCodeEdit(this);
-  codeEdit_->setObjectName(QStringLiteral("1401"));
+  ui::SetControlId(codeEdit_, charsmith::kIdcCodeEdit);
   codeEdit_->setFixedSize(du.Size(52, 14));
   codeEdit_->installEventFilter(this);
   connect(codeEdit_, &QLineEdit::textEdited, this, &CCodeDialog::OnCodeEdited);
@@ -44,7 +46,7 @@ void CCodeDialog::CreateCodeEdit(const codesel::DialogUnits& du) {
 
 void CCodeDialog::AttachShapeEdit(CCodeShapeEdit* shapeEdit, const codesel::DialogUnits& du) {
   shapeField_ = shapeEdit;
-  shapeEdit->setObjectName(QStringLiteral("1402"));
+  ui::SetControlId(shapeEdit, charsmith::kIdcShapeEdit);
   shapeEdit->setFixedSize(du.Size(52, 48));
   shapeEdit->installEventFilter(this);
   connect(shapeEdit, &QLineEdit::textEdited, this, &CCodeDialog::OnShapeEdited);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "fontstore/EudcCodeSpace.h"
+#include "platform/ui/ControlId.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ CCodeGrid::CCodeGrid(QWidget* parent) : QFrame(parent) {
   // Opaque, so that scrolling moves the pixels instead of repainting.
   setAutoFillBackground(true);
   scrollBar_ = new QScrollBar(Qt::Vertical, this);
-  scrollBar_->setObjectName(QString::number(kScrollBarId));
+  ui::SetControlId(scrollBar_, charsmith::kIdcGridScrollBar);
   scrollBar_->setFocusPolicy(Qt::NoFocus);
   connect(scrollBar_, &QScrollBar::valueChanged, this, &CCodeGrid::OnScrollBarMoved);
 }

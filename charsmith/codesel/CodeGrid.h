@@ -51,7 +51,6 @@ class CCodeGrid : public QFrame {
  public:
   static constexpr int kColumns = 16;
   static constexpr int kVisibleRows = 6;
-  static constexpr int kScrollBarId = 1;
 
   explicit CCodeGrid(QWidget* parent = nullptr);
 

@@ -3,15 +3,17 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include "platform/ui/ControlId.h"
+
 namespace codesel {
 
 OkCancelButtons AddOkCancelButtons(QDialog* dialog) {
   auto* ok = new QPushButton(QStringLiteral("確定"), dialog);
-  ok->setObjectName(QStringLiteral("1"));
+  ui::SetControlId(ok, ui::kIdOk);
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
-  cancel->setObjectName(QStringLiteral("2"));
+  ui::SetControlId(cancel, ui::kIdCancel);
   cancel->setAutoDefault(false);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   return {ok, cancel};

@@ -10,15 +10,16 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
 
-constexpr int kNoDictionaryString = 210;  // "沒有對應"
 constexpr int kIconSize = 16;
 constexpr int kIconLeft = 2;
 constexpr int kNameGap = 4;
@@ -100,7 +101,7 @@ void CImeSetupDialog::BuildControls() {
   const codesel::DialogUnits du(font());
   auto* label = new QLabel(QStringLiteral("輸入法與使用者造字字典對應關係瀏覽"), this);
   list_ = new QListWidget(this);
-  list_->setObjectName(QStringLiteral("1101"));
+  ui::SetControlId(list_, charsmith::kIdcImeList);
   list_->setItemDelegate(new ImeItemDelegate(list_, this));
   list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -112,7 +113,7 @@ void CImeSetupDialog::BuildControls() {
 
   const auto [ok, cancel] = codesel::AddOkCancelButtons(this);
   setButton_ = new QPushButton(QStringLiteral("設定(&C)..."), this);
-  setButton_->setObjectName(QStringLiteral("1001"));
+  ui::SetControlId(setButton_, charsmith::kIdcImeChooseDictionary);
   setButton_->setAutoDefault(false);
   connect(setButton_, &QPushButton::clicked, this, &CImeSetupDialog::ChooseDictionary);
 
@@ -154,7 +155,7 @@ QString CImeSetupDialog::NameOf(int row) const {
 QString CImeSetupDialog::PathTextOf(int row) const {
   if (row < 0 || row >= EntryCount()) return QString();
   const QString& path = entries_[static_cast<std::size_t>(row)].path;
-  return path.isEmpty() ? ui::LoadString(kNoDictionaryString) : path;
+  return path.isEmpty() ? ui::LoadString(charsmith::kStrNoFile) : path;
 }
 
 void CImeSetupDialog::ChooseDictionary() {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/EudcText.h"
 #include "platform/ui/MessageBox.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kMeasureString = 320;   // "字"
-constexpr int kRegisterFailed = 322;  // "%s輸入法登錄失敗。"
 constexpr int kMaxKeysShown = 6;      // twice the keys must fit the reading
 
 QColor StateColour(CRadicalControl::EntryState state, const QPalette& palette) {
@@ -101,7 +100,7 @@ std::string CRadicalControl::LookupReading(const core::InputMethod& method, std:
 
 void CRadicalControl::Layout() {
   const QFontMetrics metrics(font());
-  const QString measure = ui::LoadString(kMeasureString);
+  const QString measure = ui::LoadString(charsmith::kStrMeasuredChar);
   cx_ = std::max(1, metrics.horizontalAdvance(measure.isEmpty() ? QStringLiteral("字") : measure));
   cy_ = std::max(1, metrics.height());
   const int count = InputMethodCount();
@@ -223,7 +222,7 @@ void CRadicalControl::Register() {
     if (core::Succeeded(core::RegisterWord(*entry.method, entry.reading, character_))) {
       entry.state = EntryState::Unchanged;
     } else {
-      ui::ShowMessage(this, kRegisterFailed, entry.name);
+      ui::ShowMessage(this, charsmith::kStrRegisterFailed, entry.name);
       entry.state = EntryState::Failed;
     }
   }

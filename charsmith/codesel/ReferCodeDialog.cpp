@@ -7,19 +7,19 @@
 
 #include <algorithm>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/ReferCodeGrid.h"
 #include "charsmith/codesel/ReferFontDialog.h"
 #include "charsmith/codesel/ReferShapeEdit.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/Fonts.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace {
 
-constexpr int kStandardFaceString = 225;  // "新細明體"
-constexpr int kCodeNotInFont = 227;       // "字碼不在參考字型範圍內。"
 constexpr std::uint16_t kSpace = 0x20;
 
 bool RunFontDialog(QWidget* parent, charsmith::ReferenceFont& font) {
@@ -45,9 +45,9 @@ bool CReferCodeDialog::IsAcceptable(std::uint16_t code, int charSet) {
 }
 
 CReferCodeDialog::CReferCodeDialog(charsmith::ReferenceFont& font, QWidget* parent)
-    : CCodeDialog(kCodeNotInFont, parent), font_(font) {
+    : CCodeDialog(charsmith::kStrCodeNotInFont, parent), font_(font) {
   if (font_.faceName.empty()) {
-    font_.faceName = ui::LoadString(kStandardFaceString).toStdString();
+    font_.faceName = ui::LoadString(charsmith::kStrStandardFace).toStdString();
     font_.charSet = core::kChineseBig5Charset;
   }
   const ui::WaitCursor wait;
@@ -70,11 +70,11 @@ void CReferCodeDialog::BuildControls() {
   CreateFields(du, grid_, shapeEdit_);
 
   fontButton_ = new QPushButton(QStringLiteral("字型(&F)..."), this);
-  fontButton_->setObjectName(QStringLiteral("1001"));
+  ui::SetControlId(fontButton_, charsmith::kIdcReferenceFont);
   fontButton_->setAutoDefault(false);
   connect(fontButton_, &QPushButton::clicked, this, &CReferCodeDialog::ChooseFont);
   fontName_ = new QLabel(this);
-  fontName_->setObjectName(QStringLiteral("1302"));
+  ui::SetControlId(fontName_, charsmith::kIdcReferenceFontName);
   fontName_->setTextFormat(Qt::PlainText);
 
   CreateButtons();

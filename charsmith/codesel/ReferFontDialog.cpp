@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/ReferenceGlyphs.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace codesel {
@@ -79,34 +81,34 @@ CReferFontDialog::~CReferFontDialog() = default;
 
 void CReferFontDialog::BuildControls() {
   const codesel::DialogUnits du(font());
-  auto label = [this](const QString& text, const char* id, QWidget* buddy) {
+  auto label = [this](const QString& text, int id, QWidget* buddy) {
     auto* l = new QLabel(text, this);
-    l->setObjectName(QString::fromLatin1(id));
+    ui::SetControlId(l, id);
     l->setBuddy(buddy);
     return l;
   };
 
   faceList_ = new QListWidget(this);
-  faceList_->setObjectName(QStringLiteral("1136"));
+  ui::SetControlId(faceList_, charsmith::kIdcFontFaceList);
   faceList_->setFixedSize(du.Size(104, 76));
   styleList_ = new QListWidget(this);
-  styleList_->setObjectName(QStringLiteral("1137"));
+  ui::SetControlId(styleList_, charsmith::kIdcFontStyleList);
   styleList_->setFixedSize(du.Size(74, 76));
   sizeBox_ = new QComboBox(this);
-  sizeBox_->setObjectName(QStringLiteral("1138"));
+  ui::SetControlId(sizeBox_, charsmith::kIdcFontSizeBox);
   sizeBox_->setEditable(true);
   sizeBox_->setEditText(QString::number(kPointSize));
-  QLabel* faceLabel = label(QStringLiteral("字型(&F):"), "1088", faceList_);
-  QLabel* styleLabel = label(QStringLiteral("字型樣式(&Y):"), "1089", styleList_);
-  sizeLabel_ = label(QStringLiteral("大小(&S):"), "1090", sizeBox_);
+  QLabel* faceLabel = label(QStringLiteral("字型(&F):"), charsmith::kIdcFontFaceLabel, faceList_);
+  QLabel* styleLabel = label(QStringLiteral("字型樣式(&Y):"), charsmith::kIdcFontStyleLabel, styleList_);
+  sizeLabel_ = label(QStringLiteral("大小(&S):"), charsmith::kIdcFontSizeLabel, sizeBox_);
   // The size is fixed: neither the box nor its label is shown.
   sizeLabel_->hide();
   sizeBox_->hide();
 
   auto* group = new QGroupBox(QStringLiteral("範例"), this);
-  group->setObjectName(QStringLiteral("1073"));
+  ui::SetControlId(group, charsmith::kIdcFontSampleGroup);
   sample_ = new codesel::FontSample(group);
-  sample_->setObjectName(QStringLiteral("1092"));
+  ui::SetControlId(sample_, charsmith::kIdcFontSample);
   sample_->setMinimumSize(du.Size(94, 22));
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(sample_);

@@ -10,16 +10,16 @@
 #include <algorithm>
 #include <array>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/EudcCodeGrid.h"
 #include "charsmith/codesel/RadicalControl.h"
 #include "charsmith/codesel/ShapeEdit.h"
 #include "fontstore/EudcCodeSpace.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace {
-
-constexpr int kCodeNotEudc = 226;  // "字碼不在外字範圍內。"
 
 // The first code of each range, as the range list chooses them.
 constexpr std::array<std::uint16_t, 4> kRangeFirstCode = {0xFA40, 0x8E40, 0x8140, 0xC6A1};
@@ -29,7 +29,7 @@ constexpr std::array<std::uint16_t, 4> kRangeFirstCode = {0xFA40, 0x8E40, 0x8140
 std::uint16_t CSelectCodeDialog::lastCode_ = 0xFA40;
 
 CSelectCodeDialog::CSelectCodeDialog(const QString& faceName, QWidget* parent)
-    : CCodeDialog(kCodeNotEudc, parent), faceName_(faceName) {
+    : CCodeDialog(charsmith::kStrCodeNotEudc, parent), faceName_(faceName) {
   const ui::WaitCursor wait;
   setWindowTitle(QStringLiteral("選擇字碼"));
   setFont(codesel::TemplateFont());
@@ -52,17 +52,17 @@ void CSelectCodeDialog::BuildControls() {
   CreateFields(du, grid_, shapeEdit_);
 
   rangeList_ = new QComboBox(this);
-  rangeList_->setObjectName(QStringLiteral("1201"));
+  ui::SetControlId(rangeList_, charsmith::kIdcRangeList);
   for (const fontstore::EudcRange& range : fontstore::kEudcRanges)
     rangeList_->addItem(QString::fromLatin1(range.label));
   connect(rangeList_, &QComboBox::activated, this, &CSelectCodeDialog::OnRangeChosen);
 
   auto* readings = new QGroupBox(QStringLiteral("輸入法字根"), this);
   radical_ = new CRadicalControl(readings);
-  radical_->setObjectName(QStringLiteral("1501"));
+  ui::SetControlId(radical_, charsmith::kIdcRadical);
   radical_->setFixedSize(du.Size(122, 32));
   registerButton_ = new QPushButton(QStringLiteral("登錄(&E)"), readings);
-  registerButton_->setObjectName(QStringLiteral("1001"));
+  ui::SetControlId(registerButton_, charsmith::kIdcRegisterReading);
   registerButton_->setAutoDefault(false);
   auto* readingsLayout = new QHBoxLayout(readings);
   readingsLayout->addWidget(radical_);

@@ -159,7 +159,7 @@ std::pair<std::string, std::string> RangeFieldTexts(int rangeIndex);
 enum class CodeFieldCheck {
   Incomplete,  // fewer than four characters: nothing happens yet
   Valid,       // an EUDC code: the focus moves on
-  Invalid,     // message 226; the field is emptied
+  Invalid,     // kStrCodeNotEudc; the field is emptied
 };
 CodeFieldCheck CheckCodeField(std::string_view text);
 

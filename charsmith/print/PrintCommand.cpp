@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/print/PrintDialog.h"
 #include "charsmith/print/PrintJob.h"
 #include "charsmith/print/PrinterChoice.h"
@@ -10,12 +11,6 @@
 #include "platform/ui/StringTable.h"
 
 namespace charsmith {
-namespace {
-
-constexpr int kDefaultEudcName = 211;  // "(預設外字)"
-
-}  // namespace
-
 void RunPrintCommand(QWidget* frame, fontstore::EudcFontDocument& document, QPrinter& printer,
                      const std::function<int(QDialog&)>& runDialog) {
   CPrintDialog dialog(PrinterDeviceName(printer), PrinterPort(printer), frame);
@@ -25,7 +20,7 @@ void RunPrintCommand(QWidget* frame, fontstore::EudcFontDocument& document, QPri
     return;
   }
   const QString fontName = QString::fromStdString(
-      PrintedFontName(document.FaceName(), ui::LoadString(kDefaultEudcName).toStdString()));
+      PrintedFontName(document.FaceName(), ui::LoadString(kStrDefaultEudc).toStdString()));
   PrintCodeTables(frame, printer, dialog.Settings(),
                   {QString::fromStdString(document.DisplayFaceName()), fontName,
                    QString::fromStdString(document.FilePath())});

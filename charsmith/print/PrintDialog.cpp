@@ -12,18 +12,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/HexCodeEdit.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 
 namespace charsmith {
-namespace {
-
-constexpr int kCodeNotEudc = 226;  // "字碼不在外字範圍內。"
-
-}  // namespace
-
 std::vector<PrintInputMethod> PrintableInputMethods() {
   std::vector<PrintInputMethod> methods;
   for (const core::InputMethod& method : core::TableInputMethods()) {
@@ -49,8 +45,8 @@ CPrintDialog::CPrintDialog(const QString& deviceName, const QString& port, QWidg
 
 void CPrintDialog::BuildControls(const QString& deviceName, const QString& port) {
   const codesel::DialogUnits du(font());
-  auto named = [](QWidget* widget, const char* id) {
-    widget->setObjectName(QString::fromLatin1(id));
+  auto named = [](QWidget* widget, int id) {
+    ui::SetControlId(widget, id);
     return widget;
   };
   auto label = [this](const QString& text, QWidget* buddy = nullptr) {
@@ -60,9 +56,9 @@ void CPrintDialog::BuildControls(const QString& deviceName, const QString& port)
   };
 
   device_ = new QLabel(deviceName, this);
-  named(device_, "1301");
+  named(device_, kIdcPrintDevice);
   port_ = new QLabel(port, this);
-  named(port_, "1302");
+  named(port_, kIdcPrintPort);
   port_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* printer = new QFrame(this);
   printer->setFrameShape(QFrame::StyledPanel);
@@ -75,22 +71,22 @@ void CPrintDialog::BuildControls(const QString& deviceName, const QString& port)
   device_->setMinimumWidth(du.X(150));
 
   all_ = new QRadioButton(QStringLiteral("全部(&A)"), this);
-  named(all_, "1601");
+  named(all_, kIdcPrintAll);
   range_ = new QRadioButton(QStringLiteral("字碼(&D)"), this);
-  named(range_, "1602");
+  named(range_, kIdcPrintRange);
   connect(range_, &QRadioButton::clicked, this, [this] { first_->setFocus(Qt::OtherFocusReason); });
 
   first_ = new CHexCodeEdit(this);
-  named(first_, "1401");
+  named(first_, kIdcPrintFirst);
   last_ = new CHexCodeEdit(this);
-  named(last_, "1402");
+  named(last_, kIdcPrintLast);
   for (CHexCodeEdit* field : {first_, last_}) {
     field->setFixedSize(du.Size(32, 12));
     field->installEventFilter(this);
   }
 
   rangeList_ = new QComboBox(this);
-  named(rangeList_, "1201");
+  named(rangeList_, kIdcPrintRangeList);
   for (const fontstore::EudcRange& range : fontstore::kEudcRanges)
     rangeList_->addItem(QString::fromLatin1(range.label));
   connect(rangeList_, &QComboBox::activated, this, &CPrintDialog::OnRangeChosen);
@@ -115,7 +111,7 @@ void CPrintDialog::BuildControls(const QString& deviceName, const QString& port)
   codesLayout->addLayout(rangeRow, 2, 1, 1, 4);
 
   methodList_ = new QListWidget(this);
-  named(methodList_, "1101");
+  named(methodList_, kIdcPrintMethodList);
   methodList_->setFixedSize(du.Size(64, 40));
   auto* methods = new QVBoxLayout;
   methods->addWidget(label(QStringLiteral("標註輸入法字根"), methodList_));
@@ -171,7 +167,7 @@ void CPrintDialog::OnCodeEdited(CHexCodeEdit* field, QWidget* next) {
       next->setFocus(Qt::OtherFocusReason);
       return;
     case CodeFieldCheck::Invalid:
-      ui::ShowMessage(this, kCodeNotEudc);
+      ui::ShowMessage(this, kStrCodeNotEudc);
       field->clear();
       return;
   }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/print/PrintStatusDialog.h"
 #include "charsmith/print/PrinterChoice.h"
 #include "fontstore/EudcCodeSpace.h"
@@ -22,13 +23,6 @@
 
 namespace charsmith {
 namespace {
-
-constexpr int kStartFailed = 230;  // "無法啟動列印工作。"
-constexpr int kFontLabel = 212;    // "字型："
-constexpr int kFileLabel = 213;    // "外字檔案："
-constexpr int kLabelFace = 225;    // "新細明體"
-constexpr int kMeasuredText = 320; // "字"
-constexpr int kCodeHeading = 321;  // "內碼"
 
 TextExtent ExtentOf(const QFont& font, QPaintDevice& device, const QString& text) {
   const QFontMetrics metrics(font, &device);
@@ -96,17 +90,17 @@ std::optional<CodeTablePages> CodeTablePages::Prepare(QPaintDevice& device,
   const int dpi = geometry.logPixelsY;
   pages.glyphFace_.SetFace(texts.glyphFace, PointsToPixels(settings.glyphPointSize, dpi));
   pages.labelFont_ = QFont(QString::fromStdString(
-      core::ResolveFaceName(ui::LoadString(kLabelFace).toStdString())));
+      core::ResolveFaceName(ui::LoadString(kStrStandardFace).toStdString())));
   pages.labelFont_.setPixelSize(std::max(1, PointsToPixels(settings.labelPointSize, dpi)));
   pages.labelAscent_ = QFontMetricsF(pages.labelFont_, &device).ascent();
 
-  const QString header1 = ui::LoadString(kFontLabel) + texts.fontName;
-  const QString header2 = ui::LoadString(kFileLabel) + texts.filePath;
+  const QString header1 = ui::LoadString(kStrFontLabel) + texts.fontName;
+  const QString header2 = ui::LoadString(kStrFileLabel) + texts.filePath;
   pages.texts_.header1 = header1.toStdString();
   pages.texts_.header2 = header2.toStdString();
-  pages.texts_.codeHeading = ui::LoadString(kCodeHeading).toStdString();
+  pages.texts_.codeHeading = ui::LoadString(kStrCodeHeading).toStdString();
 
-  const QString measured = ui::LoadString(kMeasuredText);
+  const QString measured = ui::LoadString(kStrMeasuredChar);
   PageMeasures measures;
   measures.glyph = ExtentOf(pages.glyphFace_.Font(), device, measured);
   measures.label = ExtentOf(pages.labelFont_, device, measured);
@@ -172,7 +166,7 @@ PrintOutcome PrintCodeTables(QWidget* owner, QPrinter& printer, const PrintSetti
   if ((PrintsToFile(printer) && !pdf.Open(printer)) || !painter.begin(&printer)) {
     pdf.Discard();
     status.hide();
-    ui::ShowMessage(owner, kStartFailed);
+    ui::ShowMessage(owner, kStrPrintFailed);
     return PrintOutcome::StartFailed;
   }
 
@@ -203,7 +197,7 @@ PrintOutcome PrintCodeTables(QWidget* owner, QPrinter& printer, const PrintSetti
     if (outcome != PrintOutcome::Printed) {
       pdf.Discard();
     } else if (!pdf.Commit()) {
-      ui::ShowMessage(owner, kStartFailed);
+      ui::ShowMessage(owner, kStrPrintFailed);
       outcome = PrintOutcome::Failed;
     }
   }

@@ -60,7 +60,7 @@ int PointsToPixels(int points, int dpi);
 enum class PrintOutcome {
   Printed,
   NotPrinted,   // no printer, or no room on the page for a cell
-  StartFailed,  // the document could not be started (message 230 shown)
+  StartFailed,  // the document could not be started (kStrPrintFailed shown)
   Cancelled,    // the person cancelled; nothing is kept
   Failed,       // a page could not be printed; nothing is kept
 };

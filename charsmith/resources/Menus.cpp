@@ -10,63 +10,64 @@ namespace {
 using ui::kSeparator;
 
 constexpr ui::CommandText kCommandTexts[] = {
-    {32768, "關聯(&O)..."},
-    {32769, "選擇字碼(&M)...\tCtrl+O"},
-    {32770, "參考字型(&R)...\tCtrl+R"},
-    {32771, "載入影像(&L)...\tCtrl+L"},
-    {57603, "儲存(&S)\tCtrl+S"},
-    {57602, "關閉(&C)"},
-    {57607, "列印(&P)...\tCtrl+P"},
-    {57606, "列印設定..."},
-    {32772, "輸入法設定..."},
-    {57665, "結束(&X)"},
-    {57643, "復原(&U)\tCtrl+Z"},
-    {57635, "剪下(&T)\tCtrl+X"},
-    {57634, "複製(&C)\tCtrl+C"},
-    {57637, "貼上去(&P)\tCtrl+V"},
-    {57632, "刪除(&D)\tDel"},
-    {32774, "水平移動(&H)"},
-    {32775, "垂直移動(&V)"},
-    {32776, "自由移動(&R)"},
-    {32777, "全視模式(&F)"},
-    {32778, "1 : 1"},
-    {32779, "重畫"},
-    {32781, "水平翻轉"},
-    {32782, "垂直翻轉"},
-    {32783, "旋轉 90 度"},
-    {32784, "旋轉 180 度"},
-    {32785, "旋轉 270 度"},
-    {32773, "描邊(&T)"},
-    {59392, "工具列"},
-    {59393, "狀態列"},
-    {57650, "重疊顯示(&C)"},
-    {57652, "非重疊顯示(&T)"},
-    {57649, "排列圖示(&I)"},
-    {32780, "關閉所有視窗(&A)"},
-    {57664, "關於(&A)"},
+    {kCmdAssociate, "關聯(&O)..."},
+    {kCmdSelectCode, "選擇字碼(&M)...\tCtrl+O"},
+    {kCmdReference, "參考字型(&R)...\tCtrl+R"},
+    {kCmdLoadImage, "載入影像(&L)...\tCtrl+L"},
+    {kCmdSave, "儲存(&S)\tCtrl+S"},
+    {kCmdClose, "關閉(&C)"},
+    {kCmdPrint, "列印(&P)...\tCtrl+P"},
+    {kCmdPrintSetup, "列印設定..."},
+    {kCmdImeSetup, "輸入法設定..."},
+    {kCmdExit, "結束(&X)"},
+    {kCmdUndo, "復原(&U)\tCtrl+Z"},
+    {kCmdCut, "剪下(&T)\tCtrl+X"},
+    {kCmdCopy, "複製(&C)\tCtrl+C"},
+    {kCmdPaste, "貼上去(&P)\tCtrl+V"},
+    {kCmdDelete, "刪除(&D)\tDel"},
+    {kCmdMoveHorizontal, "水平移動(&H)"},
+    {kCmdMoveVertical, "垂直移動(&V)"},
+    {kCmdMoveFree, "自由移動(&R)"},
+    {kCmdFullView, "全視模式(&F)"},
+    {kCmdOneToOne, "1 : 1"},
+    {kCmdRedraw, "重畫"},
+    {kCmdFlipHorizontal, "水平翻轉"},
+    {kCmdFlipVertical, "垂直翻轉"},
+    {kCmdRotate90, "旋轉 90 度"},
+    {kCmdRotate180, "旋轉 180 度"},
+    {kCmdRotate270, "旋轉 270 度"},
+    {kCmdTrace, "描邊(&T)"},
+    {kCmdExactTrace, "精確描邊"},
+    {kCmdToolbar, "工具列"},
+    {kCmdStatusBar, "狀態列"},
+    {kCmdCascade, "重疊顯示(&C)"},
+    {kCmdTile, "非重疊顯示(&T)"},
+    {kCmdArrangeIcons, "排列圖示(&I)"},
+    {kCmdCloseAll, "關閉所有視窗(&A)"},
+    {kCmdAbout, "關於(&A)"},
     // The tools have no menu items; their buttons' texts are the tool tips.
-    {32786, "選取"},
-    {32787, "節點編輯"},
-    {32788, "切斷．融合"},
-    {32789, "放大"},
-    {32790, "縮小"},
+    {kCmdToolSelect, "選取"},
+    {kCmdToolNodeEdit, "節點編輯"},
+    {kCmdToolCutFuse, "切斷．融合"},
+    {kCmdToolZoomIn, "放大"},
+    {kCmdToolZoomOut, "縮小"},
 };
 
 // Frame, no child window.
-constexpr int kFrameFile[] = {32768, kSeparator, 32769, 32770, 32771, kSeparator,
-                              57607, 57606, 32772, kSeparator, 57665};
-constexpr int kFrameWindow[] = {59392, 59393};
-constexpr int kHelp[] = {57664};
+constexpr int kFrameFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode, kCmdReference, kCmdLoadImage, kSeparator,
+                              kCmdPrint, kCmdPrintSetup, kCmdImeSetup, kSeparator, kCmdExit};
+constexpr int kFrameWindow[] = {kCmdToolbar, kCmdStatusBar};
+constexpr int kHelp[] = {kCmdAbout};
 constexpr ui::PopupMenu kFramePopups[] = {
     {"檔案(&F)", kFrameFile}, {"視窗(&W)", kFrameWindow}, {"說明(&H)", kHelp}};
 
 // Editor window.
-constexpr int kEditorFile[] = {32768, kSeparator, 32769, 32770, 32771, 57603, 57602, kSeparator,
-                               57607, 57606, 32772, kSeparator, 57665};
-constexpr int kEditorEdit[] = {57643, kSeparator, 57635, 57634, 57637, 57632, kSeparator,
-                               32774, 32775, 32776, kSeparator, 32777, 32778, kSeparator, 32779};
-constexpr int kEffects[] = {32781, 32782, 32783, 32784, 32785};
-constexpr int kChildWindow[] = {59392, 59393, kSeparator, 57650, 57652, 57649, 32780};
+constexpr int kEditorFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdSave, kCmdClose, kSeparator,
+                               kCmdPrint, kCmdPrintSetup, kCmdImeSetup, kSeparator, kCmdExit};
+constexpr int kEditorEdit[] = {kCmdUndo, kSeparator, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kSeparator,
+                               kCmdMoveHorizontal, kCmdMoveVertical, kCmdMoveFree, kSeparator, kCmdFullView, kCmdOneToOne, kSeparator, kCmdRedraw};
+constexpr int kEffects[] = {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270};
+constexpr int kChildWindow[] = {kCmdToolbar, kCmdStatusBar, kSeparator, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll};
 constexpr ui::PopupMenu kEditorPopups[] = {{"檔案(&F)", kEditorFile},
                                            {"編輯(&E)", kEditorEdit},
                                            {"效果(&T)", kEffects},
@@ -74,14 +75,14 @@ constexpr ui::PopupMenu kEditorPopups[] = {{"檔案(&F)", kEditorFile},
                                            {"說明(&H)", kHelp}};
 
 // Reference window and image window.
-constexpr int kViewerFile[] = {32768, kSeparator, 32769, 32770, 32771, 57602, kSeparator,
-                               57607, 57606, 32772, kSeparator, 57665};
-constexpr int kReferenceEdit[] = {57634, kSeparator, 32777, 32778, kSeparator, 32779};
+constexpr int kViewerFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, kSeparator,
+                               kCmdPrint, kCmdPrintSetup, kCmdImeSetup, kSeparator, kCmdExit};
+constexpr int kReferenceEdit[] = {kCmdCopy, kSeparator, kCmdFullView, kCmdOneToOne, kSeparator, kCmdRedraw};
 constexpr ui::PopupMenu kReferencePopups[] = {{"檔案(&F)", kViewerFile},
                                               {"編輯(&E)", kReferenceEdit},
                                               {"視窗(&W)", kChildWindow},
                                               {"說明(&H)", kHelp}};
-constexpr int kImageEdit[] = {57634, kSeparator, 32773};
+constexpr int kImageEdit[] = {kCmdCopy, kSeparator, kCmdTrace, kCmdExactTrace};
 constexpr ui::PopupMenu kImagePopups[] = {{"檔案(&F)", kViewerFile},
                                           {"編輯(&E)", kImageEdit},
                                           {"視窗(&W)", kChildWindow},
@@ -96,18 +97,18 @@ const ui::MenuResource kMenus[] = {
 
 // The print command shows Ctrl+P in its text but has no key.
 const ui::Accelerator kAccelerators[] = {
-    {Qt::CTRL | Qt::Key_C, 57634}, {Qt::CTRL | Qt::Key_L, 32771}, {Qt::CTRL | Qt::Key_O, 32769},
-    {Qt::CTRL | Qt::Key_R, 32770}, {Qt::CTRL | Qt::Key_S, 57603}, {Qt::CTRL | Qt::Key_V, 57637},
-    {QKeyCombination(Qt::Key_Delete), 57632}, {Qt::CTRL | Qt::Key_X, 57635},
-    {Qt::CTRL | Qt::Key_Z, 57643},
+    {Qt::CTRL | Qt::Key_C, kCmdCopy}, {Qt::CTRL | Qt::Key_L, kCmdLoadImage}, {Qt::CTRL | Qt::Key_O, kCmdSelectCode},
+    {Qt::CTRL | Qt::Key_R, kCmdReference}, {Qt::CTRL | Qt::Key_S, kCmdSave}, {Qt::CTRL | Qt::Key_V, kCmdPaste},
+    {QKeyCombination(Qt::Key_Delete), kCmdDelete}, {Qt::CTRL | Qt::Key_X, kCmdCut},
+    {Qt::CTRL | Qt::Key_Z, kCmdUndo},
 };
-const ui::AcceleratorTable kAcceleratorTable{128, kAccelerators};
+const ui::AcceleratorTable kAcceleratorTable{kAcceleratorsId, kAccelerators};
 
-constexpr int kToolbarButtons[] = {32786, 32787, 32788, 32789, 32790, kSeparator,
-                                   57635, 57634, 57637, 57643, kSeparator,
-                                   32781, 32782, 32783, 32784, 32785, kSeparator,
-                                   57664};
-const ui::ToolbarResource kToolbar{128, QSize(16, 15), kToolbarButtons};
+constexpr int kToolbarButtons[] = {kCmdToolSelect, kCmdToolNodeEdit, kCmdToolCutFuse, kCmdToolZoomIn, kCmdToolZoomOut, kSeparator,
+                                   kCmdCut, kCmdCopy, kCmdPaste, kCmdUndo, kSeparator,
+                                   kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270, kSeparator,
+                                   kCmdAbout};
+const ui::ToolbarResource kToolbar{kToolbarId, QSize(16, 15), kToolbarButtons};
 
 QPixmap Picture(const QString& name) {
   return QPixmap(QStringLiteral(":/charsmith/icons/%1.xpm").arg(name));
@@ -133,12 +134,12 @@ QIcon ToolbarIcon(int command) {
 QIcon WindowIcon(int id) { return QIcon(Picture(QStringLiteral("icon_%1").arg(id))); }
 
 QIcon EffectMenuIcon(int command) {
-  if (command < 32781 || command > 32785) return QIcon();
-  const int k = command - 32781;
+  if (command < kCmdFlipHorizontal || command > kCmdRotate270) return QIcon();
+  const int k = command - kCmdFlipHorizontal;
   QIcon icon;
-  icon.addPixmap(Picture(QStringLiteral("icon_%1").arg(133 + 2 * k)), QIcon::Normal);
-  icon.addPixmap(Picture(QStringLiteral("icon_%1").arg(133 + 2 * k)), QIcon::Active);
-  icon.addPixmap(Picture(QStringLiteral("icon_%1").arg(134 + 2 * k)), QIcon::Disabled);
+  icon.addPixmap(Picture(QStringLiteral("icon_%1").arg(kFirstEffectIcon + 2 * k)), QIcon::Normal);
+  icon.addPixmap(Picture(QStringLiteral("icon_%1").arg(kFirstEffectIcon + 2 * k)), QIcon::Active);
+  icon.addPixmap(Picture(QStringLiteral("icon_%1").arg(kFirstEffectIcon + 1 + 2 * k)), QIcon::Disabled);
   return icon;
 }
 

@@ -1,86 +1,104 @@
 #include "charsmith/resources/Strings.h"
 
+#include <string>
+
+#include "charsmith/resources/ResourceIds.h"
+#include "fontstore/StoreError.h"
 #include "platform/ui/StringTable.h"
 
 namespace charsmith {
 namespace {
 
 constexpr ui::StringEntry kStrings[] = {
-    {128, "Kestrane"},
-    {200, "外字 - "},
-    {201, "參考 - "},
-    {202, "影像 - "},
-    {203, "工具列"},
-    {204, "Bitmap files (*.BMP)|*.bmp|PCX files (*.PCX)|*.pcx||"},
-    {205, "Eudc Font (*.tte)|*.tte||"},
-    {206, "tte"},
-    {207, "*.tte"},
-    {208, "外字碼%s已經被修改過，您是否需要儲存？"},
-    {209, "選擇外字檔案"},
-    {210, "沒有對應"},
-    {211, "(預設外字)"},
-    {212, "字型："},
-    {213, "外字檔案："},
-    {214, "關於 Kestrane#"},
-    {215, "Kestrane 外字編輯程式 0.1\nEUDC suite (charsmith)"},
-    {216, "記憶體不足無法完成這項功能。"},
-    {217, "無法載入彩色影像檔案。"},
-    {218, "切斷．融合只能作用在直線節點上。"},
-    {219, "切斷．融合無法作用在相鄰的節點上。"},
-    {220, "切斷．融合無法完成因為發生線段相交。"},
-    {221, "無法暫停視窗系統的外字處理功能。可能有其它的外字工具正在執行中，請先將其關閉後在再重新執行Kestrane。如果仍然無效，則需要重新啟動您的電腦。"},
-    {222, "這不是一個正確的外字檔案。"},
-    {223, "建立外字檔案%s失敗。"},
-    {224, "外字檔案%s設定了唯讀屬性無法更改其內容。"},
-    {225, "新細明體"},
-    {226, "字碼不在外字範圍內。"},
-    {227, "字碼不在參考字型範圍內。"},
-    {228, "到 %s"},
-    {229, "第 %u 頁"},
-    {230, "無法啟動列印工作。"},
-    {320, "字"},
-    {321, "內碼"},
-    {322, "%s輸入法登錄失敗。"},
+    {kStrAppTitle, "Kestrane"},
+    {kStrEditorTitle, "外字 - "},
+    {kStrReferenceTitle, "參考 - "},
+    {kStrImageTitle, "影像 - "},
+    {kStrToolbarTitle, "工具列"},
+    {kStrImageFilter, "Bitmap files (*.BMP)|*.bmp|PCX files (*.PCX)|*.pcx||"},
+    {kStrEudcFilter, "Eudc Font (*.tte)|*.tte||"},
+    {kStrEudcExtension, "tte"},
+    {kStrEudcPattern, "*.tte"},
+    {kStrSaveChanges, "外字碼%s已經被修改過，您是否需要儲存？"},
+    {kStrChooseEudcFile, "選擇外字檔案"},
+    {kStrNoFile, "沒有對應"},
+    {kStrDefaultEudc, "(預設外字)"},
+    {kStrFontLabel, "字型："},
+    {kStrFileLabel, "外字檔案："},
+    {kStrAboutTitle, "關於 Kestrane#"},
+    {kStrAboutText, "Kestrane 外字編輯程式 0.1\nEUDC suite (charsmith)"},
+    {kStrNotMonochrome, "無法載入彩色影像檔案。"},
+    {kStrNotOnCurve, "切斷．融合只能作用在直線節點上。"},
+    {kStrAdjacentNodes, "切斷．融合無法作用在相鄰的節點上。"},
+    {kStrBridgesCross, "切斷．融合無法完成因為發生線段相交。"},
+    {kStrNotEudcFile, "這不是一個正確的外字檔案。"},
+    {kStrCannotCreate, "建立外字檔案%s失敗。"},
+    {kStrReadOnly, "外字檔案%s設定了唯讀屬性無法更改其內容。"},
+    {kStrStandardFace, "新細明體"},
+    {kStrCodeNotEudc, "字碼不在外字範圍內。"},
+    {kStrCodeNotInFont, "字碼不在參考字型範圍內。"},
+    {kStrPrintPort, "到 %s"},
+    {kStrPrintPage, "第 %u 頁"},
+    {kStrPrintFailed, "無法啟動列印工作。"},
+    {kStrMeasuredChar, "字"},
+    {kStrCodeHeading, "內碼"},
+    {kStrRegisterFailed, "%s輸入法登錄失敗。"},
 
     // Commands: the prompt, a line break, the tool tip.
-    {32768, "選擇要編輯的外字檔案\n關聯"},
-    {32769, "選擇要編輯的外字字碼\n選擇字碼"},
-    {32770, "開啟參考字型的字形\n參考字型"},
-    {32771, "載入掃描影像以描邊\n載入影像"},
-    {32772, "設定輸入法的外字字典\n輸入法設定"},
-    {32773, "描出影像的外框\n描邊"},
-    {32774, "只能水平移動\n水平移動"},
-    {32775, "只能垂直移動\n垂直移動"},
-    {32776, "可以自由移動\n自由移動"},
-    {32777, "顯示整個字框\n全視模式"},
-    {32778, "以一比一顯示\n1 : 1"},
-    {32779, "重畫視窗\n重畫"},
-    {32780, "關閉所有視窗\n關閉所有視窗"},
-    {32781, "左右翻轉選取的外框\n水平翻轉"},
-    {32782, "上下翻轉選取的外框\n垂直翻轉"},
-    {32783, "將選取的外框旋轉 90 度\n旋轉 90 度"},
-    {32784, "將選取的外框旋轉 180 度\n旋轉 180 度"},
-    {32785, "將選取的外框旋轉 270 度\n旋轉 270 度"},
-    {32786, "選取外框\n選取"},
-    {32787, "編輯外框的節點\n節點編輯"},
-    {32788, "切斷或融合外框\n切斷．融合"},
-    {32789, "放大顯示\n放大"},
-    {32790, "縮小顯示\n縮小"},
-    {57602, "關閉這個視窗\n關閉"},
-    {57603, "將外字存入外字檔案\n儲存"},
-    {57606, "變更印表機設定\n列印設定"},
-    {57607, "列印外字碼表\n列印"},
-    {57632, "刪除選取的外框\n刪除"},
-    {57634, "複製選取的外框\n複製"},
-    {57635, "剪下選取的外框\n剪下"},
-    {57637, "貼上剪貼簿的外框\n貼上去"},
-    {57643, "復原上一個動作\n復原"},
-    {57664, "顯示程式資訊\n關於"},
-    {57665, "結束程式\n結束"},
+    {kCmdAssociate, "選擇要編輯的外字檔案\n關聯"},
+    {kCmdSelectCode, "選擇要編輯的外字字碼\n選擇字碼"},
+    {kCmdReference, "開啟參考字型的字形\n參考字型"},
+    {kCmdLoadImage, "載入掃描影像以描邊\n載入影像"},
+    {kCmdImeSetup, "設定輸入法的外字字典\n輸入法設定"},
+    {kCmdTrace, "描出影像的外框\n描邊"},
+    {kCmdExactTrace, "描邊時沿像素邊緣貼合墨跡\n精確描邊"},
+    {kCmdMoveHorizontal, "只能水平移動\n水平移動"},
+    {kCmdMoveVertical, "只能垂直移動\n垂直移動"},
+    {kCmdMoveFree, "可以自由移動\n自由移動"},
+    {kCmdFullView, "顯示整個字框\n全視模式"},
+    {kCmdOneToOne, "以一比一顯示\n1 : 1"},
+    {kCmdRedraw, "重畫視窗\n重畫"},
+    {kCmdCloseAll, "關閉所有視窗\n關閉所有視窗"},
+    {kCmdFlipHorizontal, "左右翻轉選取的外框\n水平翻轉"},
+    {kCmdFlipVertical, "上下翻轉選取的外框\n垂直翻轉"},
+    {kCmdRotate90, "將選取的外框旋轉 90 度\n旋轉 90 度"},
+    {kCmdRotate180, "將選取的外框旋轉 180 度\n旋轉 180 度"},
+    {kCmdRotate270, "將選取的外框旋轉 270 度\n旋轉 270 度"},
+    {kCmdToolSelect, "選取外框\n選取"},
+    {kCmdToolNodeEdit, "編輯外框的節點\n節點編輯"},
+    {kCmdToolCutFuse, "切斷或融合外框\n切斷．融合"},
+    {kCmdToolZoomIn, "放大顯示\n放大"},
+    {kCmdToolZoomOut, "縮小顯示\n縮小"},
+    {kCmdClose, "關閉這個視窗\n關閉"},
+    {kCmdSave, "將外字存入外字檔案\n儲存"},
+    {kCmdPrintSetup, "變更印表機設定\n列印設定"},
+    {kCmdPrint, "列印外字碼表\n列印"},
+    {kCmdDelete, "刪除選取的外框\n刪除"},
+    {kCmdCopy, "複製選取的外框\n複製"},
+    {kCmdCut, "剪下選取的外框\n剪下"},
+    {kCmdPaste, "貼上剪貼簿的外框\n貼上去"},
+    {kCmdUndo, "復原上一個動作\n復原"},
+    {kCmdAbout, "顯示程式資訊\n關於"},
+    {kCmdExit, "結束程式\n結束"},
 };
+
+// The messages the font store also reports are worded once, there.
+void RegisterStoreMessages() {
+  using fontstore::StoreError;
+  const std::string outOfMemory = fontstore::StoreErrorText(StoreError::OutOfMemory);
+  const std::string cannotSuspend = fontstore::StoreErrorText(StoreError::CannotSuspend);
+  const ui::StringEntry entries[] = {
+      {kStrOutOfMemory, outOfMemory.c_str()},
+      {kStrCannotSuspend, cannotSuspend.c_str()},
+  };
+  ui::RegisterStrings(entries);
+}
 
 }  // namespace
 
-void RegisterCharsmithStrings() { ui::RegisterStrings(kStrings); }
+void RegisterCharsmithStrings() {
+  ui::RegisterStrings(kStrings);
+  RegisterStoreMessages();
+}
 
 }  // namespace charsmith

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charsmith/refer/ReferenceOutline.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "fontstore/EudcFontDocument.h"
 #include "outline/Edit.h"
 #include "outline/EmGeometry.h"
@@ -24,17 +25,23 @@ namespace charsmith {
 
 class CGlyphWnd;
 
-// The mouse tools (tool bar commands).
-inline constexpr int kToolSelect = 32786;
-inline constexpr int kToolNodeEdit = 32787;
-inline constexpr int kToolCutFuse = 32788;
-inline constexpr int kToolZoomIn = 32789;
-inline constexpr int kToolZoomOut = 32790;
+// The mouse tools, in the order of their tool bar commands.
+enum class MouseTool { Select, NodeEdit, CutFuse, ZoomIn, ZoomOut };
+
+inline constexpr int ToolCommand(MouseTool tool) { return kCmdToolSelect + static_cast<int>(tool); }
+// The tool of a command in kCmdToolSelect ... kCmdToolZoomOut.
+inline constexpr MouseTool ToolOfCommand(int command) {
+  return static_cast<MouseTool>(command - kCmdToolSelect);
+}
+
+// What a press with the select tool drags.
+enum class DragKind { RubberBand, Move, Resize };
 
 // A button drag of a glyph window, in working units.
 struct DragState {
   bool busy = false;
-  int kind = 0;  // 0 rubber band, 1 move, 2 ... 9 handle
+  DragKind kind = DragKind::RubberBand;
+  int handle = 0;  // with Resize: the handle dragged, outline::kHandleLowerLeft ... kHandleUpperRight
   bool moved = false;
   outline::PolyPoint anchor;
   outline::PolyPoint current;
@@ -51,9 +58,12 @@ struct AppState {
   std::vector<QPoint> polyline;
   std::vector<QPoint> devicePoints;  // the same mapped to pixels
   outline::SelectionState selection;
-  int currentTool = kToolSelect;
+  MouseTool currentTool = MouseTool::Select;
   // The tool of the reference windows, apart from the editor's.
-  int referenceTool = kToolSelect;
+  MouseTool referenceTool = MouseTool::Select;
+  // Image windows trace along the pixel sides (精確描邊) rather than through
+  // the boundary pixels' centres; one setting for all of them.
+  bool exactTrace = false;
   // The font the reference command opens characters of; the reference-code
   // dialog edits it.
   ReferenceFont referenceFont;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/resources/Strings.h"
 #include "charsmith/shell/MainFrame.h"
 #include "platform/ui/MessageBox.h"
@@ -33,7 +34,7 @@ bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_Q
 
 void InitialiseResources() {
   RegisterCharsmithStrings();
-  ui::SetMessageBoxTitle(ui::LoadString(128));
+  ui::SetMessageBoxTitle(ui::LoadString(kStrAppTitle));
 }
 
 std::unique_ptr<CMainFrame> StartFrame() {
@@ -41,14 +42,14 @@ std::unique_ptr<CMainFrame> StartFrame() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
   frame->show();
   CMainFrame* raw = frame.get();
-  QTimer::singleShot(0, raw, [raw] { raw->Execute(32768); });
+  QTimer::singleShot(0, raw, [raw] { raw->Execute(kCmdAssociate); });
   return frame;
 }
 
 int RunCharsmith(int argc, char** argv) {
   QApplication app(argc, argv);
   InitialiseResources();
-  ui::SingleInstance instance(ui::LoadString(128));
+  ui::SingleInstance instance(ui::LoadString(kStrAppTitle));
   if (instance.HandOverToRunningCopy()) return 0;
   std::unique_ptr<CMainFrame> frame = StartFrame();
   QObject::connect(&instance, &ui::SingleInstance::RaiseRequested, frame.get(),

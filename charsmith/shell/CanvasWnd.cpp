@@ -42,6 +42,22 @@ void CCanvasWnd::ShowBars(bool horizontal, bool vertical) {
   LayoutBars();
 }
 
+void CCanvasWnd::TakeDefaultSize(QSize defaultSize) {
+  if (QMdiSubWindow* sub = SubWindow()) sub->resize(defaultSize);
+}
+
+QSize CCanvasWnd::FitBars(const std::function<QSize(QSize client)>& barMaxima) {
+  QSize client = size();  // as if no scroll bar were shown
+  for (int pass = 0; pass < 2; ++pass) {
+    const QSize maxima = barMaxima(client);
+    vbar_->setRange(0, std::max(0, maxima.height()));
+    hbar_->setRange(0, std::max(0, maxima.width()));
+    ShowBars(maxima.width() > 0, maxima.height() > 0);
+    client = canvas_->size();
+  }
+  return client;
+}
+
 void CCanvasWnd::LayoutBars() {
   const int vbw = vbar_->sizeHint().width();
   const int hbh = hbar_->sizeHint().height();

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "charsmith/shell/MdiChild.h"
 
 class QMdiSubWindow;
@@ -38,6 +40,18 @@ class CCanvasWnd : public QWidget, public CMdiChild {
   // The MDI frame around this window, once it has one.
   QMdiSubWindow* SubWindow() const;
 
+  // Sizes the window once its MDI frame exists, from the system's default
+  // size for a new child; the frame takes the default as it is unless a
+  // kind of window sizes itself.
+  virtual void TakeDefaultSize(QSize defaultSize);
+  // The window has its place in the MDI area.
+  virtual void Placed() {}
+
+ signals:
+  // Something the enabled and checked states of commands depend on changed
+  // outside a command (a mouse tool ended, the clipboard was read).
+  void CommandStateChanged();
+
  protected:
   explicit CCanvasWnd(QWidget* parent);
 
@@ -47,6 +61,11 @@ class CCanvasWnd : public QWidget, public CMdiChild {
   virtual void PaintCanvas(QPaintEvent* event) = 0;
   // Shows the bars asked for and gives the canvas the rest of the window.
   void ShowBars(bool horizontal, bool vertical);
+  // Sets the bars' maxima for the window's size and shows the bars that
+  // are needed: barMaxima(client) gives the maxima for a client of that
+  // size. Twice, since showing one bar may make the other necessary.
+  // Returns the client left beside the bars.
+  QSize FitBars(const std::function<QSize(QSize client)>& barMaxima);
   // Brings the bars and the view up to date with the window's size; called
   // on every resize but while the window is minimised.
   virtual void UpdateScrollState() = 0;

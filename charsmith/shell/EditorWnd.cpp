@@ -22,12 +22,32 @@ namespace {
 
 QString CodeText(std::uint16_t code) { return QString::fromStdString(fontstore::FormatCodeHex(code)); }
 
+struct EffectCommand {
+  int command;
+  outline::TransformCommand transform;
+};
+constexpr EffectCommand kEffects[] = {
+    {kCmdFlipHorizontal, outline::kMirrorLeftRight}, {kCmdFlipVertical, outline::kMirrorTopBottom},
+    {kCmdRotate90, outline::kRotate90},              {kCmdRotate180, outline::kRotate180},
+    {kCmdRotate270, outline::kRotate270},
+};
+
+// The message that tells why a cut or fusion did not happen.
+int CutFuseMessage(int outcome) {
+  switch (outcome) {
+    case outline::kMsgNotOnCurve: return kStrNotOnCurve;
+    case outline::kMsgAdjacentNodes: return kStrAdjacentNodes;
+    case outline::kMsgBridgesCross: return kStrBridgesCross;
+    default: return kStrOutOfMemory;
+  }
+}
+
 }  // namespace
 
 CEditorWnd::CEditorWnd(AppState& state, std::uint16_t code, QWidget* parent)
     : CGlyphWnd(state, code, parent) {
-  setWindowTitle(ui::LoadString(200) + CodeText(code));
-  setWindowIcon(WindowIcon(129));
+  setWindowTitle(ui::LoadString(kStrEditorTitle) + CodeText(code));
+  setWindowIcon(WindowIcon(kEditorIcon));
   BindCommands();
 }
 
@@ -35,17 +55,18 @@ int CEditorWnd::MenuId() const { return kEditorMenu; }
 
 void CEditorWnd::BindCommands() {
   auto whenSelected = [this](int, ui::CommandState& s) { s.enabled = !state_.selection.Empty(); };
-  commands_.On(57603, [this](int) { Save(); }, [this](int, ui::CommandState& s) { s.enabled = modified_; });
-  commands_.On(57643, [this](int) { UndoLastChange(); },
+  commands_.On(kCmdSave, [this](int) { Save(); }, [this](int, ui::CommandState& s) { s.enabled = modified_; });
+  commands_.On(kCmdUndo, [this](int) { UndoLastChange(); },
                [this](int, ui::CommandState& s) { s.enabled = outline::CanUndo(undo_); });
-  commands_.On(57635, [this](int) { Cut(); }, whenSelected);
-  commands_.On(57637, [this](int) { Paste(); }, [this](int, ui::CommandState& s) {
+  commands_.On(kCmdCut, [this](int) { Cut(); }, whenSelected);
+  commands_.On(kCmdPaste, [this](int) { Paste(); }, [this](int, ui::CommandState& s) {
     s.enabled = ui::ClipboardHasFormat(state_.clipboardFormat);
   });
-  commands_.On(57632, [this](int) { Delete(); }, whenSelected);
-  commands_.OnRange(kToolSelect, kToolZoomOut, [this](int id) { ChooseTool(id); },
-                    [this](int id, ui::CommandState& s) { s.checked = state_.currentTool == id; });
-  commands_.OnRange(32781, 32785, [this](int id) { Effect(id); }, whenSelected);
+  commands_.On(kCmdDelete, [this](int) { Delete(); }, whenSelected);
+  commands_.OnRange(kCmdToolSelect, kCmdToolZoomOut, [this](int id) { ChooseTool(ToolOfCommand(id)); },
+                    [this](int id, ui::CommandState& s) { s.checked = state_.currentTool == ToolOfCommand(id); });
+  for (const auto& [command, transform] : kEffects)
+    commands_.On(command, [this, transform](int) { Effect(transform); }, whenSelected);
 }
 
 void CEditorWnd::PaintPicture(ui::DrawingContext& dc) {
@@ -92,12 +113,12 @@ void CEditorWnd::SetModified() {
 
 // ---- tools --------------------------------------------------------------
 
-void CEditorWnd::ChooseTool(int tool) {
+void CEditorWnd::ChooseTool(MouseTool tool) {
   if (tool == state_.currentTool) return;
   state_.currentTool = tool;
   EnsurePicture();
   switch (tool) {
-    case kToolSelect:
+    case MouseTool::Select:
       // The contours whose nodes were shown stay selected, now with handles.
       if (nodesShown_) {
         if (cutMark_) ToggleCutMark();
@@ -108,7 +129,7 @@ void CEditorWnd::ChooseTool(int tool) {
         ShowHandles();
       }
       break;
-    case kToolNodeEdit:
+    case MouseTool::NodeEdit:
       if (selectionShown_ && !state_.selection.Empty()) {
         ShowHandles();
         selectionShown_ = false;
@@ -119,7 +140,7 @@ void CEditorWnd::ChooseTool(int tool) {
         cutMark_ = false;
       }
       break;
-    case kToolCutFuse:
+    case MouseTool::CutFuse:
       HideAllMarks();
       nodesShown_ = outline::SelectAll(outline_, state_.selection);
       if (nodesShown_) ToggleNodes();
@@ -129,31 +150,31 @@ void CEditorWnd::ChooseTool(int tool) {
   }
 }
 
-bool CEditorWnd::DragsWith(int tool) const { return tool == kToolSelect || tool == kToolNodeEdit; }
+bool CEditorWnd::DragsWith(MouseTool tool) const { return tool == MouseTool::Select || tool == MouseTool::NodeEdit; }
 
-void CEditorWnd::ToolPress(int tool, QPoint p) {
-  if (tool == kToolSelect)
+void CEditorWnd::ToolPress(MouseTool tool, QPoint p) {
+  if (tool == MouseTool::Select)
     SelectPress(p);
   else
     NodePress(p);
 }
 
-void CEditorWnd::ToolMove(int tool, QPoint p) {
-  if (tool == kToolSelect)
+void CEditorWnd::ToolMove(MouseTool tool, QPoint p) {
+  if (tool == MouseTool::Select)
     SelectMove(p);
   else
     NodeMove(p);
 }
 
-void CEditorWnd::ToolRelease(int tool, QPoint p) {
+void CEditorWnd::ToolRelease(MouseTool tool, QPoint p) {
   switch (tool) {
-    case kToolSelect:
+    case MouseTool::Select:
       SelectRelease();
       break;
-    case kToolNodeEdit:
+    case MouseTool::NodeEdit:
       NodeRelease();
       break;
-    case kToolCutFuse:
+    case MouseTool::CutFuse:
       CutFuseRelease(p);
       break;
     default:
@@ -170,21 +191,22 @@ void CEditorWnd::SelectPress(QPoint p) {
     ShowHandles();  // removes them while dragging
     const int handle = outline::HandleAt(state_.selection, p.x(), p.y());
     if (handle >= outline::kHandleLowerLeft) {
-      drag.kind = handle;
+      drag.kind = DragKind::Resize;
+      drag.handle = handle;
       StartResize(at);
     } else if (outline::SelectionHit(outline_, state_.selection, at.x, at.y)) {
-      drag.kind = outline::kDragMove;
+      drag.kind = DragKind::Move;
       StartMove(at);
     } else {
       ClearSelection();
     }
   }
-  if (drag.kind == outline::kDragRubberBand) {
+  if (drag.kind == DragKind::RubberBand) {
     StartRubberBand(at);
     if (outline::SelectAt(outline_, state_.selection, at.x, at.y)) {
       EndRubberBand();  // a press on a contour drags it instead
       selectionShown_ = true;
-      drag.kind = outline::kDragMove;
+      drag.kind = DragKind::Move;
       StartMove(at);
     }
   }
@@ -192,10 +214,10 @@ void CEditorWnd::SelectPress(QPoint p) {
 
 void CEditorWnd::SelectMove(QPoint p) {
   const outline::PolyPoint at = ToWorking(p);
-  const int kind = state_.drag.kind;
-  if (kind == outline::kDragRubberBand)
+  const DragKind kind = state_.drag.kind;
+  if (kind == DragKind::RubberBand)
     TrackRubberBand(at);
-  else if (kind == outline::kDragMove)
+  else if (kind == DragKind::Move)
     TrackMove(at);
   else
     TrackResize(at);
@@ -204,9 +226,9 @@ void CEditorWnd::SelectMove(QPoint p) {
 void CEditorWnd::SelectRelease() {
   const DragState& drag = state_.drag;
   outline::SelectionState& selection = state_.selection;
-  if (drag.kind == outline::kDragRubberBand) {
+  if (drag.kind == DragKind::RubberBand) {
     EndSelectionBand();
-  } else if (drag.kind == outline::kDragMove) {
+  } else if (drag.kind == DragKind::Move) {
     EndMove();
     if (drag.moved && !selection.Empty()) {
       TakeUndo();
@@ -221,7 +243,7 @@ void CEditorWnd::SelectRelease() {
     EndResize();
     if (drag.moved && !selection.Empty()) {
       TakeUndo();
-      outline::ScaleSelection(outline_, selection, drag.resize, drag.kind);
+      outline::ScaleSelection(outline_, selection, drag.resize, drag.handle);
       SetModified();
       RepaintNow();
     } else {
@@ -244,19 +266,19 @@ void CEditorWnd::NodePress(QPoint p) {
         BeginNodeDrag(outline_, dc, state_, currentNode_);
       });
       drag.anchor = drag.current = at;
-      drag.kind = outline::kDragMove;
+      drag.kind = DragKind::Move;
     } else {
       nodesShown_ = false;
       ClearSelection();
     }
   }
-  if (drag.kind == outline::kDragRubberBand) StartRubberBand(at);
+  if (drag.kind == DragKind::RubberBand) StartRubberBand(at);
 }
 
 void CEditorWnd::NodeMove(QPoint p) {
   DragState& drag = state_.drag;
   const outline::PolyPoint at = ToWorking(p);
-  if (drag.kind == outline::kDragRubberBand) {
+  if (drag.kind == DragKind::RubberBand) {
     TrackRubberBand(at);
     return;
   }
@@ -280,7 +302,7 @@ void CEditorWnd::NodeMove(QPoint p) {
 
 void CEditorWnd::NodeRelease() {
   const DragState& drag = state_.drag;
-  if (drag.kind == outline::kDragRubberBand) {
+  if (drag.kind == DragKind::RubberBand) {
     EndRubberBand();
     if (nodesShown_) {
       ToggleNodes();
@@ -303,7 +325,7 @@ void CEditorWnd::NodeRelease() {
 }
 
 void CEditorWnd::CanvasDoubleClick(QPoint p) {
-  if (state_.currentTool != kToolNodeEdit || state_.drag.busy) return;
+  if (state_.currentTool != MouseTool::NodeEdit || state_.drag.busy) return;
   if (nodesShown_) {
     if (const auto node = NodeUnder(p)) {
       EditNode(*node);
@@ -345,16 +367,16 @@ void CEditorWnd::EditNode(outline::NodeRef node) {
   const bool onCurve = contour->points[static_cast<std::size_t>(node.point)].IsOnCurve();
   bool (*operation)(outline::GlyphOutline&, outline::SelectionState&, outline::NodeRef) = nullptr;
   switch (choice) {
-    case CNodeEditDialog::kDelete:
+    case kIdcNodeDelete:
       if (!first) operation = outline::DeleteNode;
       break;
-    case CNodeEditDialog::kAdd:
+    case kIdcNodeAdd:
       operation = outline::AddNode;
       break;
-    case CNodeEditDialog::kToLine:
+    case kIdcNodeToLine:
       if (!first && !onCurve) operation = outline::NodeToLine;
       break;
-    case CNodeEditDialog::kToCurve:
+    case kIdcNodeToCurve:
       if (!first && onCurve) operation = outline::NodeToCurve;
       break;
     default:
@@ -381,7 +403,7 @@ void CEditorWnd::CutFuseRelease(QPoint p) {
   }
   const outline::Contour* contour = outline_.ContourAt(static_cast<std::size_t>(node->contour));
   if (!contour || !contour->points[static_cast<std::size_t>(node->point)].IsOnCurve()) {
-    ui::ShowMessage(this, outline::kMsgNotOnCurve, QString(), QMessageBox::Ok, QMessageBox::Warning);
+    ui::ShowMessage(this, kStrNotOnCurve, QString(), QMessageBox::Ok, QMessageBox::Warning);
     return;
   }
   if (cutMark_) {
@@ -394,25 +416,25 @@ void CEditorWnd::CutFuseRelease(QPoint p) {
 }
 
 void CEditorWnd::CutOrFuse(outline::NodeRef second) {
-  int message = outline::kCutFuseDone;
+  int outcome = outline::kCutFuseDone;
   if (second.contour == currentNode_.contour) {
     outline::CutHalves halves;
-    message = outline::CutContour(outline_, currentNode_, second, halves);
-    if (message == outline::kCutFuseDone) {
+    outcome = outline::CutContour(outline_, currentNode_, second, halves);
+    if (outcome == outline::kCutFuseDone) {
       TakeUndo();
-      message = outline::ReplaceByCut(outline_, state_.selection,
+      outcome = outline::ReplaceByCut(outline_, state_.selection,
                                       static_cast<std::size_t>(currentNode_.contour), std::move(halves));
     }
   } else {
     outline::Contour joined;
-    message = outline::FuseContours(outline_, currentNode_, second, joined);
-    if (message == outline::kCutFuseDone) {
+    outcome = outline::FuseContours(outline_, currentNode_, second, joined);
+    if (outcome == outline::kCutFuseDone) {
       TakeUndo();
-      message = outline::ReplaceByFusion(outline_, state_.selection, currentNode_, second, std::move(joined));
+      outcome = outline::ReplaceByFusion(outline_, state_.selection, currentNode_, second, std::move(joined));
     }
   }
-  if (message != outline::kCutFuseDone) {
-    ui::ShowMessage(this, message, QString(), QMessageBox::Ok, QMessageBox::Warning);
+  if (outcome != outline::kCutFuseDone) {
+    ui::ShowMessage(this, CutFuseMessage(outcome), QString(), QMessageBox::Ok, QMessageBox::Warning);
     return;  // the mark stays
   }
   SetModified();
@@ -448,20 +470,20 @@ void CEditorWnd::Paste() {
   }
   TakeUndo();
   const std::size_t pasted = outline::PasteContours(outline_, state_.selection, *block);
-  const int tool = state_.currentTool;
-  if (tool == kToolNodeEdit || tool == kToolCutFuse)
+  const MouseTool tool = state_.currentTool;
+  if (tool == MouseTool::NodeEdit || tool == MouseTool::CutFuse)
     nodesShown_ = !state_.selection.Empty();
   else
     selectionShown_ = !state_.selection.Empty();
-  if (tool == kToolCutFuse) nodesShown_ = outline::SelectAll(outline_, state_.selection);
+  if (tool == MouseTool::CutFuse) nodesShown_ = outline::SelectAll(outline_, state_.selection);
   if (pasted > 0) SetModified();
   RepaintNow();
 }
 
-void CEditorWnd::Effect(int command) {
+void CEditorWnd::Effect(outline::TransformCommand transform) {
   if (state_.selection.Empty()) return;
   TakeUndo();
-  outline::TransformSelection(outline_, state_.selection, command);
+  outline::TransformSelection(outline_, state_.selection, transform);
   SetModified();
   RepaintNow();
 }
@@ -472,7 +494,7 @@ void CEditorWnd::UndoLastChange() {
   cutMark_ = false;
   outline::Undo(outline_, undo_);
   SetModified();
-  if (state_.currentTool == kToolCutFuse) nodesShown_ = outline::SelectAll(outline_, state_.selection);
+  if (state_.currentTool == MouseTool::CutFuse) nodesShown_ = outline::SelectAll(outline_, state_.selection);
   RepaintNow();
 }
 
@@ -500,25 +522,24 @@ bool CEditorWnd::Save() {
   return true;
 }
 
-int CEditorWnd::QueryClose() {
+bool CEditorWnd::QueryClose() {
   if (QMdiSubWindow* sub = SubWindow(); sub && sub->isMinimized()) sub->showNormal();
-  if (!modified_) return 0;
+  if (!modified_) return true;
   const QMessageBox::StandardButton answer =
-      ui::ShowMessage(this, 208, CodeText(Code()),
+      ui::ShowMessage(this, kStrSaveChanges, CodeText(Code()),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question);
-  if (answer == QMessageBox::Yes) return Save() ? 0 : 1;  // a failed save keeps the window and its changes
-  if (answer == QMessageBox::No) return 0;
-  return 1;
+  if (answer == QMessageBox::Yes) return Save();  // a failed save keeps the window and its changes
+  return answer == QMessageBox::No;
 }
 
-int CEditorWnd::Identify(std::uint16_t code, const QString& faceName) const {
-  if (code != Code() || !state_.document) return 0;
-  return faceName == QString::fromStdString(state_.document->FaceName()) ? 1 : 0;
+bool CEditorWnd::Identify(std::uint16_t code, const QString& faceName) const {
+  if (code != Code() || !state_.document) return false;
+  return faceName == QString::fromStdString(state_.document->FaceName());
 }
 
 void CEditorWnd::OnMdiActivate(bool active) {
   if (active) {
-    if (state_.currentTool == kToolCutFuse) {
+    if (state_.currentTool == MouseTool::CutFuse) {
       state_.selection.Clear();
       cutMark_ = false;
       nodesShown_ = outline::SelectAll(outline_, state_.selection);

@@ -15,8 +15,8 @@ class CEditorWnd : public CGlyphWnd {
   CEditorWnd(AppState& state, std::uint16_t code, QWidget* parent = nullptr);
 
   int MenuId() const override;
-  int QueryClose() override;
-  int Identify(std::uint16_t code, const QString& faceName) const override;
+  bool QueryClose() override;
+  bool Identify(std::uint16_t code, const QString& faceName) const override;
   void OnMdiActivate(bool active) override;
 
   bool IsModified() const { return modified_; }
@@ -26,26 +26,26 @@ class CEditorWnd : public CGlyphWnd {
   outline::NodeRef CurrentNode() const { return currentNode_; }
   const outline::GlyphOutline& UndoCopy() const { return undo_; }
 
-  // 57603: writes the glyph; a failure is reported and changes nothing.
+  // kCmdSave: writes the glyph; a failure is reported and changes nothing.
   bool Save();
 
  protected:
   void PaintPicture(ui::DrawingContext& dc) override;
-  int Tool() const override { return state_.currentTool; }
+  MouseTool Tool() const override { return state_.currentTool; }
   // The select and node tools.
-  bool DragsWith(int tool) const override;
-  void ToolPress(int tool, QPoint p) override;
-  void ToolMove(int tool, QPoint p) override;
-  void ToolRelease(int tool, QPoint p) override;
+  bool DragsWith(MouseTool tool) const override;
+  void ToolPress(MouseTool tool, QPoint p) override;
+  void ToolMove(MouseTool tool, QPoint p) override;
+  void ToolRelease(MouseTool tool, QPoint p) override;
   void CanvasDoubleClick(QPoint p) override;
 
  private:
   void BindCommands();
-  void ChooseTool(int tool);
+  void ChooseTool(MouseTool tool);
   void Delete();
   void Cut();
   void Paste();
-  void Effect(int command);
+  void Effect(outline::TransformCommand transform);
   void UndoLastChange();
   void EditNode(outline::NodeRef node);
   bool ContourUnder(outline::PolyPoint at) const;

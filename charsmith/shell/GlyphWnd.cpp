@@ -42,6 +42,16 @@ class GlyphCanvas : public CanvasWidget {
 
 namespace {
 
+struct MoveModeCommand {
+  int command;
+  outline::MoveMode mode;
+};
+constexpr MoveModeCommand kMoveModes[] = {
+    {kCmdMoveHorizontal, outline::MoveMode::Horizontal},
+    {kCmdMoveVertical, outline::MoveMode::Vertical},
+    {kCmdMoveFree, outline::MoveMode::Free},
+};
+
 // The ratio that fits the canvas (W x H working units) into the client.
 void FitRatio(int canvasW, int canvasH, QSize client, int& n, int& d) {
   const int big = std::max(canvasW, canvasH);
@@ -73,7 +83,7 @@ CGlyphWnd::~CGlyphWnd() {
   }
 }
 
-int CGlyphWnd::Identify(std::uint16_t, const QString&) const { return 0; }
+bool CGlyphWnd::Identify(std::uint16_t, const QString&) const { return false; }
 
 void CGlyphWnd::OnMdiActivate(bool active) {
   if (!active && selectionShown_) {
@@ -84,17 +94,14 @@ void CGlyphWnd::OnMdiActivate(bool active) {
 
 void CGlyphWnd::BindViewCommands() {
   auto whenSelected = [this](int, ui::CommandState& s) { s.enabled = !state_.selection.Empty(); };
-  commands_.On(57634, [this](int) { Copy(); }, whenSelected);
-  commands_.On(32777, [this](int) { FullView(); },
+  commands_.On(kCmdCopy, [this](int) { Copy(); }, whenSelected);
+  commands_.On(kCmdFullView, [this](int) { FullView(); },
                [this](int, ui::CommandState& s) { s.checked = fullView_; });
-  commands_.On(32778, [this](int) { OneToOne(); });
-  commands_.On(32779, [this](int) { Redraw(); });
-  commands_.OnRange(
-      32774, 32776,
-      [this](int id) { state_.moveMode = static_cast<outline::MoveMode>(id - 32774 + 1); },
-      [this](int id, ui::CommandState& s) {
-        s.checked = static_cast<int>(state_.moveMode) == id - 32774 + 1;
-      });
+  commands_.On(kCmdOneToOne, [this](int) { OneToOne(); });
+  commands_.On(kCmdRedraw, [this](int) { Redraw(); });
+  for (const auto& [command, mode] : kMoveModes)
+    commands_.On(command, [this, mode](int) { state_.moveMode = mode; },
+                 [this, mode](int, ui::CommandState& s) { s.checked = state_.moveMode == mode; });
 }
 
 outline::ViewMapping CGlyphWnd::Mapping() const {
@@ -144,25 +151,17 @@ void CGlyphWnd::SetBarPositions() {
 void CGlyphWnd::UpdateScrollState() {
   if (inScrollUpdate_) return;
   inScrollUpdate_ = true;
-  // The client as if no scroll bar were shown: the whole window.
-  QSize client = size();
   const outline::EmBox& c = state_.em.canvasBox;
   const int canvasW = c.right - c.left + 1;
   const int canvasH = c.top - c.bottom + 1;
-  if (fullView_) FitRatio(canvasW, canvasH, client, n_, d_);
-  // Twice, since showing one bar may make the other necessary.
-  for (int pass = 0; pass < 2; ++pass) {
+  if (fullView_) FitRatio(canvasW, canvasH, size(), n_, d_);
+  settingBars_ = true;
+  FitBars([&](QSize client) {
     largestX_ = std::max(0, canvasW - client.width() * n_ / d_);
     largestY_ = std::max(0, canvasH - client.height() * n_ / d_);
-    const int barY = largestY_ * d_ / n_;
-    const int barX = largestX_ * d_ / n_;
-    settingBars_ = true;
-    vbar_->setRange(0, std::max(0, barY));
-    hbar_->setRange(0, std::max(0, barX));
-    settingBars_ = false;
-    ShowBars(barX > 0, barY > 0);
-    client = ClientSize();
-  }
+    return QSize(largestX_ * d_ / n_, largestY_ * d_ / n_);
+  });
+  settingBars_ = false;
   ClampScroll();
   SetBarPositions();
   InvalidateAll();
@@ -295,7 +294,7 @@ void CGlyphWnd::RepaintNow() {
 
 // ---- window size --------------------------------------------------------
 
-void CGlyphWnd::ApplyGlyphWindowSize(QSize defaultSize) {
+void CGlyphWnd::TakeDefaultSize(QSize defaultSize) {
   QMdiSubWindow* sub = SubWindow();
   if (!sub) return;
   if (!state_.glyphWindowSize.isValid()) {
@@ -314,7 +313,7 @@ void CGlyphWnd::ApplyGlyphWindowSize(QSize defaultSize) {
 }
 
 void CGlyphWnd::closeEvent(QCloseEvent* event) {
-  if (closeApproved_ || QueryClose() == 0)
+  if (closeApproved_ || QueryClose())
     event->accept();
   else
     event->ignore();
@@ -338,16 +337,16 @@ void CGlyphWnd::CanvasPress(QPoint p) {
   EnsurePicture();
   drag.busy = true;
   drag.moved = false;
-  drag.kind = outline::kDragRubberBand;
+  drag.kind = DragKind::RubberBand;
   drag.clip = QRect();
-  const int tool = Tool();
+  const MouseTool tool = Tool();
   if (!DragsWith(tool)) return;
   drag.clip = QRect(QPoint(visible.left, visible.top), QPoint(visible.right - 1, visible.bottom - 1));
   ToolPress(tool, p);
 }
 
 void CGlyphWnd::CanvasMove(QPoint p) {
-  const int tool = Tool();
+  const MouseTool tool = Tool();
   if (!state_.drag.busy || !DragsWith(tool)) return;
   ToolMove(tool, ClipToDrag(p));
 }
@@ -356,10 +355,10 @@ void CGlyphWnd::CanvasRelease(QPoint p) {
   DragState& drag = state_.drag;
   if (!drag.busy) return;
   drag.busy = false;
-  const int tool = Tool();
-  if (tool == kToolZoomIn)
+  const MouseTool tool = Tool();
+  if (tool == MouseTool::ZoomIn)
     ZoomIn(p);
-  else if (tool == kToolZoomOut)
+  else if (tool == MouseTool::ZoomOut)
     ZoomOut(p);
   else
     ToolRelease(tool, p);
@@ -439,7 +438,7 @@ void CGlyphWnd::TrackResize(outline::PolyPoint p) {
   if (next == drag.current) return;
   DragBox({drag.resize.x1, drag.resize.y1, drag.resize.x2, drag.resize.y2}, 0, 0);
   drag.current = next;
-  outline::ResizeBox(drag.resize, drag.kind, p.x, p.y, state_.moveMode);
+  outline::ResizeBox(drag.resize, drag.handle, p.x, p.y, state_.moveMode);
   DragBox({drag.resize.x1, drag.resize.y1, drag.resize.x2, drag.resize.y2}, 0, 0);
   drag.moved = true;
 }

@@ -36,10 +36,10 @@ class CGlyphWnd : public CCanvasWnd {
 
   // The menu resource this kind of window brings.
   int MenuId() const override = 0;
-  // Private message 0x401: may the window close? Non-zero refuses.
-  int QueryClose() override { return 0; }
-  // Private message 0x402: 1 when this window shows the code for the face.
-  int Identify(std::uint16_t code, const QString& faceName) const override;
+  // Private message 0x401: may the window close? False refuses.
+  bool QueryClose() override { return true; }
+  // Private message 0x402: does this window show the code for the face?
+  bool Identify(std::uint16_t code, const QString& faceName) const override;
   // The window became the active child (true) or stopped being it (false).
   virtual void OnMdiActivate(bool active);
 
@@ -77,12 +77,7 @@ class CGlyphWnd : public CCanvasWnd {
 
   // Sizes a new glyph window: the first one makes its client area square and
   // fixes the size of all later ones, which cannot be made smaller.
-  void ApplyGlyphWindowSize(QSize defaultSize);
-
- signals:
-  // Something the enabled and checked states of commands depend on changed
-  // outside a command (a mouse tool ended, the clipboard was read).
-  void CommandStateChanged();
+  void TakeDefaultSize(QSize defaultSize) override;
 
  protected:
   // Paints the window's picture into the context (the backing image).
@@ -95,15 +90,15 @@ class CGlyphWnd : public CCanvasWnd {
 
   // The mouse tool this kind of window works with (the editors share one,
   // the reference windows another).
-  virtual int Tool() const = 0;
+  virtual MouseTool Tool() const = 0;
   // Whether the tool drags on the canvas; its drag holds the pointer inside
   // the visible canvas until the button is released.
-  virtual bool DragsWith(int tool) const = 0;
+  virtual bool DragsWith(MouseTool tool) const = 0;
   // A dragging tool's press, its moves (held inside the canvas) and, for
   // every tool but the zoom tools, the release, in client pixels.
-  virtual void ToolPress(int tool, QPoint p) = 0;
-  virtual void ToolMove(int tool, QPoint p) = 0;
-  virtual void ToolRelease(int tool, QPoint p) = 0;
+  virtual void ToolPress(MouseTool tool, QPoint p) = 0;
+  virtual void ToolMove(MouseTool tool, QPoint p) = 0;
+  virtual void ToolRelease(MouseTool tool, QPoint p) = 0;
   virtual void CanvasDoubleClick(QPoint) {}
 
   // Draws transient feedback (drag rectangles, the dragged contour) into
@@ -153,7 +148,7 @@ class CGlyphWnd : public CCanvasWnd {
   // The select tool's rubber band ends: the old selection gives way to the
   // contours it took, shown with handles.
   void EndSelectionBand();
-  // Puts the selected contours on the clipboard (57634).
+  // Puts the selected contours on the clipboard (kCmdCopy).
   void Copy();
 
   // The point of the client area as working units.

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/shell/DialogRunner.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/StringTable.h"
@@ -12,7 +13,7 @@ void SetUpImageOpenDialog(QFileDialog& dialog) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // The dialog ignores case, so a filter "(*.BMP)" finds "scan.bmp" too.
-  dialog.setNameFilter(ui::QtFileFilter(ui::LoadString(204), Qt::CaseInsensitive));
+  dialog.setNameFilter(ui::QtFileFilter(ui::LoadString(kStrImageFilter), Qt::CaseInsensitive));
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
 }
 

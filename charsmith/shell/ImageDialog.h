@@ -8,7 +8,7 @@ class QWidget;
 
 namespace charsmith {
 
-// Existing files only, with the filter of string 204, matched without
+// Existing files only, with the filter kStrImageFilter, matched without
 // regard to case.
 void SetUpImageOpenDialog(QFileDialog& dialog);
 

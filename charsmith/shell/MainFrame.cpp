@@ -49,9 +49,6 @@ class EffectsMenuStyle : public QProxyStyle {
   }
 };
 
-// "記憶體不足無法完成這項功能。": the frame's answer when a window cannot be made.
-constexpr int kOutOfMemory = 216;
-
 // Point buffer capacity reserved at start: the 64 KB the view always had.
 constexpr std::size_t kScratchPoints = 8192;
 
@@ -63,6 +60,14 @@ QList<Window*> WindowsOfKind(const QMdiArea& mdi) {
   for (auto it = stack.rbegin(); it != stack.rend(); ++it)
     if (auto* window = dynamic_cast<Window*>((*it)->widget())) windows.append(window);
   return windows;
+}
+
+// The first child window of the kind, topmost first, that passes the test.
+template <typename Window, typename Test>
+Window* FirstOfKind(const QMdiArea& mdi, const Test& test) {
+  for (Window* window : WindowsOfKind<Window>(mdi))
+    if (test(*window)) return window;
+  return nullptr;
 }
 
 // The active child window when it is of the kind.
@@ -81,8 +86,8 @@ QMdiSubWindow* SubWindowOf(CMdiChild* child) {
 }  // namespace
 
 CMainFrame::CMainFrame() : actions_(new ui::CommandActions(this)), mdi_(new QMdiArea(this)) {
-  setWindowTitle(ui::LoadString(128));
-  setWindowIcon(WindowIcon(128));
+  setWindowTitle(ui::LoadString(kStrAppTitle));
+  setWindowIcon(WindowIcon(kFrameIcon));
   fontstore::EnsureEudcKey();
   state_.scratchPoints.reserve(kScratchPoints);
   state_.polyline.reserve(kScratchPoints);
@@ -133,17 +138,17 @@ const QList<QMenu*>& CMainFrame::MenusOf(int id) {
   if (it != menus_.end()) return it->second;
   QList<QMenu*> menus = ui::BuildMenus(Menu(id), *actions_, this);
   // The effects items carry large icons, normal and disabled.
-  if (QMenu* effects = ui::MenuHolding(menus, 32781)) {
+  if (QMenu* effects = ui::MenuHolding(menus, kCmdFlipHorizontal)) {
     effects->setStyle(new EffectsMenuStyle);
     for (QAction* item : effects->actions()) {
       const int command = ui::CommandActions::CommandOf(item);
-      if (command < 32781 || command > 32785) continue;
+      if (command < kCmdFlipHorizontal || command > kCmdRotate270) continue;
       effects->insertAction(item, actions_->Alias(command, EffectMenuIcon(command), effects));
       effects->removeAction(item);
     }
   }
   // The window menu lists the open windows below its commands.
-  if (QMenu* windows = ui::MenuHolding(menus, 57650))
+  if (QMenu* windows = ui::MenuHolding(menus, kCmdCascade))
     connect(windows, &QMenu::aboutToShow, this, [this, windows] { ListWindows(windows); });
   return menus_.emplace(id, menus).first->second;
 }
@@ -165,9 +170,7 @@ void CMainFrame::ListWindows(QMenu* menu) {
     item->setCheckable(true);
     item->setChecked(sub == mdi_->currentSubWindow());
     connect(item, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
-      if (!window) return;
-      if (window->isMinimized()) window->showNormal();
-      mdi_->setActiveSubWindow(window);
+      if (window) ActivateChild(window);
     });
   }
 }
@@ -179,7 +182,7 @@ void CMainFrame::CreateMenus() {
 
 void CMainFrame::CreateToolBar() {
   toolbar_ = ui::BuildToolbar(Toolbar(), *actions_, ToolbarIcon, this);
-  toolbar_->setWindowTitle(ui::LoadString(203));
+  toolbar_->setWindowTitle(ui::LoadString(kStrToolbarTitle));
   toolbar_->setAllowedAreas(Qt::AllToolBarAreas);
   toolbar_->setMovable(true);
   addToolBar(Qt::TopToolBarArea, toolbar_);
@@ -205,37 +208,37 @@ void CMainFrame::SetPaneText(QLabel* pane, const QString& text) {
 void CMainFrame::ShowAssociation() {
   QString face, file;
   if (const auto& doc = state_.document) {
-    face = doc->FaceName() == fontstore::kSystemDefaultEudcFont ? ui::LoadString(211)
+    face = doc->FaceName() == fontstore::kSystemDefaultEudcFont ? ui::LoadString(kStrDefaultEudc)
                                                                  : QString::fromStdString(doc->FaceName());
     file = QString::fromStdString(doc->FilePath());
   }
-  SetPaneText(facePane_, ui::LoadString(212) + face);
-  SetPaneText(filePane_, ui::LoadString(213) + file);
+  SetPaneText(facePane_, ui::LoadString(kStrFontLabel) + face);
+  SetPaneText(filePane_, ui::LoadString(kStrFileLabel) + file);
 }
 
 void CMainFrame::BindCommands() {
   auto withDocument = [this](int, ui::CommandState& s) { s.enabled = state_.document != nullptr; };
   auto withChild = [this](int, ui::CommandState& s) { s.enabled = mdi_->currentSubWindow() != nullptr; };
-  commands_.On(32768, [this](int) { ChooseAssociationCommand(); });
-  commands_.On(32769, [this](int) { SelectCodeCommand(); }, withDocument);
-  commands_.On(32771, [this](int) { LoadImageCommand(); }, withDocument);
-  commands_.On(32770, [this](int) { ReferenceCommand(); }, withDocument);
-  commands_.On(32772, [this](int) { ImeSetupCommand(); });
-  commands_.On(57602, [this](int) { CloseActive(); }, withChild);
-  commands_.On(32780, [this](int) { CloseAllChildren(); });
-  commands_.On(57606, [this](int) { PrintSetup(); });
-  commands_.On(57607, [this](int) { PrintCommand(); }, withDocument);
-  commands_.On(57664, [this](int) { About(); });
-  commands_.On(57665, [this](int) { close(); });
-  commands_.On(59392, [this](int) { toolbar_->setVisible(toolbar_->isHidden()); },
+  commands_.On(kCmdAssociate, [this](int) { ChooseAssociationCommand(); });
+  commands_.On(kCmdSelectCode, [this](int) { SelectCodeCommand(); }, withDocument);
+  commands_.On(kCmdLoadImage, [this](int) { LoadImageCommand(); }, withDocument);
+  commands_.On(kCmdReference, [this](int) { ReferenceCommand(); }, withDocument);
+  commands_.On(kCmdImeSetup, [this](int) { ImeSetupCommand(); });
+  commands_.On(kCmdClose, [this](int) { CloseActive(); }, withChild);
+  commands_.On(kCmdCloseAll, [this](int) { CloseAllChildren(); });
+  commands_.On(kCmdPrintSetup, [this](int) { PrintSetup(); });
+  commands_.On(kCmdPrint, [this](int) { PrintCommand(); }, withDocument);
+  commands_.On(kCmdAbout, [this](int) { About(); });
+  commands_.On(kCmdExit, [this](int) { close(); });
+  commands_.On(kCmdToolbar, [this](int) { toolbar_->setVisible(toolbar_->isHidden()); },
                [this](int, ui::CommandState& s) { s.checked = !toolbar_->isHidden(); });
-  commands_.On(59393, [this](int) { statusBar()->setVisible(statusBar()->isHidden()); },
+  commands_.On(kCmdStatusBar, [this](int) { statusBar()->setVisible(statusBar()->isHidden()); },
                [this](int, ui::CommandState& s) { s.checked = !statusBar()->isHidden(); });
-  commands_.On(57650, [this](int) { mdi_->cascadeSubWindows(); }, withChild);
-  commands_.On(57652, [this](int) { mdi_->tileSubWindows(); }, withChild);
-  commands_.On(57649, [this](int) { ArrangeIcons(); }, withChild);
+  commands_.On(kCmdCascade, [this](int) { mdi_->cascadeSubWindows(); }, withChild);
+  commands_.On(kCmdTile, [this](int) { mdi_->tileSubWindows(); }, withChild);
+  commands_.On(kCmdArrangeIcons, [this](int) { ArrangeIcons(); }, withChild);
   // Without a glyph window the tool buttons show unpressed (and disabled).
-  commands_.OnUpdate(kToolSelect, kToolZoomOut, [](int, ui::CommandState& s) { s.checked = false; });
+  commands_.OnUpdate(kCmdToolSelect, kCmdToolZoomOut, [](int, ui::CommandState& s) { s.checked = false; });
 }
 
 void CMainFrame::Execute(int command) { actions_->Execute(command); }
@@ -272,37 +275,27 @@ void CMainFrame::ShowMenuOf(CMdiChild* window) {
   ui::ShowMenus(menuBar(), MenusOf(id));
 }
 
-void CMainFrame::AddChild(CGlyphWnd* window) {
+void CMainFrame::AddChild(CCanvasWnd* window) {
   if (QMdiSubWindow* active = mdi_->currentSubWindow(); active && active->isMaximized())
     active->showNormal();
   QMdiSubWindow* sub = mdi_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(window->windowIcon());
-  connect(window, &CGlyphWnd::CommandStateChanged, actions_, &ui::CommandActions::RequestRefresh);
+  connect(window, &CCanvasWnd::CommandStateChanged, actions_, &ui::CommandActions::RequestRefresh);
   const int earlier = static_cast<int>(mdi_->subWindowList().size()) - 1;
   sub->show();
   // The system's default child size: three quarters of the MDI area.
   const QSize area = mdi_->viewport()->size();
-  window->ApplyGlyphWindowSize(QSize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 240)));
+  window->TakeDefaultSize(QSize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 240)));
   Cascade(sub, earlier);
+  window->Placed();
   mdi_->setActiveSubWindow(sub);
   ChildActivated();
 }
 
-void CMainFrame::AddChild(CTraceWnd* window) {
-  if (QMdiSubWindow* active = mdi_->currentSubWindow(); active && active->isMaximized())
-    active->showNormal();
-  QMdiSubWindow* sub = mdi_->addSubWindow(window);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->setWindowIcon(window->windowIcon());
-  const int earlier = static_cast<int>(mdi_->subWindowList().size()) - 1;
-  sub->show();
-  const QSize area = mdi_->viewport()->size();
-  sub->resize(std::max(area.width() * 3 / 4, 240), std::max(area.height() * 3 / 4, 240));
-  Cascade(sub, earlier);
-  window->FitToImage();
+void CMainFrame::ActivateChild(QMdiSubWindow* sub) {
+  if (sub->isMinimized()) sub->showNormal();
   mdi_->setActiveSubWindow(sub);
-  ChildActivated();
 }
 
 void CMainFrame::Cascade(QMdiSubWindow* sub, int earlier) {
@@ -319,7 +312,7 @@ void CMainFrame::Cascade(QMdiSubWindow* sub, int earlier) {
 bool CMainFrame::CloseAllChildren() {
   const QList<CMdiChild*> windows = Children();
   for (CMdiChild* window : windows) {
-    if (window->QueryClose() != 0) return false;
+    if (!window->QueryClose()) return false;
     QMdiSubWindow* sub = SubWindowOf(window);
     if (state_.activeWindow && state_.activeWindow == dynamic_cast<CGlyphWnd*>(window)) {
       state_.activeWindow->OnMdiActivate(false);
@@ -394,12 +387,10 @@ CEditorWnd* CMainFrame::OpenEditor(std::uint16_t code) {
   fontstore::EudcFontDocument* document = state_.document.get();
   if (!document) return nullptr;
   const QString face = QString::fromStdString(document->FaceName());
-  for (CMdiChild* window : Children()) {
-    if (window->Identify(code, face) != 1) continue;
-    QMdiSubWindow* sub = SubWindowOf(window);
-    if (sub->isMinimized()) sub->showNormal();
-    mdi_->setActiveSubWindow(sub);
-    return dynamic_cast<CEditorWnd*>(window);
+  const auto showsCode = [&](const CMdiChild& window) { return window.Identify(code, face); };
+  if (CMdiChild* shown = FirstOfKind<CMdiChild>(*mdi_, showsCode)) {
+    ActivateChild(SubWindowOf(shown));
+    return dynamic_cast<CEditorWnd*>(shown);
   }
   auto editor = std::make_unique<CEditorWnd>(state_, code);
   if (!document->ReadGlyph(code, editor->Outline())) {
@@ -448,17 +439,14 @@ void CMainFrame::ReferenceCommand() {
 
 CReferWnd* CMainFrame::OpenReference(std::uint16_t code) {
   const ReferenceFont& font = state_.referenceFont;
-  for (CGlyphWnd* window : GlyphWindows()) {
-    auto* reference = qobject_cast<CReferWnd*>(window);
-    if (!reference || reference->IdentifyReference(code, font) != 1) continue;
-    QMdiSubWindow* sub = reference->SubWindow();
-    if (sub->isMinimized()) sub->showNormal();
-    mdi_->setActiveSubWindow(sub);
-    return reference;
+  const auto showsCode = [&](const CReferWnd& window) { return window.IdentifyReference(code, font); };
+  if (CReferWnd* shown = FirstOfKind<CReferWnd>(*mdi_, showsCode)) {
+    ActivateChild(shown->SubWindow());
+    return shown;
   }
   auto reference = std::make_unique<CReferWnd>(state_, code, font);
   if (!LoadReferenceOutline(reference->Outline(), code, font, state_.em)) {
-    ui::ShowMessage(this, kOutOfMemory);
+    ui::ShowMessage(this, kStrOutOfMemory);
     return nullptr;
   }
   CReferWnd* window = reference.release();
@@ -478,14 +466,14 @@ void CMainFrame::PrintSetup() {
 
 void CMainFrame::About() {
   // "title#first line": the text before # names the box.
-  const QString title = ui::LoadString(214);
+  const QString title = ui::LoadString(kStrAboutTitle);
   const qsizetype hash = title.indexOf(u'#');
   const QString caption = hash < 0 ? title : title.left(hash);
   const QString firstLine = hash < 0 ? QString() : title.mid(hash + 1);
   QMessageBox box(QMessageBox::NoIcon, caption,
-                  firstLine.isEmpty() ? ui::LoadString(215) : firstLine + u'\n' + ui::LoadString(215),
+                  firstLine.isEmpty() ? ui::LoadString(kStrAboutText) : firstLine + u'\n' + ui::LoadString(kStrAboutText),
                   QMessageBox::Ok, this);
-  box.setIconPixmap(WindowIcon(128).pixmap(32, 32));
+  box.setIconPixmap(WindowIcon(kFrameIcon).pixmap(32, 32));
   RunDialog(box);
 }
 

@@ -26,6 +26,7 @@ class QToolBar;
 
 namespace charsmith {
 
+class CCanvasWnd;
 class CGlyphWnd;
 class CEditorWnd;
 class CTraceWnd;
@@ -79,16 +80,16 @@ class CMainFrame : public QMainWindow {
   bool CloseAllChildren();
 
   // Opens an editor window for a code of the open document (the part of
-  // 32769 after the dialog); activates an existing one for the same code.
+  // kCmdSelectCode after the dialog); activates an existing one for the same code.
   CEditorWnd* OpenEditor(std::uint16_t code);
 
-  // Opens an image window for a BMP or PCX file (the part of 32771 after
+  // Opens an image window for a BMP or PCX file (the part of kCmdLoadImage after
   // the dialog); nullptr when the file does not load.
   CTraceWnd* OpenImage(const QString& path);
 
   // Opens a reference window for a code in the frame's reference font (the
-  // part of 32770 after the dialog); activates an existing one for the same
-  // code and font. nullptr when the font cannot be had (message 216).
+  // part of kCmdReference after the dialog); activates an existing one for the same
+  // code and font. nullptr when the font cannot be had (kStrOutOfMemory).
   CReferWnd* OpenReference(std::uint16_t code);
 
  protected:
@@ -108,7 +109,7 @@ class CMainFrame : public QMainWindow {
   void ImeSetupCommand();
   void CloseActive();
   void PrintSetup();
-  // 57607: the print dialog and job, on the printer print setup also uses.
+  // kCmdPrint: the print dialog and job, on the printer print setup also uses.
   void PrintCommand();
   QPrinter& JobPrinter();
   void About();
@@ -118,8 +119,9 @@ class CMainFrame : public QMainWindow {
   void SetPaneText(QLabel* pane, const QString& text);
   void ChildActivated();
   void ShowMenuOf(CMdiChild* window);
-  void AddChild(CGlyphWnd* window);
-  void AddChild(CTraceWnd* window);
+  void AddChild(CCanvasWnd* window);
+  // Brings a child window that already exists to the front, restored.
+  void ActivateChild(QMdiSubWindow* sub);
   // Places a new, shown child at the system's default position, cascaded
   // below the earlier ones.
   void Cascade(QMdiSubWindow* sub, int earlier);

@@ -16,11 +16,11 @@ class CMdiChild {
 
   // The menu resource this kind of window brings.
   virtual int MenuId() const = 0;
-  // Private message 0x401: may the window close? Non-zero refuses.
-  virtual int QueryClose() { return 0; }
-  // Private message 0x402: 1 when this window shows the code for the face
+  // Private message 0x401: may the window close? False refuses.
+  virtual bool QueryClose() { return true; }
+  // Private message 0x402: true when this window shows the code for the face
   // or font named.
-  virtual int Identify(std::uint16_t code, const QString& faceName) const = 0;
+  virtual bool Identify(std::uint16_t code, const QString& faceName) const = 0;
   // The window's commands, asked before the frame's while it is active.
   virtual const ui::CommandMap& Commands() const = 0;
   // Lets the next close through without asking (the frame already asked).

@@ -3,6 +3,9 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+#include "charsmith/resources/ResourceIds.h"
+#include "platform/ui/ControlId.h"
+
 namespace charsmith {
 
 CNodeEditDialog::CNodeEditDialog(QWidget* parent) : QDialog(parent) {
@@ -16,13 +19,13 @@ CNodeEditDialog::CNodeEditDialog(QWidget* parent) : QDialog(parent) {
     int span;
   };
   static constexpr Button kButtons[] = {
-      {kDelete, "刪  除", 0, 0, 1}, {kAdd, "加  點", 0, 1, 1},
-      {kToLine, "轉直線", 1, 0, 1}, {kToCurve, "轉曲線", 1, 1, 1},
-      {kCancel, "取  消", 2, 0, 2},
+      {kIdcNodeDelete, "刪  除", 0, 0, 1}, {kIdcNodeAdd, "加  點", 0, 1, 1},
+      {kIdcNodeToLine, "轉直線", 1, 0, 1}, {kIdcNodeToCurve, "轉曲線", 1, 1, 1},
+      {ui::kIdCancel, "取  消", 2, 0, 2},
   };
   for (const Button& b : kButtons) {
     auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-    button->setObjectName(QStringLiteral("button%1").arg(b.id));
+    ui::SetControlId(button, b.id);
     button->setAutoDefault(false);
     const int id = b.id;
     connect(button, &QPushButton::clicked, this, [this, id] { done(id); });

@@ -1,5 +1,6 @@
-// Dialog 105 "節點編輯": four node operations and Cancel; the dialog ends
-// with the number of the button pressed.
+// Dialog kIddNodeEdit "節點編輯": four node operations and Cancel; the
+// dialog ends with the number of the button pressed (kIdcNodeDelete ...
+// kIdcNodeToCurve, ui::kIdCancel).
 #pragma once
 
 #include <QDialog>
@@ -10,12 +11,6 @@ class CNodeEditDialog : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kDelete = 1001;
-  static constexpr int kAdd = 1002;
-  static constexpr int kToLine = 1003;
-  static constexpr int kToCurve = 1004;
-  static constexpr int kCancel = 2;
-
   explicit CNodeEditDialog(QWidget* parent = nullptr);
 };
 

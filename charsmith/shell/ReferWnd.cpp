@@ -6,46 +6,45 @@
 namespace charsmith {
 namespace {
 
-constexpr int kTitleString = 201;  // "參考 - "
 
 }  // namespace
 
 CReferWnd::CReferWnd(AppState& state, std::uint16_t code, const ReferenceFont& font, QWidget* parent)
     : CGlyphWnd(state, code, parent), font_(font) {
   setWindowTitle(QString::fromStdString(
-      ReferenceWindowTitle(ui::LoadString(kTitleString).toStdString(), font_.faceName, code)));
-  setWindowIcon(WindowIcon(130));
+      ReferenceWindowTitle(ui::LoadString(kStrReferenceTitle).toStdString(), font_.faceName, code)));
+  setWindowIcon(WindowIcon(kReferenceIcon));
   BindCommands();
 }
 
 int CReferWnd::MenuId() const { return kReferenceMenu; }
 
-int CReferWnd::Identify(std::uint16_t, const QString&) const { return 0; }
+bool CReferWnd::Identify(std::uint16_t, const QString&) const { return false; }
 
-int CReferWnd::IdentifyReference(std::uint16_t code, const ReferenceFont& font) const {
-  return code == Code() && font == font_ ? 1 : 0;
+bool CReferWnd::IdentifyReference(std::uint16_t code, const ReferenceFont& font) const {
+  return code == Code() && font == font_;
 }
 
 void CReferWnd::BindCommands() {
   // The reference windows share a tool of their own, apart from the editor's.
-  commands_.OnRange(kToolSelect, kToolZoomOut, [this](int id) { state_.referenceTool = id; },
-                    [this](int id, ui::CommandState& s) { s.checked = state_.referenceTool == id; });
+  commands_.OnRange(kCmdToolSelect, kCmdToolZoomOut, [this](int id) { state_.referenceTool = ToolOfCommand(id); },
+                    [this](int id, ui::CommandState& s) { s.checked = state_.referenceTool == ToolOfCommand(id); });
 }
 
 void CReferWnd::PaintPicture(ui::DrawingContext& dc) {
   PaintGlyphWindow(ViewPicture(kReferenceFrame), dc, state_);
 }
 
-void CReferWnd::ToolPress(int, QPoint p) {
+void CReferWnd::ToolPress(MouseTool, QPoint p) {
   DropShownSelection();
   StartRubberBand(ToWorking(p));
 }
 
-void CReferWnd::ToolMove(int, QPoint p) { TrackRubberBand(ToWorking(p)); }
+void CReferWnd::ToolMove(MouseTool, QPoint p) { TrackRubberBand(ToWorking(p)); }
 
-void CReferWnd::ToolRelease(int tool, QPoint) {
+void CReferWnd::ToolRelease(MouseTool tool, QPoint) {
   // Nodes and cut and fuse have nothing to do here.
-  if (tool == kToolSelect) EndSelectionBand();
+  if (tool == MouseTool::Select) EndSelectionBand();
 }
 
 }  // namespace charsmith

@@ -19,21 +19,21 @@ class CReferWnd : public CGlyphWnd {
 
   int MenuId() const override;
   // The editor's form of the identify message: never this window.
-  int Identify(std::uint16_t code, const QString& faceName) const override;
-  // The reference form: 1 when the window shows the code in an equal font.
-  int IdentifyReference(std::uint16_t code, const ReferenceFont& font) const;
+  bool Identify(std::uint16_t code, const QString& faceName) const override;
+  // The reference form: true when the window shows the code in an equal font.
+  bool IdentifyReference(std::uint16_t code, const ReferenceFont& font) const;
 
   const ReferenceFont& Font() const { return font_; }
   bool SelectionShown() const { return selectionShown_; }
 
  protected:
   void PaintPicture(ui::DrawingContext& dc) override;
-  int Tool() const override { return state_.referenceTool; }
+  MouseTool Tool() const override { return state_.referenceTool; }
   // The select tool's rubber band only: the window is read-only.
-  bool DragsWith(int tool) const override { return tool == kToolSelect; }
-  void ToolPress(int tool, QPoint p) override;
-  void ToolMove(int tool, QPoint p) override;
-  void ToolRelease(int tool, QPoint p) override;
+  bool DragsWith(MouseTool tool) const override { return tool == MouseTool::Select; }
+  void ToolPress(MouseTool tool, QPoint p) override;
+  void ToolMove(MouseTool tool, QPoint p) override;
+  void ToolRelease(MouseTool tool, QPoint p) override;
 
  private:
   void BindCommands();

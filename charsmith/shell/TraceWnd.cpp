@@ -49,7 +49,7 @@ const QColor kTracedPathPen(0, 0, 255);
 
 CTraceWnd::CTraceWnd(AppState& state, QWidget* parent) : CCanvasWnd(parent), state_(state) {
   SetCanvas(new ImageCanvas(this));
-  setWindowIcon(WindowIcon(131));
+  setWindowIcon(WindowIcon(kImageIcon));
   for (QScrollBar* bar : {hbar_, vbar_}) {
     connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) { BarAction(bar, action); });
     connect(bar, &QScrollBar::valueChanged, this, [this] { BarMoved(); });
@@ -62,8 +62,10 @@ CTraceWnd::~CTraceWnd() = default;
 int CTraceWnd::MenuId() const { return kImageMenu; }
 
 void CTraceWnd::BindCommands() {
-  commands_.On(32773, [this](int) { Trace(); });
-  commands_.On(57634, [this](int) { Copy(); },
+  commands_.On(kCmdTrace, [this](int) { Trace(); });
+  commands_.On(kCmdExactTrace, [this](int) { state_.exactTrace = !state_.exactTrace; },
+               [this](int, ui::CommandState& s) { s.checked = state_.exactTrace; });
+  commands_.On(kCmdCopy, [this](int) { Copy(); },
                [this](int, ui::CommandState& s) { s.enabled = path_.has_value(); });
 }
 
@@ -92,9 +94,9 @@ bool CTraceWnd::Load(const QString& path, const QString& extension, QWidget* mes
   return true;
 }
 
-void CTraceWnd::SetCaption(const QString& caption) { setWindowTitle(ui::LoadString(202) + caption); }
+void CTraceWnd::SetCaption(const QString& caption) { setWindowTitle(ui::LoadString(kStrImageTitle) + caption); }
 
-void CTraceWnd::FitToImage() {
+void CTraceWnd::Placed() {
   QMdiSubWindow* sub = SubWindow();
   QWidget* area = sub ? sub->parentWidget() : nullptr;
   if (!area) return;
@@ -117,10 +119,10 @@ void CTraceWnd::Trace() {
   ui::WaitCursor wait;
   path_.reset();
   polylines_.clear();
-  std::optional<trace::TracedPath> traced = trace::TraceBitmap(image_.pixels);
+  std::optional<trace::TracedPath> traced = trace::TraceBitmapAs(image_.pixels, state_.exactTrace);
   if (!traced) {
     canvas_->update();
-    ui::ShowMessage(this, 216);
+    ui::ShowMessage(this, kStrOutOfMemory);
     return;
   }
   path_ = std::move(traced);
@@ -148,16 +150,11 @@ int CTraceWnd::PageStep(int s, bool forward) { return forward ? s / 2 + 1 : std:
 void CTraceWnd::UpdateScrollState() {
   if (sizing_) return;
   sizing_ = true;
-  QSize client = size();  // as if no scroll bar were shown
-  // Twice, since showing one bar may make the other necessary.
-  for (int pass = 0; pass < 2; ++pass) {
-    largestX_ = std::max(0, ImageWidth() - client.width());
-    largestY_ = std::max(0, ImageHeight() - client.height());
-    vbar_->setRange(0, largestY_);
-    hbar_->setRange(0, largestX_);
-    ShowBars(largestX_ > 0, largestY_ > 0);
-    client = canvas_->size();
-  }
+  const QSize client = FitBars([this](QSize available) {
+    largestX_ = std::max(0, ImageWidth() - available.width());
+    largestY_ = std::max(0, ImageHeight() - available.height());
+    return QSize(largestX_, largestY_);
+  });
   // The thumb's length shows the client's share of the image; the wheel
   // moves by lines.
   hbar_->setPageStep(std::max(1, client.width()));

@@ -35,19 +35,20 @@ class CTraceWnd : public CCanvasWnd {
   bool Load(const QString& path, const QString& extension, QWidget* messageParent);
 
   // After a successful Load: the window's caption "影像 - " + caption; then,
-  // once it has been placed in the MDI area, FitToImage grows it so that
-  // the whole image shows where the area has room.
+  // once it has been placed in the MDI area, it grows so that the whole
+  // image shows where the area has room.
   void SetCaption(const QString& caption);
-  void FitToImage();
+  void Placed() override;
 
   int MenuId() const override;
-  int Identify(std::uint16_t, const QString&) const override { return 0; }
+  bool Identify(std::uint16_t, const QString&) const override { return false; }
   const ui::CommandMap& Commands() const override { return commands_; }
   void ApproveClose() override {}
 
-  // 32773: replaces the traced path; message 216 when memory runs out.
+  // kCmdTrace: replaces the traced path, traced along the pixel sides while
+  // kCmdExactTrace is checked; kStrOutOfMemory when memory runs out.
   void Trace();
-  // 57634: the traced path as glyph contours on the clipboard.
+  // kCmdCopy: the traced path as glyph contours on the clipboard.
   void Copy();
 
   const trace::MonoImage& Image() const { return image_; }

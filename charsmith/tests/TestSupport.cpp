@@ -5,7 +5,7 @@
 #include "outline/Fixed.h"
 #include "platform/ui/MessageBox.h"
 
-namespace testsupport {
+namespace fixture {
 namespace {
 
 struct MessageLog {
@@ -59,4 +59,4 @@ void Drag(QWidget* widget, QPoint from, QPoint to) {
   QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
-}  // namespace testsupport
+}  // namespace fixture

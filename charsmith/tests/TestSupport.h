@@ -19,7 +19,7 @@
 
 class QWidget;
 
-namespace testsupport {
+namespace fixture {
 
 // A fresh registry, Windows folder and EUDC files: EUDC_SUITE_PREFIX points
 // into a new temporary folder.
@@ -63,4 +63,4 @@ int RunTestObjects(int argc, char** argv) {
   return status;
 }
 
-}  // namespace testsupport
+}  // namespace fixture

@@ -1,5 +1,10 @@
 #include "charsmith/trace/ImageError.h"
 
+#include <string>
+
+#include "charsmith/resources/ResourceIds.h"
+#include "fontstore/StoreError.h"
+
 namespace trace {
 
 std::string_view ImageErrorText(ImageError error) {
@@ -12,15 +17,18 @@ std::string_view ImageErrorText(ImageError error) {
     case ImageError::BadSize: return "影像檔案的寬度或高度不正確。";
     case ImageError::TooLarge: return "影像太大，無法載入。";
     case ImageError::Truncated: return "影像檔案不完整，無法載入。";
-    case ImageError::OutOfMemory: return "記憶體不足無法完成這項功能。";
+    case ImageError::OutOfMemory: {
+      static const std::string text = fontstore::StoreErrorText(fontstore::StoreError::OutOfMemory);
+      return text;
+    }
   }
   return "";
 }
 
 int ImageErrorStringId(ImageError error) {
   switch (error) {
-    case ImageError::NotMonochrome: return 217;
-    case ImageError::OutOfMemory: return 216;
+    case ImageError::NotMonochrome: return charsmith::kStrNotMonochrome;
+    case ImageError::OutOfMemory: return charsmith::kStrOutOfMemory;
     default: return 0;
   }
 }

@@ -20,10 +20,12 @@ enum class ImageError {
 };
 
 // The message for an error, in Traditional Chinese (UTF-8). NotMonochrome and
-// OutOfMemory carry the program's string resources 217 and 216 word for word.
+// OutOfMemory carry the editor's strings kStrNotMonochrome and
+// kStrOutOfMemory word for word.
 std::string_view ImageErrorText(ImageError error);
 
-// The string resource the image window shows for an error (216 or 217), or 0.
+// The string the image window shows for an error (kStrOutOfMemory or
+// kStrNotMonochrome), or 0.
 int ImageErrorStringId(ImageError error);
 
 // True for the failures the image window passes over without a message: the

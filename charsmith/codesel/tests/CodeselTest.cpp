@@ -40,11 +40,15 @@
 #include "platform/core/tests/SuiteFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/ControlId.h"
+#include "charsmith/resources/ResourceIds.h"
+
+using namespace charsmith;
 
 namespace {
 
-using testsupport::ShownMessages;
-using testsupport::SuitePrefix;
+using fixture::ShownMessages;
+using fixture::SuitePrefix;
 
 const QString kStandardFace = QString::fromUtf8(core::kStandardChineseFace);
 
@@ -174,7 +178,7 @@ class CodeGridTest : public QObject {
     QCOMPARE(grid->height(), 164);
     QCOMPARE(grid->Layout().client.height(), grid->contentsRect().height());
     const QScrollBar* bar = grid->ScrollBar();
-    QCOMPARE(bar->objectName(), QStringLiteral("1"));
+    QCOMPARE(bar->objectName(), ui::ControlName(kIdcGridScrollBar));
     QCOMPARE(bar->geometry().right(), grid->contentsRect().right());
     QCOMPARE(grid->Layout().client.width() + bar->width(), grid->contentsRect().width());
     QCOMPARE(bar->maximum(), 50 - 6);
@@ -333,12 +337,12 @@ class SelectCodeDialogTest : public QObject {
  private:
   struct Dialog {
     CSelectCodeDialog dialog{kStandardFace};
-    CEudcCodeGrid* grid = dialog.findChild<CEudcCodeGrid*>(QStringLiteral("1301"));
-    CHexCodeEdit* code = dialog.findChild<CHexCodeEdit*>(QStringLiteral("1401"));
-    CShapeEdit* shape = dialog.findChild<CShapeEdit*>(QStringLiteral("1402"));
-    QComboBox* ranges = dialog.findChild<QComboBox*>(QStringLiteral("1201"));
-    QPushButton* ok = dialog.findChild<QPushButton*>(QStringLiteral("1"));
-    QPushButton* cancel = dialog.findChild<QPushButton*>(QStringLiteral("2"));
+    CEudcCodeGrid* grid = ui::FindControl<CEudcCodeGrid>(&dialog, kIdcCodeGrid);
+    CHexCodeEdit* code = ui::FindControl<CHexCodeEdit>(&dialog, kIdcCodeEdit);
+    CShapeEdit* shape = ui::FindControl<CShapeEdit>(&dialog, kIdcShapeEdit);
+    QComboBox* ranges = ui::FindControl<QComboBox>(&dialog, kIdcRangeList);
+    QPushButton* ok = ui::FindControl<QPushButton>(&dialog, ui::kIdOk);
+    QPushButton* cancel = ui::FindControl<QPushButton>(&dialog, ui::kIdCancel);
 
     void Show() {
       dialog.show();
@@ -351,9 +355,9 @@ class SelectCodeDialogTest : public QObject {
 
  private slots:
   void init() {
-    testsupport::RecordMessages();
+    fixture::RecordMessages();
   }
-  void cleanup() { testsupport::StopRecordingMessages(); }
+  void cleanup() { fixture::StopRecordingMessages(); }
 
   // Runs first: the remembered code starts at FA40.
   void firstOpening() {
@@ -367,8 +371,8 @@ class SelectCodeDialogTest : public QObject {
     QCOMPARE(d.ranges->count(), 4);
     QCOMPARE(d.ranges->itemText(3), QStringLiteral("C6A1 - C8FE"));
     QCOMPARE(d.grid->Range(), 0);
-    auto* radical = d.dialog.findChild<CRadicalControl*>(QStringLiteral("1501"));
-    auto* registerButton = d.dialog.findChild<QPushButton*>(QStringLiteral("1001"));
+    auto* radical = ui::FindControl<CRadicalControl>(&d.dialog, kIdcRadical);
+    auto* registerButton = ui::FindControl<QPushButton>(&d.dialog, kIdcRegisterReading);
     QVERIFY(radical && radical->isEnabled());
     QCOMPARE(radical->InputMethodCount(), 2);
     QVERIFY(registerButton && !registerButton->isEnabled());
@@ -407,7 +411,7 @@ class SelectCodeDialogTest : public QObject {
     d.Show();
     d.code->setFocus();
     QTest::keyClicks(d.code, QStringLiteral("A4x40"));  // x is dropped
-    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(226)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrCodeNotEudc)});
     QVERIFY(d.code->text().isEmpty());
     QCOMPARE(d.dialog.CurrentCode(), std::uint16_t(0xFA40));
   }
@@ -426,7 +430,7 @@ class SelectCodeDialogTest : public QObject {
     d.shape->setFocus();
     QTRY_VERIFY(d.shape->hasFocus());
     QTest::keyClicks(d.shape, QStringLiteral("A"));  // one byte: no code
-    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(226)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrCodeNotEudc)});
     QVERIFY(d.shape->text().isEmpty());
     Commit(d.shape, QString(QChar(0x4E00)));  // A440, not an EUDC code
     QCOMPARE(ShownMessages().size(), 2);
@@ -525,8 +529,8 @@ class AssociateDialogTest : public QObject {
 
   struct Dialog {
     CAssociateDialog dialog;
-    CAssociationList* list = dialog.findChild<CAssociationList*>(QStringLiteral("1101"));
-    QPushButton* Button(const char* id) { return dialog.findChild<QPushButton*>(QString::fromLatin1(id)); }
+    CAssociationList* list = ui::FindControl<CAssociationList>(&dialog, kIdcAssociationList);
+    QPushButton* Button(int id) { return ui::FindControl<QPushButton>(&dialog, id); }
     int Row(const QString& face) const {
       for (int i = 0; i < list->count(); ++i)
         if (list->FaceOf(i) == face) return i;
@@ -535,7 +539,7 @@ class AssociateDialogTest : public QObject {
     void Modify(int row, const QString& path) {
       list->setCurrentRow(row);
       ChosenPath() = path;
-      Button("1001")->click();
+      Button(kIdcAssociationModify)->click();
     }
   };
 
@@ -549,7 +553,7 @@ class AssociateDialogTest : public QObject {
     prefix_ = std::make_unique<SuitePrefix>();
     fontstore::EnsureEudcKey();
     ChooserCalls().clear();
-    testsupport::RecordMessages();
+    fixture::RecordMessages();
     CAssociateDialog::SetFileChooser(
         [](QWidget*, const QString& caption, const QString& directory, const QString& filter) {
           ChooserCalls() << caption << directory << filter;
@@ -557,7 +561,7 @@ class AssociateDialogTest : public QObject {
         });
   }
   void cleanup() {
-    testsupport::StopRecordingMessages();
+    fixture::StopRecordingMessages();
     CAssociateDialog::SetFileChooser(nullptr);
     prefix_.reset();
   }
@@ -589,14 +593,14 @@ class AssociateDialogTest : public QObject {
     const int row = d.Row(QStringLiteral("Fixture Kai"));
     const QString path = prefix_->Path("windows/kai.tte");
     d.Modify(row, path);
-    QCOMPARE(ChooserCalls().value(0), ui::LoadString(209));
+    QCOMPARE(ChooserCalls().value(0), ui::LoadString(kStrChooseEudcFile));
     QCOMPARE(ChooserCalls().value(1), QString::fromStdString(core::WindowsDirectory()));
     QCOMPARE(ChooserCalls().value(2), QStringLiteral("Eudc Font (*.tte)"));
     QCOMPARE(d.list->item(row)->text(), QStringLiteral("Fixture Kai\\") + path);
     QCOMPARE(d.list->FlagsOf(row), 0x1001);
     QVERIFY(!QFileInfo::exists(path));
 
-    d.Button("1")->click();
+    d.Button(ui::kIdOk)->click();
     QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
     QVERIFY(ShownMessages().isEmpty());
     QVERIFY(fontstore::IsValidFontFile(path.toStdString()));
@@ -614,7 +618,7 @@ class AssociateDialogTest : public QObject {
     const QString path = prefix_->Path("windows/new.tte");
     d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
     d.Modify(0, prefix_->Path("windows/default.tte"));
-    d.Button("2")->click();
+    d.Button(ui::kIdCancel)->click();
     QCOMPARE(d.dialog.result(), int(QDialog::Rejected));
     QCOMPARE(EudcLinks(), before);
     QVERIFY(!QFileInfo::exists(path));
@@ -628,10 +632,10 @@ class AssociateDialogTest : public QObject {
     Dialog d;
     const int row = d.Row(QStringLiteral("Fixture Kai"));
     d.list->setCurrentRow(row);
-    d.Button("1002")->click();
+    d.Button(kIdcAssociationRemove)->click();
     QCOMPARE(d.list->item(row)->text(), QStringLiteral("Fixture Kai\\沒有對應"));
     QCOMPARE(d.list->FlagsOf(row), CAssociationList::kChanged);
-    d.Button("1")->click();
+    d.Button(ui::kIdOk)->click();
     QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
     QCOMPARE(EudcLinks(), (std::map<std::string, std::string>{{"AR PL Mingti2L Big5", "/other/ming.tte"}}));
     QVERIFY(d.dialog.ResultValueName().isEmpty());
@@ -643,7 +647,7 @@ class AssociateDialogTest : public QObject {
     Dialog d;
     const int row = d.Row(QStringLiteral("Fixture Kai"));
     d.list->setCurrentRow(row);
-    d.Button("1002")->click();
+    d.Button(kIdcAssociationRemove)->click();
     QCOMPARE(d.list->FlagsOf(row), 0);
   }
 
@@ -652,7 +656,7 @@ class AssociateDialogTest : public QObject {
     const QString path = prefix_->Path("windows/EUDC.tte");
     d.Modify(0, path);
     QCOMPARE(d.list->item(0)->text(), QStringLiteral("(預設外字)\\") + path);
-    d.Button("1")->click();
+    d.Button(ui::kIdOk)->click();
     QCOMPARE(EudcLinks(), (std::map<std::string, std::string>{{"SystemDefaultEUDCFont", path.toStdString()}}));
     QCOMPARE(d.dialog.ResultValueName(), QStringLiteral("SystemDefaultEUDCFont"));
     QCOMPARE(d.dialog.ResultFilePath(), path);
@@ -665,9 +669,9 @@ class AssociateDialogTest : public QObject {
     {
       fixture::SuspensionHeldElsewhere other;
       QVERIFY(other.Held());
-      d.Button("1")->click();
+      d.Button(ui::kIdOk)->click();
     }
-    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(221)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrCannotSuspend)});
     QVERIFY(d.dialog.isVisible() || d.dialog.result() != QDialog::Accepted);
     QVERIFY(EudcLinks().empty());
     QVERIFY(!QFileInfo::exists(path));
@@ -679,7 +683,7 @@ class AssociateDialogTest : public QObject {
     Dialog d;
     const int row = d.Row(QStringLiteral("Fixture Kai"));
     d.Modify(row, junk);
-    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(222)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrNotEudcFile)});
     QCOMPARE(d.list->item(row)->text(), QStringLiteral("Fixture Kai\\沒有對應"));
     QCOMPARE(d.list->FlagsOf(row), 0);
   }
@@ -700,7 +704,7 @@ class AssociateDialogTest : public QObject {
     const int row = d.Row(QStringLiteral("Fixture Kai"));
     d.Modify(row, path);
     QCOMPARE(d.list->FlagsOf(row), 0x1003);
-    d.Button("1")->click();
+    d.Button(ui::kIdOk)->click();
     QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));
@@ -714,8 +718,8 @@ class AssociateDialogTest : public QObject {
     Dialog d;
     d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
     d.dialog.show();
-    d.Button("1")->click();
-    QCOMPARE(ShownMessages(), QStringList{ui::FormatString(224, path)});
+    d.Button(ui::kIdOk)->click();
+    QCOMPARE(ShownMessages(), QStringList{ui::FormatString(kStrReadOnly, path)});
     QVERIFY(d.dialog.isVisible());
     QCOMPARE(EudcLinks()["Fixture Kai"], path.toStdString());  // written before the check
     QVERIFY(d.dialog.ResultFilePath().isEmpty());
@@ -727,8 +731,8 @@ class AssociateDialogTest : public QObject {
     Dialog d;
     d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
     d.dialog.show();
-    d.Button("1")->click();
-    QCOMPARE(ShownMessages(), QStringList{ui::FormatString(223, path)});
+    d.Button(ui::kIdOk)->click();
+    QCOMPARE(ShownMessages(), QStringList{ui::FormatString(kStrCannotCreate, path)});
     QVERIFY(d.dialog.isVisible());  // the selected file is missing: no message, no close
     QVERIFY(EudcLinks().empty());   // the old link is gone
   }
@@ -739,7 +743,7 @@ int main(int argc, char** argv) {
   SuitePrefix prefix;
   QApplication app(argc, argv);
   charsmith::RegisterCharsmithStrings();
-  return testsupport::RunTestObjects<CodeGridTest, SelectCodeDialogTest, AssociateDialogTest>(argc, argv);
+  return fixture::RunTestObjects<CodeGridTest, SelectCodeDialogTest, AssociateDialogTest>(argc, argv);
 }
 
 #include "CodeselTest.moc"

@@ -29,6 +29,10 @@
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/ControlId.h"
+#include "charsmith/resources/ResourceIds.h"
+
+using namespace charsmith;
 
 namespace {
 
@@ -55,8 +59,8 @@ const core::InputMethod& Cangjie() { return core::TableInputMethods()[1]; }
 
 char32_t Pua(std::uint16_t code) { return fontstore::Big5ToPua(code); }
 
-using testsupport::ShownMessages;
-using testsupport::SuitePrefix;
+using fixture::ShownMessages;
+using fixture::SuitePrefix;
 
 // The control as the dialog has it: in the dialog font, 122 x 32 units,
 // with a register button.
@@ -111,9 +115,9 @@ class RadicalControlTest : public QObject {
 
  private slots:
   void init() {
-    testsupport::RecordMessages();
+    fixture::RecordMessages();
   }
-  void cleanup() { testsupport::StopRecordingMessages(); }
+  void cleanup() { fixture::StopRecordingMessages(); }
 
   void listsTheMethodsThatCanHaveAReading() {
     Control all;
@@ -322,8 +326,8 @@ class RadicalControlTest : public QObject {
     const QString face = QString::fromUtf8(core::kStandardChineseFace);
     {
       CSelectCodeDialog dialog(face);
-      auto* radical = dialog.findChild<CRadicalControl*>(QStringLiteral("1501"));
-      auto* registerButton = dialog.findChild<QPushButton*>(QStringLiteral("1001"));
+      auto* radical = ui::FindControl<CRadicalControl>(&dialog, kIdcRadical);
+      auto* registerButton = ui::FindControl<QPushButton>(&dialog, kIdcRegisterReading);
       dialog.SelectCode(0x8E40);
       QTest::keyClicks(radical, QStringLiteral("5j/ "));
       QVERIFY(registerButton->isEnabled());
@@ -334,7 +338,7 @@ class RadicalControlTest : public QObject {
       QCOMPARE(radical->EntryAt(0).reading, std::string());
     }
     CSelectCodeDialog dialog(face);
-    auto* radical = dialog.findChild<CRadicalControl*>(QStringLiteral("1501"));
+    auto* radical = ui::FindControl<CRadicalControl>(&dialog, kIdcRadical);
     dialog.SelectCode(0x8E40);
     QCOMPARE(radical->EntryAt(0).reading, std::string("ㄓㄨㄥ"));
     QCOMPARE(Words(Phonetic()), (std::vector<core::DictionaryWord>{{"ㄓㄨㄥ", Pua(0x8E40)}}));
@@ -348,11 +352,11 @@ class ImeSetupDialogTest : public QObject {
 
  private slots:
   void init() {
-    testsupport::RecordMessages();
+    fixture::RecordMessages();
   }
   void cleanup() {
     CImeSetupDialog::SetDictionaryChooser(nullptr);
-    testsupport::StopRecordingMessages();
+    fixture::StopRecordingMessages();
   }
 
   void listsEveryMethodWithItsDictionary() {
@@ -363,10 +367,10 @@ class ImeSetupDialogTest : public QObject {
     QCOMPARE(dialog.NameOf(0), QStringLiteral("注音"));
     QCOMPARE(dialog.PathTextOf(0), QString::fromStdString(core::DefaultDictionaryPath(Phonetic())));
     QCOMPARE(dialog.PathTextOf(1), QString::fromStdString(core::DefaultDictionaryPath(Cangjie())));
-    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("1101"));
+    auto* list = ui::FindControl<QListWidget>(&dialog, kIdcImeList);
     QVERIFY(list);
     QCOMPARE(list->currentRow(), 0);
-    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("1001"))->text(), QStringLiteral("設定(&C)..."));
+    QCOMPARE(ui::FindControl<QPushButton>(&dialog, kIdcImeChooseDictionary)->text(), QStringLiteral("設定(&C)..."));
     QVERIFY(dialog.findChild<QLabel*>());
   }
 
@@ -380,8 +384,8 @@ class ImeSetupDialogTest : public QObject {
       return answer;
     });
     CImeSetupDialog dialog;
-    dialog.findChild<QListWidget*>(QStringLiteral("1101"))->setCurrentRow(1);
-    dialog.findChild<QPushButton*>(QStringLiteral("1001"))->click();
+    ui::FindControl<QListWidget>(&dialog, kIdcImeList)->setCurrentRow(1);
+    ui::FindControl<QPushButton>(&dialog, kIdcImeChooseDictionary)->click();
     QCOMPARE(offered, QStringList{QString::fromStdString(core::DefaultDictionaryPath(Cangjie()))});
     QCOMPARE(dialog.PathTextOf(1), chosen);
     QCOMPARE(QString::fromStdString(core::DictionaryPath(Cangjie())), chosen);
@@ -424,7 +428,7 @@ int main(int argc, char** argv) {
   fonts.Use();
   QApplication app(argc, argv);
   charsmith::RegisterCharsmithStrings();
-  return testsupport::RunTestObjects<RadicalControlTest, ImeSetupDialogTest>(argc, argv);
+  return fixture::RunTestObjects<RadicalControlTest, ImeSetupDialogTest>(argc, argv);
 }
 
 #include "ReadingsTest.moc"

@@ -30,12 +30,16 @@
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/ControlId.h"
+#include "charsmith/resources/ResourceIds.h"
 
 using charsmith::ReferenceFont;
 
+using namespace charsmith;
+
 namespace {
 
-using testsupport::ShownMessages;
+using fixture::ShownMessages;
 
 const QColor kLightGrey(192, 192, 192);
 const QColor kWhite(255, 255, 255);
@@ -233,12 +237,12 @@ class ReferCodeDialogTest : public QObject {
   struct Dialog {
     explicit Dialog(ReferenceFont& font) : dialog(font) {}
     CReferCodeDialog dialog;
-    CReferCodeGrid* grid = dialog.findChild<CReferCodeGrid*>(QStringLiteral("1301"));
-    CHexCodeEdit* code = dialog.findChild<CHexCodeEdit*>(QStringLiteral("1401"));
-    CReferShapeEdit* shape = dialog.findChild<CReferShapeEdit*>(QStringLiteral("1402"));
-    QLabel* fontName = dialog.findChild<QLabel*>(QStringLiteral("1302"));
-    QPushButton* fontButton = dialog.findChild<QPushButton*>(QStringLiteral("1001"));
-    QPushButton* ok = dialog.findChild<QPushButton*>(QStringLiteral("1"));
+    CReferCodeGrid* grid = ui::FindControl<CReferCodeGrid>(&dialog, kIdcCodeGrid);
+    CHexCodeEdit* code = ui::FindControl<CHexCodeEdit>(&dialog, kIdcCodeEdit);
+    CReferShapeEdit* shape = ui::FindControl<CReferShapeEdit>(&dialog, kIdcShapeEdit);
+    QLabel* fontName = ui::FindControl<QLabel>(&dialog, kIdcReferenceFontName);
+    QPushButton* fontButton = ui::FindControl<QPushButton>(&dialog, kIdcReferenceFont);
+    QPushButton* ok = ui::FindControl<QPushButton>(&dialog, ui::kIdOk);
 
     void Show() {
       dialog.show();
@@ -258,17 +262,17 @@ class ReferCodeDialogTest : public QObject {
 
  private slots:
   void init() {
-    testsupport::RecordMessages();
+    fixture::RecordMessages();
     CReferCodeDialog::ResetLastCode();
     CReferCodeDialog::SetFontChooser(nullptr);
   }
-  void cleanup() { testsupport::StopRecordingMessages(); }
+  void cleanup() { fixture::StopRecordingMessages(); }
 
   void firstOpeningTakesTheStandardFace() {
     ReferenceFont font{"", 400, false, 0};
     Dialog d(font);
     QCOMPARE(d.dialog.windowTitle(), QStringLiteral("參考字碼"));
-    QCOMPARE(QString::fromStdString(font.faceName), ui::LoadString(225));
+    QCOMPARE(QString::fromStdString(font.faceName), ui::LoadString(kStrStandardFace));
     QCOMPARE(int(font.charSet), 136);
     QCOMPARE(d.fontName->text(), QStringLiteral("新細明體"));
     QCOMPARE(d.fontButton->text(), QStringLiteral("字型(&F)..."));
@@ -345,7 +349,7 @@ class ReferCodeDialogTest : public QObject {
         QVERIFY2(ShownMessages().isEmpty(), qPrintable(label));
         QVERIFY2(d.dialog.CurrentCode() == fontstore::ParseCodeHex(c.typed), qPrintable(label));
       } else {
-        QVERIFY2(ShownMessages() == QStringList{ui::LoadString(227)}, qPrintable(label));
+        QVERIFY2(ShownMessages() == QStringList{ui::LoadString(kStrCodeNotInFont)}, qPrintable(label));
         QVERIFY2(d.code->text().isEmpty(), qPrintable(label));
         QVERIFY2(d.dialog.CurrentCode() == 0x20, qPrintable(label));
       }
@@ -374,7 +378,7 @@ class ReferCodeDialogTest : public QObject {
       QVERIFY(d.shape->text().isEmpty());  // emptied on focus
       Commit(d.shape, c.text);
       if (c.code == 0) {
-        QCOMPARE(ShownMessages(), QStringList{ui::LoadString(227)});
+        QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrCodeNotInFont)});
         QVERIFY(d.shape->text().isEmpty());
         QCOMPARE(d.dialog.CurrentCode(), before);
         continue;
@@ -452,10 +456,10 @@ class ReferFontDialogTest : public QObject {
   struct Dialog {
     explicit Dialog(ReferenceFont& font) : dialog(font) {}
     CReferFontDialog dialog;
-    QListWidget* faces = dialog.findChild<QListWidget*>(QStringLiteral("1136"));
-    QListWidget* styles = dialog.findChild<QListWidget*>(QStringLiteral("1137"));
-    QComboBox* size = dialog.findChild<QComboBox*>(QStringLiteral("1138"));
-    QLabel* sizeLabel = dialog.findChild<QLabel*>(QStringLiteral("1090"));
+    QListWidget* faces = ui::FindControl<QListWidget>(&dialog, kIdcFontFaceList);
+    QListWidget* styles = ui::FindControl<QListWidget>(&dialog, kIdcFontStyleList);
+    QComboBox* size = ui::FindControl<QComboBox>(&dialog, kIdcFontSizeBox);
+    QLabel* sizeLabel = ui::FindControl<QLabel>(&dialog, kIdcFontSizeLabel);
 
     QStringList Items(QListWidget* list) const {
       QStringList items;
@@ -484,9 +488,9 @@ class ReferFontDialogTest : public QObject {
     QVERIFY(d.size && d.sizeLabel);
     QVERIFY(d.size->isHidden() && d.sizeLabel->isHidden());
     QCOMPARE(d.size->currentText(), QStringLiteral("24"));
-    auto* group = d.dialog.findChild<QGroupBox*>(QStringLiteral("1073"));
+    auto* group = ui::FindControl<QGroupBox>(&d.dialog, kIdcFontSampleGroup);
     QVERIFY(group && group->title() == QStringLiteral("範例"));
-    QVERIFY(d.dialog.findChild<QWidget*>(QStringLiteral("1092")));
+    QVERIFY(ui::FindControl<QWidget>(&d.dialog, kIdcFontSample));
   }
 
   void startsOnTheCallersFaceAndStyle() {
@@ -526,7 +530,7 @@ class ReferFontDialogTest : public QObject {
       d.ChooseFace(QStringLiteral("Fixture Ming"));
       QCOMPARE(d.styles->currentRow(), 0);
       d.styles->setCurrentRow(1);
-      d.dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+      ui::FindControl<QPushButton>(&d.dialog, ui::kIdOk)->click();
       QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
     }
     QCOMPARE(font, (ReferenceFont{"Fixture Ming", 700, false, 136}));
@@ -541,10 +545,10 @@ class ReferFontDialogTest : public QObject {
 
 int main(int argc, char** argv) {
   FontEnvironment fonts;
-  testsupport::SuitePrefix prefix;
+  fixture::SuitePrefix prefix;
   QApplication app(argc, argv);
   charsmith::RegisterCharsmithStrings();
-  return testsupport::RunTestObjects<ReferGridTest, ReferCodeDialogTest, ReferFontDialogTest>(argc, argv);
+  return fixture::RunTestObjects<ReferGridTest, ReferCodeDialogTest, ReferFontDialogTest>(argc, argv);
 }
 
 #include "ReferenceTest.moc"

@@ -27,13 +27,15 @@
 #include "platform/core/tests/SuiteFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/ControlId.h"
+#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
-using namespace printfixture;
+using namespace print_fixture;
 
 namespace {
 
-using testsupport::ShownMessages;
+using fixture::ShownMessages;
 
 // Answers the print dialog as a person would: the range typed into 從 and
 // 到, the input methods of the given rows ticked, then OK.
@@ -43,13 +45,13 @@ int AnswerPrintDialog(QDialog& dialog, const QString& first, const QString& last
   print->show();
   QApplication::setActiveWindow(print);
   if (!QTest::qWaitForWindowActive(print)) return QDialog::Rejected;
-  auto* from = print->findChild<CHexCodeEdit*>(QStringLiteral("1401"));
+  auto* from = ui::FindControl<CHexCodeEdit>(print, kIdcPrintFirst);
   from->setFocus(Qt::MouseFocusReason);
   QTest::keyClicks(from, first);
   QTest::keyClicks(QApplication::focusWidget(), last);
-  auto* methods = print->findChild<QListWidget*>(QStringLiteral("1101"));
+  auto* methods = ui::FindControl<QListWidget>(print, kIdcPrintMethodList);
   for (int row : ticked) methods->item(row)->setCheckState(Qt::Checked);
-  QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+  QTest::mouseClick(ui::FindControl<QPushButton>(print, ui::kIdOk), Qt::LeftButton);
   return print->result();
 }
 
@@ -60,7 +62,7 @@ class JobWatcher {
   JobWatcher() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QStringLiteral("30722") || !window->isVisible()) continue;
+        if (window->objectName() != ui::ControlName(kIddPrintStatus) || !window->isVisible()) continue;
         linkWhilePrinting = QString::fromStdString(fontstore::ReadEudcLink(core::kStandardChineseFace));
         if (QWidget* modal = QApplication::activeModalWidget()) inputWhilePrinting = modal->objectName();
       }
@@ -86,12 +88,12 @@ class Frame {
     frame.SetAssociationChooser([face, this](QWidget*) {
       return std::optional<CMainFrame::Association>(CMainFrame::Association{face, path});
     });
-    frame.Execute(32768);
+    frame.Execute(kCmdAssociate);
     return frame.State().document != nullptr;
   }
   bool PrintEnabled() {
     frame.Actions().Refresh();
-    return frame.Actions().Action(57607)->isEnabled();
+    return frame.Actions().Action(kCmdPrint)->isEnabled();
   }
 
   QString path;
@@ -105,7 +107,7 @@ class PrintCommandTest : public QObject {
 
  private slots:
   void init() {
-    testsupport::RecordMessages();
+    fixture::RecordMessages();
     SetDialogRunner(nullptr);
   }
 
@@ -115,14 +117,14 @@ class PrintCommandTest : public QObject {
     QVERIFY(!f.PrintEnabled());
     QVERIFY(f.Associate(QString::fromLatin1(fontstore::kSystemDefaultEudcFont)));
     QVERIFY(f.PrintEnabled());
-    QCOMPARE(f.frame.Actions().Action(57607)->text(), QStringLiteral("列印(&P)...\tCtrl+P"));
+    QCOMPARE(f.frame.Actions().Action(kCmdPrint)->text(), QStringLiteral("列印(&P)...\tCtrl+P"));
     // The menu shows Ctrl+P, but the command has no key.
     int dialogs = 0;
     SetDialogRunner([&dialogs](QDialog&) { return ++dialogs, static_cast<int>(QDialog::Rejected); });
     QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
     QTest::keyClick(&f.frame, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(dialogs, 0);
-    f.frame.Execute(57607);
+    f.frame.Execute(kCmdPrint);
     QCOMPARE(dialogs, 1);
   }
 
@@ -145,11 +147,11 @@ class PrintCommandTest : public QObject {
         return AnswerPrintDialog(dialog, QStringLiteral("C6A1"), QStringLiteral("C6A3"), {0});
       });
       JobWatcher job;
-      f.frame.Execute(57607);
+      f.frame.Execute(kCmdPrint);
       QCOMPARE(dialogs, 1);
       QVERIFY(ShownMessages().isEmpty());
       QCOMPARE(job.linkWhilePrinting, c.displayLink ? f.path : QString());
-      QCOMPARE(job.inputWhilePrinting, QStringLiteral("30722"));
+      QCOMPARE(job.inputWhilePrinting, ui::ControlName(kIddPrintStatus));
       QVERIFY(fontstore::ReadEudcLink(core::kStandardChineseFace).empty());
 
       auto pdf = ReadPdf(PdfPort());
@@ -176,9 +178,9 @@ class PrintCommandTest : public QObject {
     {
       fixture::SuspensionHeldElsewhere other;
       QVERIFY(other.Held());
-      f.frame.Execute(57607);
+      f.frame.Execute(kCmdPrint);
     }
-    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(221)});
+    QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrCannotSuspend)});
     QVERIFY(!QFile::exists(PdfPort()));
     QVERIFY(fontstore::ReadEudcLink(core::kStandardChineseFace).empty());
   }
@@ -187,8 +189,13 @@ class PrintCommandTest : public QObject {
     SuitePrefix prefix;
     Frame f(prefix);
     QVERIFY(f.Associate(QString::fromLatin1(fontstore::kSystemDefaultEudcFont)));
-    SetDialogRunner([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
-    f.frame.Execute(57607);
+    auto asked = std::make_shared<bool>(false);
+    SetDialogRunner([asked](QDialog&) {
+      *asked = true;
+      return static_cast<int>(QDialog::Rejected);
+    });
+    f.frame.Execute(kCmdPrint);
+    QVERIFY(*asked);  // the command ran and showed its dialog
     QVERIFY(!QFile::exists(PdfPort()));
     QVERIFY(ShownMessages().isEmpty());
   }
@@ -204,8 +211,8 @@ class PrintCommandTest : public QObject {
       }
       return AnswerPrintDialog(dialog, QStringLiteral("FA40"), QStringLiteral("FA41"), {});
     });
-    f.frame.Execute(57606);
-    f.frame.Execute(57607);
+    f.frame.Execute(kCmdPrintSetup);
+    f.frame.Execute(kCmdPrint);
     QVERIFY2(PdfPageSize(PdfPort()).contains(QStringLiteral("(A5)")), qPrintable(PdfPageSize(PdfPort())));
   }
 };
@@ -216,7 +223,7 @@ int main(int argc, char** argv) {
   InstallFonts(fonts);
   QApplication app(argc, argv);
   InitialiseResources();
-  return testsupport::RunTestObjects<PrintCommandTest>(argc, argv);
+  return fixture::RunTestObjects<PrintCommandTest>(argc, argv);
 }
 
 #include "PrintCommandTest.moc"

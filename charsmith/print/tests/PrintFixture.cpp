@@ -6,7 +6,7 @@
 #include "charsmith/print/PrinterChoice.h"
 #include "fontstore/EudcLink.h"
 
-namespace printfixture {
+namespace print_fixture {
 namespace {
 
 std::optional<QByteArray> Run(const QString& program, const QStringList& arguments) {
@@ -79,4 +79,4 @@ QImage PageImage(const QString& path, int page, int dpi, const QString& folder) 
   return QImage(prefix + QStringLiteral(".png"));
 }
 
-}  // namespace printfixture
+}  // namespace print_fixture

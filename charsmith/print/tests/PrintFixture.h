@@ -12,14 +12,14 @@
 #include "charsmith/tests/TestSupport.h"
 #include "platform/core/tests/FontFixture.h"
 
-namespace printfixture {
+namespace print_fixture {
 
 // Writes a Ming face standing in for 新細明體 (glyph and label face) into
 // the folder and makes fontconfig see only that folder.
 void InstallFonts(const fixture::FontFolder& folder);
 
 // EUDC_SUITE_PREFIX, with the EUDC key, and the PDF port for one test.
-class SuitePrefix : public testsupport::SuitePrefix {
+class SuitePrefix : public fixture::SuitePrefix {
  public:
   SuitePrefix();
   ~SuitePrefix();
@@ -41,4 +41,4 @@ QString PdfPageSize(const QString& path);
 // One page rendered by pdftoppm; a null image on failure.
 QImage PageImage(const QString& path, int page, int dpi, const QString& folder);
 
-}  // namespace printfixture
+}  // namespace print_fixture

@@ -35,13 +35,15 @@
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/ControlId.h"
+#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
-using namespace printfixture;
+using namespace print_fixture;
 
 namespace {
 
-using testsupport::ShownMessages;
+using fixture::ShownMessages;
 
 // The n-th EUDC code (0-based) from 8140 on.
 Code NthEudcCode(int n) {
@@ -107,11 +109,11 @@ class StatusWatcher {
  private:
   void Look() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->objectName() != QStringLiteral("30722") || !window->isVisible()) continue;
-      const QString page = window->findChild<QLabel*>(QStringLiteral("204"))->text();
+      if (window->objectName() != ui::ControlName(kIddPrintStatus) || !window->isVisible()) continue;
+      const QString page = ui::FindControl<QLabel>(window, kIdcStatusPage)->text();
       if (!page.isEmpty() && (pages.isEmpty() || pages.last() != page)) pages << page;
       if (!cancelAt_.isEmpty() && page == cancelAt_)
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+        QTest::mouseClick(ui::FindControl<QPushButton>(window, ui::kIdCancel), Qt::LeftButton);
     }
   }
   QString cancelAt_;
@@ -137,14 +139,14 @@ struct Dialog {
     QApplication::setActiveWindow(&dialog);
   }
   template <typename T>
-  T* Get(const char* id) const { return dialog.findChild<T*>(QString::fromLatin1(id)); }
-  CHexCodeEdit* First() const { return Get<CHexCodeEdit>("1401"); }
-  CHexCodeEdit* Last() const { return Get<CHexCodeEdit>("1402"); }
-  QRadioButton* All() const { return Get<QRadioButton>("1601"); }
-  QRadioButton* Range() const { return Get<QRadioButton>("1602"); }
-  QComboBox* Ranges() const { return Get<QComboBox>("1201"); }
-  QListWidget* Methods() const { return Get<QListWidget>("1101"); }
-  QPushButton* Ok() const { return Get<QPushButton>("1"); }
+  T* Get(int id) const { return ui::FindControl<T>(&dialog, id); }
+  CHexCodeEdit* First() const { return Get<CHexCodeEdit>(kIdcPrintFirst); }
+  CHexCodeEdit* Last() const { return Get<CHexCodeEdit>(kIdcPrintLast); }
+  QRadioButton* All() const { return Get<QRadioButton>(kIdcPrintAll); }
+  QRadioButton* Range() const { return Get<QRadioButton>(kIdcPrintRange); }
+  QComboBox* Ranges() const { return Get<QComboBox>(kIdcPrintRangeList); }
+  QListWidget* Methods() const { return Get<QListWidget>(kIdcPrintMethodList); }
+  QPushButton* Ok() const { return Get<QPushButton>(ui::kIdOk); }
 };
 
 }  // namespace
@@ -154,7 +156,7 @@ class PrintTest : public QObject {
 
  private slots:
   void init() {
-    testsupport::RecordMessages();
+    fixture::RecordMessages();
   }
 
   // ---- the dialog ----
@@ -162,8 +164,8 @@ class PrintTest : public QObject {
   void dialogStartsWithEmptyFieldsAndUntickedMethods() {
     Dialog d;
     QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
-    QCOMPARE(d.Get<QLabel>("1301")->text(), QStringLiteral("PDF"));
-    QCOMPARE(d.Get<QLabel>("1302")->text(), QStringLiteral("/tmp/port.pdf"));
+    QCOMPARE(d.Get<QLabel>(kIdcPrintDevice)->text(), QStringLiteral("PDF"));
+    QCOMPARE(d.Get<QLabel>(kIdcPrintPort)->text(), QStringLiteral("/tmp/port.pdf"));
     QVERIFY(d.First()->text().isEmpty());
     QVERIFY(d.Last()->text().isEmpty());
     QVERIFY(d.Range()->isChecked());
@@ -201,18 +203,18 @@ class PrintTest : public QObject {
 
   void typedCodesMoveOnOrAreRefused() {
     const struct {
-      const char* field;
+      int field;
       const char* typed;
       const char* kept;
-      const char* focus;  // the control with the focus afterwards
+      int focus;  // the control with the focus afterwards
       bool refused;
     } cases[] = {
-        {"1401", "FA4", "FA4", "1401", false},
-        {"1401", "fa40", "FA40", "1402", false},
-        {"1401", "A140", "", "1401", true},   // between the ranges
-        {"1401", "FA7F", "", "1401", true},   // no trail byte
-        {"1402", "C8FE", "C8FE", "1", false},
-        {"1402", "C8FF", "", "1402", true},
+        {kIdcPrintFirst, "FA4", "FA4", kIdcPrintFirst, false},
+        {kIdcPrintFirst, "fa40", "FA40", kIdcPrintLast, false},
+        {kIdcPrintFirst, "A140", "", kIdcPrintFirst, true},  // between the ranges
+        {kIdcPrintFirst, "FA7F", "", kIdcPrintFirst, true},  // no trail byte
+        {kIdcPrintLast, "C8FE", "C8FE", ui::kIdOk, false},
+        {kIdcPrintLast, "C8FF", "", kIdcPrintLast, true},
     };
     for (const auto& c : cases) {
       Dialog d;
@@ -222,8 +224,8 @@ class PrintTest : public QObject {
       field->setFocus(Qt::TabFocusReason);
       QTest::keyClicks(field, QString::fromLatin1(c.typed));
       QCOMPARE(field->text(), QString::fromLatin1(c.kept));
-      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
-      QCOMPARE(ShownMessages(), c.refused ? QStringList{ui::LoadString(226)} : QStringList{});
+      QCOMPARE(QApplication::focusWidget()->objectName(), ui::ControlName(c.focus));
+      QCOMPARE(ShownMessages(), c.refused ? QStringList{ui::LoadString(kStrCodeNotEudc)} : QStringList{});
     }
   }
 
@@ -454,7 +456,7 @@ class PrintTest : public QObject {
     QCOMPARE(QDir(prefix.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("codes.pdf")});
     QVERIFY(ShownMessages().isEmpty());
     for (QWidget* window : QApplication::topLevelWidgets())
-      QVERIFY(window->objectName() != QStringLiteral("30722") || !window->isVisible());
+      QVERIFY(window->objectName() != ui::ControlName(kIddPrintStatus) || !window->isVisible());
 
     // The next job prints again.
     QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA40), file.Texts()), PrintOutcome::Printed);
@@ -472,7 +474,7 @@ class PrintTest : public QObject {
       ShownMessages().clear();
       auto printer = PdfPrinter();
       QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA40), file.Texts()), PrintOutcome::StartFailed);
-      QCOMPARE(ShownMessages(), QStringList{ui::LoadString(230)});
+      QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrPrintFailed)});
     }
   }
 
@@ -495,7 +497,7 @@ int main(int argc, char** argv) {
   InstallFonts(fonts);
   QApplication app(argc, argv);
   RegisterCharsmithStrings();
-  return testsupport::RunTestObjects<PrintTest>(argc, argv);
+  return fixture::RunTestObjects<PrintTest>(argc, argv);
 }
 
 #include "PrintTest.moc"

@@ -24,11 +24,11 @@ struct EditorSession {
     });
   }
 
-  // Command 32768, answered with the default face and the new file.
-  void Associate() { frame.Execute(32768); }
+  // Command kCmdAssociate, answered with the default face and the new file.
+  void Associate() { frame.Execute(kCmdAssociate); }
   bool Ready() { return created && frame.State().document; }
 
-  testsupport::SuitePrefix prefix;
+  fixture::SuitePrefix prefix;
   QString file;
   bool created = false;
   CMainFrame frame;

@@ -42,16 +42,18 @@
 #include "platform/ui/ClipboardFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SingleInstance.h"
+#include "platform/ui/ControlId.h"
+#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 
 namespace {
 
-using testsupport::Drag;
-using testsupport::MessageAnswers;
-using testsupport::PointSet;
-using testsupport::ShownMessages;
-using testsupport::SuitePrefix;
+using fixture::Drag;
+using fixture::MessageAnswers;
+using fixture::PointSet;
+using fixture::ShownMessages;
+using fixture::SuitePrefix;
 
 // A square the other way round from the one saving keeps.
 std::unique_ptr<outline::Contour> Square(int left, int bottom, int size) {
@@ -92,7 +94,7 @@ void Associate(CMainFrame& frame, const QString& face, const QString& path) {
   frame.SetAssociationChooser([face, path](QWidget*) {
     return std::optional<CMainFrame::Association>(CMainFrame::Association{face, path});
   });
-  frame.Execute(32768);
+  frame.Execute(kCmdAssociate);
 }
 
 CEditorWnd* Active(CMainFrame& frame) { return qobject_cast<CEditorWnd*>(frame.ActiveGlyphWindow()); }
@@ -105,7 +107,7 @@ class PathTest : public QObject {
  private slots:
   void init() {
     // Where a box offers no OK it is cancelled unless a test says otherwise.
-    testsupport::RecordMessages(QMessageBox::Cancel);
+    fixture::RecordMessages(QMessageBox::Cancel);
     SetDialogRunner(nullptr);
     CAssociateDialog::SetFileChooser(nullptr);
   }
@@ -120,16 +122,16 @@ class PathTest : public QObject {
     SetDialogRunner([&](QDialog& dialog) {
       if (auto* associate = qobject_cast<CAssociateDialog*>(&dialog)) {
         ++associationRuns;
-        QTest::mouseClick(associate->findChild<QPushButton*>(QStringLiteral("1001")), Qt::LeftButton);
-        QTest::mouseClick(associate->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QTest::mouseClick(ui::FindControl<QPushButton>(associate, kIdcAssociationModify), Qt::LeftButton);
+        QTest::mouseClick(ui::FindControl<QPushButton>(associate, ui::kIdOk), Qt::LeftButton);
         return associate->result();
       }
       if (auto* select = qobject_cast<CSelectCodeDialog*>(&dialog)) {
         ++codeRuns;
-        auto* field = select->findChild<QLineEdit*>(QStringLiteral("1401"));
+        auto* field = ui::FindControl<QLineEdit>(select, kIdcCodeEdit);
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("FA41"));
-        QTest::mouseClick(select->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QTest::mouseClick(ui::FindControl<QPushButton>(select, ui::kIdOk), Qt::LeftButton);
         return select->result();
       }
       return static_cast<int>(QDialog::Rejected);
@@ -150,11 +152,11 @@ class PathTest : public QObject {
     QVERIFY(editor);
     QCOMPARE(editor->Code(), 0xFA41);
     QCOMPARE(editor->windowTitle(), QStringLiteral("外字 - FA41"));
-    QCOMPARE(frame->ShownMenu(), 129);
+    QCOMPARE(frame->ShownMenu(), kEditorMenu);
     QVERIFY(editor->IsFullView());
     // The first glyph window's client area is square.
     QCOMPARE(editor->width(), editor->height());
-    QVERIFY(!frame->Actions().Action(57603)->isEnabled());
+    QVERIFY(!frame->Actions().Action(kCmdSave)->isEnabled());
 
     // Paste a square (select tool: it comes selected with handles).
     PutSquare(*frame);
@@ -165,8 +167,8 @@ class PathTest : public QObject {
     QVERIFY(editor->IsModified());
 
     // Node edit: drag the corner at (600, 500) right and down on screen.
-    ClickButton(*frame, kToolNodeEdit);
-    QCOMPARE(frame->State().currentTool, kToolNodeEdit);
+    ClickButton(*frame, kCmdToolNodeEdit);
+    QCOMPARE(frame->State().currentTool, MouseTool::NodeEdit);
     QVERIFY(editor->NodesShown());
     QWidget* canvas = editor->Canvas();
     const QPoint corner = DeviceOf(editor, 600, 500);
@@ -179,7 +181,7 @@ class PathTest : public QObject {
 
     // Select: the same contour keeps its selection, now with handles; drag it
     // by its bottom edge.
-    ClickButton(*frame, kToolSelect);
+    ClickButton(*frame, kCmdToolSelect);
     QVERIFY(editor->SelectionShown());
     QVERIFY(!editor->NodesShown());
     const QPoint edge = DeviceOf(editor, 400, 100);
@@ -191,14 +193,14 @@ class PathTest : public QObject {
 
     // Save, close (no question), reopen: the same outline.
     frame->Actions().Refresh();
-    QVERIFY(frame->Actions().Action(57603)->isEnabled());
+    QVERIFY(frame->Actions().Action(kCmdSave)->isEnabled());
     QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!editor->IsModified());
     const auto saved = PointSet(editor->Outline());
-    frame->Execute(57602);
+    frame->Execute(kCmdClose);
     QTRY_COMPARE(frame->GlyphWindows().size(), 0);
     QVERIFY(ShownMessages().isEmpty());
-    QTRY_COMPARE(frame->ShownMenu(), 128);
+    QTRY_COMPARE(frame->ShownMenu(), kFrameMenu);
 
     QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
     CEditorWnd* reopened = Active(*frame);
@@ -226,7 +228,7 @@ class PathTest : public QObject {
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 500, 300));
     QCOMPARE(editor->Outline().ContourCount(), 0u);
 
-    frame.Execute(kToolNodeEdit);
+    frame.Execute(kCmdToolNodeEdit);
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 500, 300));
     QCOMPARE(editor->Outline().ContourCount(), 1u);
     const outline::Contour* square = editor->Outline().ContourAt(0);
@@ -243,12 +245,12 @@ class PathTest : public QObject {
     QCOMPARE(editor->Outline().ContourCount(), 1u);
 
     // Undo takes it away; redo brings it back, and it saves as it stands.
-    frame.Execute(57643);
+    frame.Execute(kCmdUndo);
     QCOMPARE(editor->Outline().ContourCount(), 0u);
-    frame.Execute(57643);
+    frame.Execute(kCmdUndo);
     QCOMPARE(editor->Outline().ContourCount(), 1u);
     const auto drawn = PointSet(editor->Outline());
-    frame.Execute(57603);
+    frame.Execute(kCmdSave);
     QVERIFY(!editor->IsModified());
     QCOMPARE(PointSet(editor->Outline()), drawn);  // already clockwise: nothing reversed
   }
@@ -265,14 +267,14 @@ class PathTest : public QObject {
     QCOMPARE(frame.GlyphWindows().size(), 1);
 
     PutSquare(frame);
-    frame.Execute(57637);
+    frame.Execute(kCmdPaste);
     QWidget* canvas = editor->Canvas();
 
     // Double-click in select mode opens nothing.
     int dialogs = 0;
     SetDialogRunner([&](QDialog& dialog) {
       ++dialogs;
-      QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("button1002")), Qt::LeftButton);
+      QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcNodeAdd), Qt::LeftButton);
       return dialog.result();
     });
     const QPoint corner = DeviceOf(editor, 600, 100);
@@ -280,15 +282,15 @@ class PathTest : public QObject {
     QCOMPARE(dialogs, 0);
 
     // Node edit: a double click on a node and "加  點" adds a point after it.
-    frame.Execute(kToolNodeEdit);
+    frame.Execute(kCmdToolNodeEdit);
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, corner);
     QCOMPARE(dialogs, 1);
     QCOMPARE(editor->Outline().ContourAt(0)->PointCount(), 5u);
-    frame.Execute(57643);  // undo
+    frame.Execute(kCmdUndo);  // undo
     QCOMPARE(editor->Outline().ContourAt(0)->PointCount(), 4u);
 
     // Cut and fuse: the nodes of all contours show; cut between opposite corners.
-    frame.Execute(kToolCutFuse);
+    frame.Execute(kCmdToolCutFuse);
     QVERIFY(editor->NodesShown());
     QTest::mouseClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 200, 100));
     QVERIFY(editor->CutMarkSet());
@@ -303,24 +305,24 @@ class PathTest : public QObject {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, b);
     QCOMPARE(ShownMessages().value(0), QStringLiteral("切斷．融合無法作用在相鄰的節點上。"));
     QVERIFY(editor->CutMarkSet());
-    frame.Execute(57643);
+    frame.Execute(kCmdUndo);
     QCOMPARE(editor->Outline().ContourCount(), 1u);
 
     // Effects need a selection: mirror the square left-right in place.
-    frame.Execute(kToolSelect);
+    frame.Execute(kCmdToolSelect);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, DeviceOf(editor, 400, 100));
     frame.Actions().Refresh();
-    QVERIFY(frame.Actions().Action(32781)->isEnabled());
+    QVERIFY(frame.Actions().Action(kCmdFlipHorizontal)->isEnabled());
     const auto before = PointSet(editor->Outline());
-    frame.Execute(32781);
+    frame.Execute(kCmdFlipHorizontal);
     QCOMPARE(PointSet(editor->Outline()), before);  // a square mirrors onto itself
-    frame.Execute(32783);
+    frame.Execute(kCmdRotate90);
     QCOMPARE(PointSet(editor->Outline()).size(), before.size());
 
     // Pressing outside the visible canvas does nothing: widen the window in
     // full view so that the band right of the canvas shows.
-    frame.Execute(kToolZoomIn);
-    frame.Execute(32777);
+    frame.Execute(kCmdToolZoomIn);
+    frame.Execute(kCmdFullView);
     QVERIFY(editor->IsFullView());
     editor->SubWindow()->resize(editor->SubWindow()->width() + 200, editor->SubWindow()->height());
     const outline::DeviceRect visible = editor->VisibleCanvas();
@@ -343,20 +345,20 @@ class PathTest : public QObject {
     CMainFrame& frame = session.frame;
     CEditorWnd* first = frame.OpenEditor(0xFA40);
     PutSquare(frame, 100, 100, 300);
-    frame.Execute(57637);
-    frame.Execute(57634);  // copy the pasted, still selected square
+    frame.Execute(kCmdPaste);
+    frame.Execute(kCmdCopy);  // copy the pasted, still selected square
     CEditorWnd* second = frame.OpenEditor(0xFA41);
     QVERIFY(second && second != first);
     QCOMPARE(Active(frame), second);
     // Activating another editor cleared the first one's selection.
     QVERIFY(!first->SelectionShown());
     frame.Actions().Refresh();
-    QVERIFY(frame.Actions().Action(57637)->isEnabled());
-    frame.Execute(57637);
+    QVERIFY(frame.Actions().Action(kCmdPaste)->isEnabled());
+    frame.Execute(kCmdPaste);
     QCOMPARE(PointSet(second->Outline()), PointSet(first->Outline()));
     // The window menu lists both, the active one checked; choosing the
     // first activates it.
-    QMenu* windows = frame.MenusOf(129).at(3);
+    QMenu* windows = frame.MenusOf(kEditorMenu).at(3);
     emit windows->aboutToShow();
     QStringList listed;
     for (QAction* item : windows->actions())
@@ -371,11 +373,11 @@ class PathTest : public QObject {
 
     // Cut and fuse shows all nodes of the active editor, and of the next one
     // activated; the one left behind shows none.
-    frame.Execute(kToolCutFuse);
+    frame.Execute(kCmdToolCutFuse);
     QVERIFY(second->NodesShown());
     frame.MdiArea()->setActiveSubWindow(first->SubWindow());
     QCOMPARE(Active(frame), first);
-    QCOMPARE(frame.State().currentTool, kToolCutFuse);
+    QCOMPARE(frame.State().currentTool, MouseTool::CutFuse);
     QVERIFY(first->NodesShown());
     QVERIFY(!second->NodesShown());
     QCOMPARE(frame.State().selection.Count(), first->Outline().ContourCount());
@@ -391,26 +393,26 @@ class PathTest : public QObject {
     auto modified = [&](std::uint16_t code) {
       CEditorWnd* editor = frame.OpenEditor(code);
       PutSquare(frame);
-      frame.Execute(57637);
+      frame.Execute(kCmdPaste);
       return editor;
     };
     // Cancel keeps the window, No closes it without saving, Yes saves.
     modified(0xFA40);
     MessageAnswers() = {QMessageBox::Cancel};
-    frame.Execute(57602);
+    frame.Execute(kCmdClose);
     QCoreApplication::processEvents();
     QCOMPARE(frame.GlyphWindows().size(), 1);
     QCOMPARE(ShownMessages().value(0), QStringLiteral("外字碼FA40已經被修改過，您是否需要儲存？"));
     MessageAnswers() = {QMessageBox::No};
-    frame.Execute(57602);
+    frame.Execute(kCmdClose);
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
     QCOMPARE(frame.OpenEditor(0xFA40)->Outline().ContourCount(), 0u);  // nothing was written
-    frame.Execute(57602);
+    frame.Execute(kCmdClose);
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
 
     modified(0xFA41);
     MessageAnswers() = {QMessageBox::Yes};
-    frame.Execute(57602);
+    frame.Execute(kCmdClose);
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
     QCOMPARE(frame.OpenEditor(0xFA41)->Outline().ContourCount(), 1u);
     QVERIFY(frame.CloseAllChildren());
@@ -422,11 +424,11 @@ class PathTest : public QObject {
     modified(0xFA44);
     ShownMessages().clear();
     MessageAnswers() = {QMessageBox::No, QMessageBox::Cancel};
-    frame.Execute(32780);
+    frame.Execute(kCmdCloseAll);
     QCOMPARE(ShownMessages().size(), 2);
     QVERIFY(ShownMessages()[0].contains(QStringLiteral("FA44")));
     QVERIFY(ShownMessages()[1].contains(QStringLiteral("FA43")));
-    QCOMPARE(frame.ShownMenu(), 129);
+    QCOMPARE(frame.ShownMenu(), kEditorMenu);
     QList<std::uint16_t> open;
     for (CGlyphWnd* w : frame.GlyphWindows()) open.append(w->Code());
     std::sort(open.begin(), open.end());
@@ -448,7 +450,7 @@ class PathTest : public QObject {
     QCOMPARE(QString::fromStdString(frame.State().document->FilePath()), other);
     QCOMPARE(frame.FacePane()->text(), QStringLiteral("字型：Fixture Ming"));
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
-    QCOMPARE(frame.ShownMenu(), 128);
+    QCOMPARE(frame.ShownMenu(), kFrameMenu);
   }
 
   void failedSaveKeepsTheChangesAndTheWindow() {
@@ -459,22 +461,22 @@ class PathTest : public QObject {
     const QString& file = session.file;
     CEditorWnd* editor = frame.OpenEditor(0xFA40);
     PutSquare(frame);
-    frame.Execute(57637);
+    frame.Execute(kCmdPaste);
     QVERIFY(QFile::remove(file));
-    frame.Execute(57603);
+    frame.Execute(kCmdSave);
     QCOMPARE(ShownMessages().size(), 1);  // the store's reason
     QVERIFY(editor->IsModified());
     QCOMPARE(editor->Outline().ContourCount(), 1u);
     // Yes to the save prompt with a save that fails keeps the window and its
     // changes rather than closing and losing them.
     MessageAnswers() = {QMessageBox::Yes};
-    frame.Execute(57602);
+    frame.Execute(kCmdClose);
     QCoreApplication::processEvents();
     QCOMPARE(ShownMessages().size(), 3);  // the prompt and the failure
     QCOMPARE(frame.GlyphWindows().size(), 1);
     QVERIFY(editor->IsModified());
     MessageAnswers() = {QMessageBox::No};
-    frame.Execute(57602);
+    frame.Execute(kCmdClose);
     QTRY_COMPARE(frame.GlyphWindows().size(), 0);
   }
 
@@ -490,7 +492,7 @@ class PathTest : public QObject {
     QVERIFY(!frame.State().document);
     QCOMPARE(ShownMessages().size(), 1);
     frame.Actions().Refresh();
-    QVERIFY(!frame.Actions().Action(32769)->isEnabled());
+    QVERIFY(!frame.Actions().Action(kCmdSelectCode)->isEnabled());
   }
 
   void secondCopyHandsOverAndExits() {
@@ -560,7 +562,7 @@ int main(int argc, char** argv) {
   fonts.Use();
   QApplication app(argc, argv);
   InitialiseResources();
-  return testsupport::RunTestObjects<PathTest>(argc, argv);
+  return fixture::RunTestObjects<PathTest>(argc, argv);
 }
 
 #include "PathTest.moc"

@@ -36,6 +36,8 @@
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/ClipboardFormat.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ControlId.h"
+#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 
@@ -45,9 +47,9 @@ namespace {
 // whose ascent is 820 and descent 204 (no internal leading).
 constexpr fixture::GlyphBox kMiddle{64, 200, 960, 500};
 
-using testsupport::Drag;
-using testsupport::PointSet;
-using testsupport::ShownMessages;
+using fixture::Drag;
+using fixture::PointSet;
+using fixture::ShownMessages;
 
 struct Fonts {
   std::string root;
@@ -99,11 +101,11 @@ int TypeReferenceCode(QDialog& dialog, const QString& code, int* runs = nullptr)
   auto* reference = qobject_cast<CReferCodeDialog*>(&dialog);
   if (!reference) return QDialog::Rejected;
   if (runs) ++*runs;
-  auto* field = reference->findChild<QLineEdit*>(QStringLiteral("1401"));
+  auto* field = ui::FindControl<QLineEdit>(reference, kIdcCodeEdit);
   field->setFocus();
   field->clear();
   QTest::keyClicks(field, code);
-  QTest::mouseClick(reference->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+  QTest::mouseClick(ui::FindControl<QPushButton>(reference, ui::kIdOk), Qt::LeftButton);
   return reference->result();
 }
 
@@ -163,7 +165,7 @@ class ReferenceWindowTest : public QObject {
  private slots:
   void init() {
     // Questions without OK are answered Yes.
-    testsupport::RecordMessages(QMessageBox::Yes);
+    fixture::RecordMessages(QMessageBox::Yes);
     SetDialogRunner(nullptr);
     CReferCodeDialog::ResetLastCode();
     CReferCodeDialog::SetFontChooser(nullptr);
@@ -172,11 +174,11 @@ class ReferenceWindowTest : public QObject {
 
   void commandsNeedADocumentButSettingsDoNot() {
     Frame f;
-    QVERIFY(!f.Enabled(32770));
-    QVERIFY(f.Enabled(32772));
+    QVERIFY(!f.Enabled(kCmdReference));
+    QVERIFY(f.Enabled(kCmdImeSetup));
     f.Associate();
-    QVERIFY(f.Enabled(32770));
-    QCOMPARE(f.frame.Actions().Action(32770)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    QVERIFY(f.Enabled(kCmdReference));
+    QCOMPARE(f.frame.Actions().Action(kCmdReference)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
   }
 
   void referenceCommandOpensOneWindowPerCodeAndFont() {
@@ -185,12 +187,12 @@ class ReferenceWindowTest : public QObject {
     f.Font() = {"Fixture Ming", 400, false, 136};
     int runs = 0;
     SetDialogRunner([&](QDialog& dialog) { return TypeReferenceCode(dialog, QStringLiteral("A4A4"), &runs); });
-    f.frame.Execute(32770);
+    f.frame.Execute(kCmdReference);
     QCOMPARE(runs, 1);
     CReferWnd* first = f.ActiveReference();
     QVERIFY(first);
     QCOMPARE(first->windowTitle(), QStringLiteral("參考 - Fixture Ming - 中(A4A4)"));
-    QCOMPARE(f.frame.ShownMenu(), 130);
+    QCOMPARE(f.frame.ShownMenu(), kReferenceMenu);
     QCOMPARE(CReferCodeDialog::LastCode(), std::uint16_t(0xA4A4));
 
     // 中's box, one working em high, its em square on the em box.
@@ -206,7 +208,7 @@ class ReferenceWindowTest : public QObject {
 
     // The same code in the same font: the window comes back.
     first->SubWindow()->showMinimized();
-    f.frame.Execute(32770);
+    f.frame.Execute(kCmdReference);
     QCOMPARE(runs, 2);
     QCOMPARE(f.WindowCount(), 1);
     QCOMPARE(f.ActiveReference(), first);
@@ -214,7 +216,7 @@ class ReferenceWindowTest : public QObject {
 
     // Another weight of the face is another window.
     f.Font().weight = 700;
-    f.frame.Execute(32770);
+    f.frame.Execute(kCmdReference);
     QCOMPARE(f.WindowCount(), 2);
     QVERIFY(f.ActiveReference() != first);
     QCOMPARE(f.ActiveReference()->Font().weight, 700);
@@ -229,12 +231,12 @@ class ReferenceWindowTest : public QObject {
     QCOMPARE(eudcReference->Outline().ContourCount(), 0u);  // the font has no such glyph
     QCOMPARE(f.frame.OpenEditor(0xFA40), editor);
     QCOMPARE(f.WindowCount(), 4);
-    QCOMPARE(editor->Identify(0xFA40, QStringLiteral("Fixture Ming")), 0);
-    QCOMPARE(eudcReference->Identify(0xFA40, QString::fromLatin1(fontstore::kSystemDefaultEudcFont)), 0);
+    QVERIFY(!editor->Identify(0xFA40, QStringLiteral("Fixture Ming")));
+    QVERIFY(!eudcReference->Identify(0xFA40, QString::fromLatin1(fontstore::kSystemDefaultEudcFont)));
 
     // Cancelled: nothing opens.
     SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
-    f.frame.Execute(32770);
+    f.frame.Execute(kCmdReference);
     QCOMPARE(f.WindowCount(), 4);
   }
 
@@ -258,40 +260,40 @@ class ReferenceWindowTest : public QObject {
     f.Associate();
     f.Font() = {"Fixture Ming", 400, false, 136};
     CEditorWnd* editor = f.frame.OpenEditor(0xFA40);
-    f.frame.Execute(kToolNodeEdit);
-    QCOMPARE(f.frame.State().currentTool, kToolNodeEdit);
+    f.frame.Execute(kCmdToolNodeEdit);
+    QCOMPARE(f.frame.State().currentTool, MouseTool::NodeEdit);
 
     CReferWnd* reference = f.frame.OpenReference(0xA4A4);
     QVERIFY(reference);
     f.frame.Actions().Refresh();
-    QVERIFY(f.frame.Actions().Action(kToolSelect)->isChecked());
-    QVERIFY(!f.Enabled(57634));  // nothing selected to copy
-    QVERIFY(!f.Enabled(57637));  // no paste here
-    QVERIFY(!f.Enabled(57603));  // no save either
+    QVERIFY(f.frame.Actions().Action(kCmdToolSelect)->isChecked());
+    QVERIFY(!f.Enabled(kCmdCopy));  // nothing selected to copy
+    QVERIFY(!f.Enabled(kCmdPaste));  // no paste here
+    QVERIFY(!f.Enabled(kCmdSave));  // no save either
 
     // A click on the contour selects it with handles; a click beside it clears.
     const outline::Rect32 box = reference->Outline().ContourAt(0)->bounds;
     const outline::PolyPoint edge = reference->Mapping().ToDevice((box.left + box.right) / 2, box.top);
     QTest::mouseClick(reference->Canvas(), Qt::LeftButton, {}, QPoint(edge.x, edge.y - 1));
     QVERIFY(reference->SelectionShown());
-    QVERIFY(f.Enabled(57634));
+    QVERIFY(f.Enabled(kCmdCopy));
     const outline::DeviceRect visible = reference->VisibleCanvas();
     QTest::mouseClick(reference->Canvas(), Qt::LeftButton, {}, QPoint(visible.left + 2, visible.top + 2));
     QVERIFY(!reference->SelectionShown());
     QVERIFY(f.frame.State().selection.Empty());
 
     // Zoom in with the reference tool: the editor keeps its node tool.
-    f.frame.Execute(kToolZoomIn);
-    QCOMPARE(f.frame.State().referenceTool, kToolZoomIn);
-    QCOMPARE(f.frame.State().currentTool, kToolNodeEdit);
+    f.frame.Execute(kCmdToolZoomIn);
+    QCOMPARE(f.frame.State().referenceTool, MouseTool::ZoomIn);
+    QCOMPARE(f.frame.State().currentTool, MouseTool::NodeEdit);
     QVERIFY(reference->IsFullView());
     QTest::mouseClick(reference->Canvas(), Qt::LeftButton, {}, QPoint(visible.left + 20, visible.top + 20));
     QVERIFY(!reference->IsFullView());
     QCOMPARE(reference->Outline().ContourCount(), 1u);  // read-only
 
     // Leaving the window drops its selection.
-    f.frame.Execute(kToolSelect);
-    f.frame.Execute(32777);
+    f.frame.Execute(kCmdToolSelect);
+    f.frame.Execute(kCmdFullView);
     SelectEverything(reference);
     QVERIFY(reference->SelectionShown());
     f.frame.MdiArea()->setActiveSubWindow(editor->SubWindow());
@@ -324,10 +326,10 @@ class ReferenceWindowTest : public QObject {
       return true;
     });
     SetDialogRunner([](QDialog& dialog) {
-      QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1001")), Qt::LeftButton);
+      QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcReferenceFont), Qt::LeftButton);
       return TypeReferenceCode(dialog, QStringLiteral("A4A4"));
     });
-    f.frame.Execute(32770);
+    f.frame.Execute(kCmdReference);
     QCOMPARE(runs, 1);
     CReferWnd* reference = f.ActiveReference();
     QVERIFY(reference);
@@ -356,7 +358,7 @@ class ReferenceWindowTest : public QObject {
       if (qobject_cast<CImeSetupDialog*>(&dialog)) ++runs;
       return int(QDialog::Accepted);
     });
-    f.frame.Execute(32772);
+    f.frame.Execute(kCmdImeSetup);
     QCOMPARE(runs, 1);
   }
 };
@@ -375,7 +377,7 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     InitialiseResources();
-    result = testsupport::RunTestObjects<ReferenceWindowTest>(argc, argv);
+    result = fixture::RunTestObjects<ReferenceWindowTest>(argc, argv);
   }
   fixture::RemoveFolder(fonts.root);
   return result;

@@ -41,15 +41,15 @@
 #include "outline/Fixed.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/MessageBox.h"
+#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
-namespace tf = trace_fixtures;
 
 namespace {
 
-using testsupport::PointSet;
-using testsupport::ShownMessages;
-using testsupport::SuitePrefix;
+using fixture::PointSet;
+using fixture::ShownMessages;
+using fixture::SuitePrefix;
 
 void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
   QFile f(path);
@@ -58,8 +58,8 @@ void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 // A ring above a bar: what is up in the image must be up in the glyph.
-tf::Bitmap RingOverBar() {
-  return tf::MakeBitmap(120, 100, [](std::int32_t x, std::int32_t y) {
+trace_fixtures::Bitmap RingOverBar() {
+  return trace_fixtures::MakeBitmap(120, 100, [](std::int32_t x, std::int32_t y) {
     const double dx = x + 0.5 - 60, dy = y + 0.5 - 35;
     const double r = std::sqrt(dx * dx + dy * dy);
     const bool ring = r <= 25 && r >= 12;
@@ -96,7 +96,7 @@ QAction* MenuItem(CMainFrame& frame, const QString& menuTitle, int command) {
 }
 
 // Edge pixels of the ink: the pixels the traced path should run along.
-std::vector<QPoint> EdgePixels(const tf::Bitmap& image) {
+std::vector<QPoint> EdgePixels(const trace_fixtures::Bitmap& image) {
   std::vector<QPoint> edge;
   const std::optional<trace::Bitmap> map = trace::BuildEdgeMap(image);
   for (int y = 0; y < image.height; ++y)
@@ -123,7 +123,7 @@ class TraceWndTest : public QObject {
 
  private slots:
   void init() {
-    testsupport::RecordMessages();
+    fixture::RecordMessages();
     SetDialogRunner(nullptr);
   }
 
@@ -162,30 +162,30 @@ class TraceWndTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");  // empty: no message
-    const tf::Bitmap square = tf::Rectangle(40, 30, 5, 5, 30, 20);
+    const trace_fixtures::Bitmap square = trace_fixtures::Rectangle(40, 30, 5, 5, 30, 20);
     auto bytes = [](const std::vector<std::uint8_t>& v) {
       return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
     };
-    tf::BmpOptions colour;
+    trace_fixtures::BmpOptions colour;
     colour.bitCount = 24;
-    tf::BmpOptions rle;
+    trace_fixtures::BmpOptions rle;
     rle.compression = 2;
-    tf::PcxOptions planes;
+    trace_fixtures::PcxOptions planes;
     planes.planes = 4;
-    std::vector<std::uint8_t> cut = tf::EncodePcx(square);
+    std::vector<std::uint8_t> cut = trace_fixtures::EncodePcx(square);
     cut.resize(128 + 20);
-    tf::BmpOptions noWidth;
+    trace_fixtures::BmpOptions noWidth;
     noWidth.width = 0;
     const QString colourText = QStringLiteral("無法載入彩色影像檔案。");
-    QTest::newRow("24-bit BMP") << "colour.bmp" << bytes(tf::EncodeBmp(square, colour)) << colourText;
-    QTest::newRow("compressed BMP") << "rle.bmp" << bytes(tf::EncodeBmp(square, rle)) << colourText;
-    QTest::newRow("4-plane PCX") << "planes.pcx" << bytes(tf::EncodePcx(square, planes)) << colourText;
+    QTest::newRow("24-bit BMP") << "colour.bmp" << bytes(trace_fixtures::EncodeBmp(square, colour)) << colourText;
+    QTest::newRow("compressed BMP") << "rle.bmp" << bytes(trace_fixtures::EncodeBmp(square, rle)) << colourText;
+    QTest::newRow("4-plane PCX") << "planes.pcx" << bytes(trace_fixtures::EncodePcx(square, planes)) << colourText;
     QTest::newRow("short header") << "short.bmp" << QByteArray("BM\x10\x00", 4) << QString();
     QTest::newRow("PCX without its mark") << "mark.pcx" << QByteArray(128, '\x05') << QString();
-    QTest::newRow("not an image type") << "square.gif" << bytes(tf::EncodeBmp(square)) << QString();
+    QTest::newRow("not an image type") << "square.gif" << bytes(trace_fixtures::EncodeBmp(square)) << QString();
     QTest::newRow("PCX ending early") << "cut.pcx" << bytes(cut)
                                       << QString::fromUtf8(trace::ImageErrorText(trace::ImageError::Truncated));
-    QTest::newRow("no width") << "flat.bmp" << bytes(tf::EncodeBmp(square, noWidth))
+    QTest::newRow("no width") << "flat.bmp" << bytes(trace_fixtures::EncodeBmp(square, noWidth))
                               << QString::fromUtf8(trace::ImageErrorText(trace::ImageError::BadSize));
   }
 
@@ -201,10 +201,10 @@ class TraceWndTest : public QObject {
     f.write(bytes);
     f.close();
     s.frame.SetImageFileChooser([path](QWidget*) { return path; });
-    s.frame.Execute(32771);
+    s.frame.Execute(kCmdLoadImage);
     QCOMPARE(s.ImageWindows(), 0);
     QCOMPARE(ShownMessages(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(s.frame.ShownMenu(), 128);
+    QCOMPARE(s.frame.ShownMenu(), kFrameMenu);
   }
 
   void loadImageNeedsADocumentAndAFile() {
@@ -213,20 +213,20 @@ class TraceWndTest : public QObject {
     int asked = 0;
     frame.SetImageFileChooser([&](QWidget*) { ++asked; return QString(); });
     frame.Actions().Refresh();
-    QVERIFY(!frame.Actions().Action(32771)->isEnabled());
-    frame.Execute(32771);
+    QVERIFY(!frame.Actions().Action(kCmdLoadImage)->isEnabled());
+    frame.Execute(kCmdLoadImage);
     QCOMPARE(asked, 0);
 
     Session s;
     QVERIFY(s.Ready());
     s.frame.Actions().Refresh();
-    QVERIFY(s.frame.Actions().Action(32771)->isEnabled());
+    QVERIFY(s.frame.Actions().Action(kCmdLoadImage)->isEnabled());
     // Cancelled, or a file without an extension: nothing opens, nothing is said.
     const QString bare = s.prefix.Path("scan");
-    WriteFile(bare, tf::EncodeBmp(tf::Rectangle(30, 30, 2, 2, 20, 20)));
+    WriteFile(bare, trace_fixtures::EncodeBmp(trace_fixtures::Rectangle(30, 30, 2, 2, 20, 20)));
     for (const QString& answer : {QString(), bare}) {
       s.frame.SetImageFileChooser([answer](QWidget*) { return answer; });
-      s.frame.Execute(32771);
+      s.frame.Execute(kCmdLoadImage);
       QCOMPARE(s.ImageWindows(), 0);
     }
     QVERIFY(ShownMessages().isEmpty());
@@ -235,27 +235,27 @@ class TraceWndTest : public QObject {
   void imageAtOneToOneThenTraced() {
     Session s;
     QVERIFY(s.Ready());
-    const tf::Bitmap image = RingOverBar();
+    const trace_fixtures::Bitmap image = RingOverBar();
     const QString path = s.prefix.Path("Ring.BMP");
-    tf::BmpOptions whiteFirst;  // ink is the second colour: inverted on loading
+    trace_fixtures::BmpOptions whiteFirst;  // ink is the second colour: inverted on loading
     whiteFirst.colour0 = {255, 255, 255};
     whiteFirst.colour1 = {0, 0, 0};
-    WriteFile(path, tf::EncodeBmp(tf::Inverted(image), whiteFirst));
+    WriteFile(path, trace_fixtures::EncodeBmp(trace_fixtures::Inverted(image), whiteFirst));
     s.frame.SetImageFileChooser([path](QWidget*) { return path; });
     QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
     QTest::keyClick(&s.frame, Qt::Key_L, Qt::ControlModifier);
     CTraceWnd* window = s.ActiveImage();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("影像 - Ring.BMP"));
-    QCOMPARE(s.frame.ShownMenu(), 131);
-    QVERIFY(MenuItem(s.frame, QStringLiteral("編輯(&E)"), 57634));
-    QAction* traceItem = MenuItem(s.frame, QStringLiteral("編輯(&E)"), 32773);
+    QCOMPARE(s.frame.ShownMenu(), kImageMenu);
+    QVERIFY(MenuItem(s.frame, QStringLiteral("編輯(&E)"), kCmdCopy));
+    QAction* traceItem = MenuItem(s.frame, QStringLiteral("編輯(&E)"), kCmdTrace);
     QVERIFY(traceItem);
     QCOMPARE(traceItem->text(), QStringLiteral("描邊(&T)"));
     // The image is smaller than the window: no bars, the window kept its size.
     QVERIFY(!window->HorizontalBar()->isVisible() && !window->VerticalBar()->isVisible());
-    QCOMPARE(window->Identify(0xFA40, QStringLiteral("SystemDefaultEUDCFont")), 0);
-    QCOMPARE(window->QueryClose(), 0);
+    QVERIFY(!window->Identify(0xFA40, QStringLiteral("SystemDefaultEUDCFont")));
+    QVERIFY(window->QueryClose());
 
     // Ink light grey, paper white, the canvas colour beyond, the border black.
     QImage shot = window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -271,13 +271,13 @@ class TraceWndTest : public QObject {
 
     // Copy waits for a trace; Trace is always there.
     s.frame.Actions().Refresh();
-    QVERIFY(!s.frame.Actions().Action(57634)->isEnabled());
-    QVERIFY(s.frame.Actions().Action(32773)->isEnabled());
+    QVERIFY(!s.frame.Actions().Action(kCmdCopy)->isEnabled());
+    QVERIFY(s.frame.Actions().Action(kCmdTrace)->isEnabled());
     const std::vector<std::uint8_t> before = window->Image().pixels.bits;
     traceItem->trigger();
     QVERIFY(window->Path());
     QCOMPARE(window->Path()->subpathCount, 3u);  // ring outside, ring hole, bar
-    QVERIFY(s.frame.Actions().Action(57634)->isEnabled());
+    QVERIFY(s.frame.Actions().Action(kCmdCopy)->isEnabled());
     QCOMPARE(window->Image().pixels.bits, before);
 
     // The blue path runs along the ink's edge, and all along it.
@@ -293,7 +293,7 @@ class TraceWndTest : public QObject {
 
     // Tracing again gives the same path.
     const std::vector<trace::PathNode> nodes = window->Path()->nodes;
-    s.frame.Execute(32773);
+    s.frame.Execute(kCmdTrace);
     QCOMPARE(window->Path()->nodes.size(), nodes.size());
     QVERIFY(std::equal(nodes.begin(), nodes.end(), window->Path()->nodes.begin(),
                        [](const trace::PathNode& a, const trace::PathNode& b) {
@@ -303,17 +303,17 @@ class TraceWndTest : public QObject {
     // Close All asks the image window too, which never refuses.
     QVERIFY(s.frame.CloseAllChildren());
     QTRY_COMPARE(s.ImageWindows(), 0);
-    QCOMPARE(s.frame.ShownMenu(), 128);
+    QCOMPARE(s.frame.ShownMenu(), kFrameMenu);
   }
 
   void largeImageScrolls() {
     Session s;
     QVERIFY(s.Ready());
-    const tf::Bitmap image = tf::MakeBitmap(3000, 2600, [](std::int32_t x, std::int32_t y) {
+    const trace_fixtures::Bitmap image = trace_fixtures::MakeBitmap(3000, 2600, [](std::int32_t x, std::int32_t y) {
       return ((x / 50) + (y / 50)) % 2 == 0;  // a chessboard shows where it scrolled to
     });
     const QString path = s.prefix.Path("board.pcx");
-    WriteFile(path, tf::EncodePcx(image));
+    WriteFile(path, trace_fixtures::EncodePcx(image));
     CTraceWnd* window = s.frame.OpenImage(path);
     QVERIFY(window);
     QMdiSubWindow* sub = window->SubWindow();
@@ -403,17 +403,71 @@ class TraceWndTest : public QObject {
     Session s;
     QVERIFY(s.Ready());
     const QString path = s.prefix.Path("blank.bmp");
-    WriteFile(path, tf::EncodeBmp(tf::MakeBitmap(64, 64, [](std::int32_t, std::int32_t) { return false; })));
+    WriteFile(path, trace_fixtures::EncodeBmp(trace_fixtures::MakeBitmap(64, 64, [](std::int32_t, std::int32_t) { return false; })));
     CTraceWnd* window = s.frame.OpenImage(path);
     QVERIFY(window);
-    s.frame.Execute(32773);
+    s.frame.Execute(kCmdTrace);
     QVERIFY(window->Path());
     QVERIFY(window->Path()->IsEmpty());
     QVERIFY(ShownMessages().isEmpty());
     // Copy is enabled but has nothing to give: the clipboard keeps what it had.
     QApplication::clipboard()->setText(QStringLiteral("kept"));
-    s.frame.Execute(57634);
+    s.frame.Execute(kCmdCopy);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+  }
+
+  // 精確描邊 in the Edit menu: a check item that every image window shares
+  // for the life of the program, and that makes Trace follow the pixel sides.
+  void exactTraceItemTogglesAndIsRemembered() {
+    Session s;
+    QVERIFY(s.Ready());
+    const QString path = s.prefix.Path("square.bmp");
+    WriteFile(path, trace_fixtures::EncodeBmp(trace_fixtures::Rectangle(40, 40, 10, 10, 29, 29)));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
+    CTraceWnd* first = s.frame.OpenImage(path);
+    QVERIFY(first);
+    QAction* item = MenuItem(s.frame, QStringLiteral("編輯(&E)"), kCmdExactTrace);
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("精確描邊"));
+    QVERIFY(item->isCheckable());
+    s.frame.Actions().Refresh();
+    QVERIFY(!item->isChecked());
+
+    // Off: the path runs through the centres of the boundary pixels.
+    s.frame.Execute(kCmdTrace);
+    QVERIFY(first->Path());
+    QCOMPARE(first->Path()->grid, trace::PathGrid::PixelCentres);
+    QCOMPARE(first->Path()->nodes[0].anchor, (trace::PathPoint{10, 10}));
+    const trace::PathBounds centres = first->Path()->bounds;
+    QVERIFY(centres.maxX < 30 && centres.maxY < 30);
+
+    // On: along the pixel sides, exactly the 20 x 20 square.
+    item->trigger();
+    s.frame.Actions().Refresh();
+    QVERIFY(item->isChecked());
+    s.frame.Execute(kCmdTrace);
+    QCOMPARE(first->Path()->grid, trace::PathGrid::PixelCorners);
+    QCOMPARE(first->Path()->bounds, (trace::PathBounds{10, 10, 30, 30}));
+
+    // A new image window after this one is closed still traces exactly.
+    QVERIFY(s.frame.CloseAllChildren());
+    QTRY_COMPARE(s.ImageWindows(), 0);
+    CTraceWnd* second = s.frame.OpenImage(path);
+    QVERIFY(second);
+    item = MenuItem(s.frame, QStringLiteral("編輯(&E)"), kCmdExactTrace);
+    QVERIFY(item);
+    s.frame.Actions().Refresh();
+    QVERIFY(item->isChecked());
+    s.frame.Execute(kCmdTrace);
+    QCOMPARE(second->Path()->grid, trace::PathGrid::PixelCorners);
+
+    // Off again.
+    item->trigger();
+    s.frame.Actions().Refresh();
+    QVERIFY(!item->isChecked());
+    s.frame.Execute(kCmdTrace);
+    QCOMPARE(second->Path()->grid, trace::PathGrid::PixelCentres);
+    QCOMPARE(second->Path()->bounds, centres);
   }
 
   void personsPath_data() {
@@ -428,10 +482,10 @@ class TraceWndTest : public QObject {
     QFETCH(QString, name);
     Session s;
     QVERIFY(s.Ready());
-    const tf::Bitmap image = RingOverBar();
+    const trace_fixtures::Bitmap image = RingOverBar();
     const QString path = s.prefix.Path(name);
     const bool pcx = name.endsWith(QStringLiteral("PCX"));
-    WriteFile(path, pcx ? tf::EncodePcx(image) : tf::EncodeBmp(image));
+    WriteFile(path, pcx ? trace_fixtures::EncodePcx(image) : trace_fixtures::EncodeBmp(image));
 
     QStringList filtersSeen;
     SetDialogRunner([&](QDialog& dialog) {
@@ -455,7 +509,7 @@ class TraceWndTest : public QObject {
     QCOMPARE(window->windowTitle(), QStringLiteral("影像 - ") + name);
     QCOMPARE(window->ImageWidth(), image.width);
 
-    MenuItem(s.frame, QStringLiteral("編輯(&E)"), 32773)->trigger();
+    MenuItem(s.frame, QStringLiteral("編輯(&E)"), kCmdTrace)->trigger();
     QVERIFY(window->Path() && !window->Path()->IsEmpty());
     QTest::keyClick(&s.frame, Qt::Key_C, Qt::ControlModifier);
 
@@ -464,7 +518,7 @@ class TraceWndTest : public QObject {
     auto* editor = qobject_cast<CEditorWnd*>(s.frame.ActiveGlyphWindow());
     QVERIFY(editor);
     s.frame.Actions().Refresh();
-    QVERIFY(s.frame.Actions().Action(57637)->isEnabled());
+    QVERIFY(s.frame.Actions().Action(kCmdPaste)->isEnabled());
     QTest::keyClick(&s.frame, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(editor->Outline().ContourCount(), 3u);
     QVERIFY(editor->IsModified());
@@ -511,7 +565,7 @@ int main(int argc, char** argv) {
   fonts.Use();
   QApplication app(argc, argv);
   InitialiseResources();
-  return testsupport::RunTestObjects<TraceWndTest>(argc, argv);
+  return fixture::RunTestObjects<TraceWndTest>(argc, argv);
 }
 
 #include "TraceWndTest.moc"

@@ -22,6 +22,7 @@
 #include "outline/HitTest.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/DrawingContext.h"
+#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 
@@ -304,12 +305,23 @@ class ViewTest : public QObject {
     QCOMPARE(CountColour(image, black, QRect(p1.x - 6, p1.y - 6, 13, 13)), 24);  // 7 x 7 outline
   }
 
+  // The same triangle draws ink when it starts on-curve, so a blank picture
+  // of the off-curve start is the rule at work, not drawing that failed.
+  void contourStartingOffCurveIsNotDrawn_data() {
+    QTest::addColumn<bool>("firstOnCurve");
+    QTest::addColumn<bool>("inked");
+    QTest::newRow("starts on-curve: drawn") << true << true;
+    QTest::newRow("starts off-curve: not drawn") << false << false;
+  }
+
   void contourStartingOffCurveIsNotDrawn() {
+    QFETCH(bool, firstOnCurve);
+    QFETCH(bool, inked);
     AppState state;
     state.em = TestEm();
     outline::GlyphOutline glyph;
     outline::ContourList list;
-    list.push_back(Polygon({{100, 100}, {500, 100}, {500, 500}}, false));
+    list.push_back(Polygon({{100, 100}, {500, 100}, {500, 500}}, firstOnCurve));
     glyph.AttachOutline(std::move(list));
     QImage image(600, 600, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -318,7 +330,7 @@ class ViewTest : public QObject {
       SetMapping(dc, outline::MakeViewMapping(state.em, 3, 1, 0, 0));
       DrawOutline(glyph, dc, state);
     }
-    QCOMPARE(CountColour(image, qRgb(0, 0, 0), image.rect()), 0);
+    QCOMPARE(CountColour(image, qRgb(0, 0, 0), image.rect()) > 0, inked);
   }
 
   void menusFollowTheTables() {
@@ -331,24 +343,24 @@ class ViewTest : public QObject {
       QList<QList<int>> items;
     };
     const Expected expected[] = {
-        {128, {"檔案(&F)", "視窗(&W)", "說明(&H)"},
-         {{32768, 0, 32769, 32770, 32771, 0, 57607, 57606, 32772, 0, 57665}, {59392, 59393}, {57664}}},
-        {129, {"檔案(&F)", "編輯(&E)", "效果(&T)", "視窗(&W)", "說明(&H)"},
-         {{32768, 0, 32769, 32770, 32771, 57603, 57602, 0, 57607, 57606, 32772, 0, 57665},
-          {57643, 0, 57635, 57634, 57637, 57632, 0, 32774, 32775, 32776, 0, 32777, 32778, 0, 32779},
-          {32781, 32782, 32783, 32784, 32785},
-          {59392, 59393, 0, 57650, 57652, 57649, 32780},
-          {57664}}},
-        {130, {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
-         {{32768, 0, 32769, 32770, 32771, 57602, 0, 57607, 57606, 32772, 0, 57665},
-          {57634, 0, 32777, 32778, 0, 32779},
-          {59392, 59393, 0, 57650, 57652, 57649, 32780},
-          {57664}}},
-        {131, {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
-         {{32768, 0, 32769, 32770, 32771, 57602, 0, 57607, 57606, 32772, 0, 57665},
-          {57634, 0, 32773},
-          {59392, 59393, 0, 57650, 57652, 57649, 32780},
-          {57664}}},
+        {kFrameMenu, {"檔案(&F)", "視窗(&W)", "說明(&H)"},
+         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit}, {kCmdToolbar, kCmdStatusBar}, {kCmdAbout}}},
+        {kEditorMenu, {"檔案(&F)", "編輯(&E)", "效果(&T)", "視窗(&W)", "說明(&H)"},
+         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdSave, kCmdClose, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
+          {kCmdUndo, 0, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, 0, kCmdMoveHorizontal, kCmdMoveVertical, kCmdMoveFree, 0, kCmdFullView, kCmdOneToOne, 0, kCmdRedraw},
+          {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270},
+          {kCmdToolbar, kCmdStatusBar, 0, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll},
+          {kCmdAbout}}},
+        {kReferenceMenu, {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
+         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
+          {kCmdCopy, 0, kCmdFullView, kCmdOneToOne, 0, kCmdRedraw},
+          {kCmdToolbar, kCmdStatusBar, 0, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll},
+          {kCmdAbout}}},
+        {kImageMenu, {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
+         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
+          {kCmdCopy, 0, kCmdTrace},
+          {kCmdToolbar, kCmdStatusBar, 0, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll},
+          {kCmdAbout}}},
     };
     for (const Expected& e : expected) {
       const QList<QMenu*>& menus = frame.MenusOf(e.menu);
@@ -360,12 +372,12 @@ class ViewTest : public QObject {
         QCOMPARE(ids, e.items[i]);
       }
     }
-    QCOMPARE(frame.ShownMenu(), 128);
+    QCOMPARE(frame.ShownMenu(), kFrameMenu);
     const QList<QAction*> bar = frame.menuBar()->actions();
     QCOMPARE(bar.size(), 3);
-    QCOMPARE(frame.Actions().Action(32769)->text(), QStringLiteral("選擇字碼(&M)...\tCtrl+O"));
-    QCOMPARE(frame.Actions().Action(57607)->text(), QStringLiteral("列印(&P)...\tCtrl+P"));
-    QCOMPARE(frame.Actions().Action(32778)->text(), QStringLiteral("1 : 1"));
+    QCOMPARE(frame.Actions().Action(kCmdSelectCode)->text(), QStringLiteral("選擇字碼(&M)...\tCtrl+O"));
+    QCOMPARE(frame.Actions().Action(kCmdPrint)->text(), QStringLiteral("列印(&P)...\tCtrl+P"));
+    QCOMPARE(frame.Actions().Action(kCmdOneToOne)->text(), QStringLiteral("1 : 1"));
   }
 
   void acceleratorsAreExactlyTheNine() {
@@ -373,11 +385,11 @@ class ViewTest : public QObject {
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
     const std::pair<QKeySequence, int> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_C), 57634}, {QKeySequence(Qt::CTRL | Qt::Key_L), 32771},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), 32769}, {QKeySequence(Qt::CTRL | Qt::Key_R), 32770},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), 57603}, {QKeySequence(Qt::CTRL | Qt::Key_V), 57637},
-        {QKeySequence(Qt::Key_Delete), 57632},       {QKeySequence(Qt::CTRL | Qt::Key_X), 57635},
-        {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), kCmdCopy}, {QKeySequence(Qt::CTRL | Qt::Key_L), kCmdLoadImage},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), kCmdSelectCode}, {QKeySequence(Qt::CTRL | Qt::Key_R), kCmdReference},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), kCmdSave}, {QKeySequence(Qt::CTRL | Qt::Key_V), kCmdPaste},
+        {QKeySequence(Qt::Key_Delete), kCmdDelete},       {QKeySequence(Qt::CTRL | Qt::Key_X), kCmdCut},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), kCmdUndo},
     };
     int withKeys = 0;
     for (QAction* action : frame.actions()) {
@@ -389,15 +401,15 @@ class ViewTest : public QObject {
       QVERIFY2(listed, qPrintable(QString::number(command)));
     }
     QCOMPARE(withKeys, 9);
-    QVERIFY(frame.Actions().Action(57607)->shortcut().isEmpty());
+    QVERIFY(frame.Actions().Action(kCmdPrint)->shortcut().isEmpty());
   }
 
   void toolbarOrderAndTips() {
     QTemporaryDir prefix;
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
-    const QList<int> order = {32786, 32787, 32788, 32789, 32790, 0, 57635, 57634, 57637, 57643, 0,
-                              32781, 32782, 32783, 32784, 32785, 0, 57664};
+    const QList<int> order = {kCmdToolSelect, kCmdToolNodeEdit, kCmdToolCutFuse, kCmdToolZoomIn, kCmdToolZoomOut, 0, kCmdCut, kCmdCopy, kCmdPaste, kCmdUndo, 0,
+                              kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270, 0, kCmdAbout};
     const QStringList tips = {"選取", "節點編輯", "切斷．融合", "放大", "縮小", "剪下", "複製", "貼上去", "復原",
                               "水平翻轉", "垂直翻轉", "旋轉 90 度", "旋轉 180 度", "旋轉 270 度", "關於"};
     QList<int> ids;
@@ -420,11 +432,11 @@ class ViewTest : public QObject {
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
     frame.Actions().Refresh();
-    for (int enabled : {32768, 32772, 57606, 57664, 57665, 59392, 59393})
+    for (int enabled : {kCmdAssociate, kCmdImeSetup, kCmdPrintSetup, kCmdAbout, kCmdExit, kCmdToolbar, kCmdStatusBar})
       QVERIFY2(frame.Actions().Action(enabled)->isEnabled(), qPrintable(QString::number(enabled)));
-    for (int disabled : {32769, 32770, 32771, 57607, 57603, 57602, 32786, 32790})
+    for (int disabled : {kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdPrint, kCmdSave, kCmdClose, kCmdToolSelect, kCmdToolZoomOut})
       QVERIFY2(!frame.Actions().Action(disabled)->isEnabled(), qPrintable(QString::number(disabled)));
-    QVERIFY(!frame.Actions().Action(32786)->isChecked());
+    QVERIFY(!frame.Actions().Action(kCmdToolSelect)->isChecked());
     QCOMPARE(frame.FacePane()->text(), QStringLiteral("字型："));
     QCOMPARE(frame.FilePane()->text(), QStringLiteral("外字檔案："));
   }
@@ -433,7 +445,7 @@ class ViewTest : public QObject {
     QTemporaryDir prefix;
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
-    QMenu* effects = frame.MenusOf(129).at(2);
+    QMenu* effects = frame.MenusOf(kEditorMenu).at(2);
     const QList<QAction*> items = effects->actions();
     QCOMPARE(items.size(), 5);
     for (QAction* item : items) {
@@ -459,7 +471,7 @@ int main(int argc, char** argv) {
   fonts.Add("sans.ttf", sans);
   fonts.Use();
   QApplication app(argc, argv);
-  return testsupport::RunTestObjects<ViewTest>(argc, argv);
+  return fixture::RunTestObjects<ViewTest>(argc, argv);
 }
 
 #include "ViewTest.moc"

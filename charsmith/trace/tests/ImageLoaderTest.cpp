@@ -7,8 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/trace/ImageLoader.h"
 #include "charsmith/trace/tests/TraceFixtures.h"
+#include "platform/core/tests/SuiteFixture.h"
 
 namespace trace {
 namespace {
@@ -166,9 +168,9 @@ TEST(ImageLoader, PcxEndingOnARunCodeWithoutItsValueIsTruncated) {
 }
 
 TEST(ImageLoader, ColourErrorsShowTheProgramsMessages) {
-  EXPECT_EQ(ImageErrorStringId(ImageError::NotMonochrome), 217);
+  EXPECT_EQ(ImageErrorStringId(ImageError::NotMonochrome), charsmith::kStrNotMonochrome);
   EXPECT_EQ(ImageErrorText(ImageError::NotMonochrome), "無法載入彩色影像檔案。");
-  EXPECT_EQ(ImageErrorStringId(ImageError::OutOfMemory), 216);
+  EXPECT_EQ(ImageErrorStringId(ImageError::OutOfMemory), charsmith::kStrOutOfMemory);
   EXPECT_EQ(ImageErrorText(ImageError::OutOfMemory), "記憶體不足無法完成這項功能。");
   EXPECT_TRUE(ImageErrorIsSilent(ImageError::NotAnImage));
   EXPECT_FALSE(ImageErrorIsSilent(ImageError::Truncated));
@@ -266,24 +268,14 @@ TEST(ImageLoader, CutAndCorruptedFilesNeverMisbehave) {
 
 class ImageFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/trace-image-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const auto& f : files_) std::remove(f.c_str());
-    rmdir(dir_.c_str());
-  }
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = folder_.File(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
-    files_.push_back(path);
     return path;
   }
-  std::string dir_;
-  std::vector<std::string> files_;
+  fixture::TempFolder folder_{"trace-image"};
+  const std::string& dir_ = folder_.Path();
 };
 
 TEST_F(ImageFileTest, TheExtensionChoosesTheReaderCaseInsensitively) {

@@ -102,16 +102,27 @@ class UiPiecesTest : public QObject {
     QCOMPARE(black, 36);
   }
 
+  // A black pen on the same line shows that the line is drawn: the white
+  // pen leaves the canvas as it was because of the raster operation.
+  void whitePenUnderNotXorChangesNothing_data() {
+    QTest::addColumn<QColor>("pen");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("black pen: inverts") << QColor(Qt::black) << true;
+    QTest::newRow("white pen: changes nothing") << QColor(Qt::white) << false;
+  }
+
   void whitePenUnderNotXorChangesNothing() {
+    QFETCH(QColor, pen);
+    QFETCH(bool, changes);
     const QImage before = Canvas();
     QImage image = before;
     {
       ui::DrawingContext dc(&image);
-      dc.SetPen(Qt::white);
+      dc.SetPen(pen);
       dc.SetRasterOp(ui::RasterOp::NotXorPen);
       dc.Line(0, 0, 39, 29);
     }
-    QCOMPARE(DifferentPixels(before, image), 0);
+    QCOMPARE(DifferentPixels(before, image) > 0, changes);
   }
 
   void isotropicMappingFlipsYAndScales() {
