@@ -74,7 +74,7 @@ InstallResult InstallSymbolFont(std::string_view faceName, const std::string& fi
   return result;
 }
 
-UninstallResult UninstallSymbolFont(std::string_view faceName) {
+UninstallResult UninstallSymbolFont(std::string_view faceName, bool deactivate) {
   UninstallResult result;
   core::RegistryKey key;
   if (!key.Open(core::RegistryRoot::LocalMachine, fontlocate::kInstalledFontsKey)) return result;
@@ -89,7 +89,8 @@ UninstallResult UninstallSymbolFont(std::string_view faceName) {
   if (!path) return result;
   if (LiesInFontsFolder(*path) && IsGeneratedSymbolFontFile(*path) && unlink(path->c_str()) == 0) {
     result.fileDeleted = true;
-    core::DeactivateFontFile(*path);
+    result.deletedFile = *path;
+    if (deactivate) core::DeactivateFontFile(*path);
   } else {
     result.keptFile = *path;
   }

@@ -40,6 +40,7 @@ InstallResult InstallSymbolFont(std::string_view faceName, const std::string& fi
 struct UninstallResult {
   bool valueRemoved = false;  // the registry value was there and is gone
   bool fileDeleted = false;
+  std::string deletedFile;
   // The file the value named when it was not deleted because it is not a
   // generated font of ours inside the fonts folder.
   std::string keptFile;
@@ -47,7 +48,9 @@ struct UninstallResult {
 
 // Removes the face's installed-fonts value; deletes the file it names only
 // when that file lies in the fonts folder and is one of our generated fonts.
-UninstallResult UninstallSymbolFont(std::string_view faceName);
+// fontconfig forgets a deleted file at once unless the caller asks to do
+// that itself (for many fonts at once, see core::DeactivateFontFiles).
+UninstallResult UninstallSymbolFont(std::string_view faceName, bool deactivate = true);
 
 // The value name of a face in the installed-fonts key.
 std::string InstalledFontValueName(std::string_view faceName);

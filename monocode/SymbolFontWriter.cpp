@@ -35,7 +35,7 @@ bool SymbolFontWriter::BeginSymbolFont(int n, std::uint16_t maxPoints, std::uint
   number_ = n;
   faceName_ = GeneratedFaceName(faceBase_, n);
   fileName_ = GeneratedFileName(fileBase_, n);
-  UninstallResult old = UninstallSymbolFont(faceName_);
+  UninstallResult old = UninstallSymbolFont(faceName_, false);
   if (old.valueRemoved) uninstalled_.push_back(old);
   if ((beginError_ = CheckInstallTarget(fileName_)) != InstallError::None) return false;
   content_.emplace(faceName_, maxPoints, maxContours, spaceDivisor);

@@ -1,5 +1,6 @@
 #include "monocode/TranscodeRun.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "monocode/WriteDocument.h"
 #include "platform/core/CodePage950.h"
 #include "platform/core/Directories.h"
+#include "platform/core/FontActivation.h"
 #include "platform/core/FontCache.h"
 #include "suite/BuildSettings.h"
 
@@ -80,6 +82,13 @@ class Run {
       }
     }
     result_.uninstalled = writer_.Uninstalled();
+    // Deleted fonts that were not written anew are forgotten in one reload.
+    std::vector<std::string> gone;
+    for (const UninstallResult& old : result_.uninstalled)
+      if (old.fileDeleted && std::none_of(result_.fonts.begin(), result_.fonts.end(),
+                                          [&](const GeneratedFont& f) { return f.path == old.deletedFile; }))
+        gone.push_back(old.deletedFile);
+    core::DeactivateFontFiles(gone);
     if (request_.rebuildFontCache && (!result_.fonts.empty() || !result_.uninstalled.empty()))
       core::RebuildFontCache(core::FontsDirectory());
     if (document_) {

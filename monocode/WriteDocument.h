@@ -18,7 +18,11 @@
 namespace monocode {
 
 inline constexpr std::size_t kWritePageSize = 128;
-inline constexpr std::size_t kMaxFormattedPages = 512;
+// Character and paragraph pages each: enough for any text of the largest
+// size the program takes, and far inside the 16-bit page numbers of the
+// header. (A limit of 512 pages, as a 64 KB buffer once imposed, cut real
+// texts short after a few thousand characters.)
+inline constexpr std::size_t kMaxFormattedPages = 16384;
 inline constexpr char kArialFace[] = "Arial";
 
 class WriteDocument {

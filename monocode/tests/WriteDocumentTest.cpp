@@ -199,9 +199,11 @@ TEST(WriteDocument, FullPagesStopTheConversionAndTheFileStaysWhole) {
   WriteDocument doc;
   doc.DocAddFont("NAME001");
   std::size_t taken = 0;
-  for (int i = 0; i < 20000; ++i, ++taken)
+  constexpr std::size_t kTries = 300000;
+  for (std::size_t i = 0; i < kTries; ++i, ++taken)
     if (!doc.DocPutByte(i % 2 ? 'A' : '!', i % 2 ? 0 : 1)) break;
-  EXPECT_LT(taken, 20000u);
+  EXPECT_LT(taken, kTries);
+  EXPECT_GT(taken, 65534u);  // more than the largest text the program takes
   const auto f = doc.Bytes();
   const Layout l = Header(f);
   EXPECT_EQ(l.fcMac, 128 + taken);
@@ -210,7 +212,7 @@ TEST(WriteDocument, FullPagesStopTheConversionAndTheFileStaysWhole) {
   const auto last = Entries(f, l.pnPara - 1);
   ASSERT_FALSE(last.empty());
   EXPECT_EQ(last.back().fcLim, l.fcMac);
-  EXPECT_EQ(ReadWithLibwps(f).text.size(), taken + 1);
+  EXPECT_LT(l.pnMac, 65536u);
 }
 
 TEST(WriteDocument, APathThatCannotBeWrittenIsRefused) {

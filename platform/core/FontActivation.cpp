@@ -37,10 +37,13 @@ bool ActivateFontFile(const std::string& file) {
   return true;
 }
 
-bool DeactivateFontFile(const std::string& file) {
+bool DeactivateFontFile(const std::string& file) { return DeactivateFontFiles({file}); }
+
+bool DeactivateFontFiles(const std::vector<std::string>& files) {
+  if (files.empty()) return true;
   ActivatedFiles& activated = Activated();
   std::lock_guard lock(activated.mutex);
-  std::erase(activated.files, file);
+  for (const std::string& file : files) std::erase(activated.files, file);
   if (FcInitReinitialize() != FcTrue) return false;
   // A file deleted meanwhile simply fails to come back.
   std::erase_if(activated.files, [](const std::string& kept) { return !AddToCurrentConfiguration(kept); });

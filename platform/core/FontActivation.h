@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -18,5 +19,7 @@ bool ActivateFontFile(const std::string& file);
 // configuration is reloaded and the other activated files are added again.
 // Returns whether the reload worked.
 bool DeactivateFontFile(const std::string& file);
+// The same for several files at once, with one reload.
+bool DeactivateFontFiles(const std::vector<std::string>& files);
 
 }  // namespace core
