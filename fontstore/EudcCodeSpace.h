@@ -52,6 +52,14 @@ std::uint16_t Big5ToPua(Code code);
 
 bool IsEudcCode(Code code);
 
+// Calls visit(code) for every EUDC code, in ascending code order.
+template <typename Visit>
+void ForEachEudcCode(Visit&& visit) {
+  for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
+    if (IsEudcCode(static_cast<Code>(c))) visit(static_cast<Code>(c));
+  }
+}
+
 // Index into kEudcRanges of the range holding an EUDC code; nullopt for a
 // code that is not an EUDC code.
 std::optional<int> EudcRangeIndex(Code code);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fontstore/EudcCodeSpace.h"
+#include "tools/eudctool/Arguments.h"
 
 namespace eudctool {
 namespace {
@@ -46,10 +47,10 @@ std::string NotEudcReason(Code code) {
 }  // namespace
 
 int RunCode(const Invocation& inv) {
-  if (inv.args.size() != 1 || IsOption(inv.args[0])) {
-    return inv.BadUsage("code takes exactly one code");
-  }
-  const std::string& text = inv.args[0];
+  const auto a = ParseArguments(inv);
+  if (!a) return kExitBadUsage;
+  if (a->values.size() != 1) return inv.BadUsage("code takes exactly one code");
+  const std::string& text = a->values[0];
   if (!IsFourHexDigits(text)) {
     return inv.UserError("'" + text + "' is not a code: give exactly four hexadecimal digits");
   }
@@ -70,14 +71,12 @@ int RunCode(const Invocation& inv) {
 
 int RunCodes(const Invocation& inv) {
   if (!inv.args.empty()) return inv.BadUsage("codes takes no arguments");
-  for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
-    const auto code = static_cast<Code>(c);
-    const auto rangeIndex = fontstore::EudcRangeIndex(code);
-    if (!rangeIndex) continue;
-    const fontstore::GridCell cell = fontstore::GridCellOfCode(code, *rangeIndex);
+  fontstore::ForEachEudcCode([&](Code code) {
+    const int rangeIndex = *fontstore::EudcRangeIndex(code);
+    const fontstore::GridCell cell = fontstore::GridCellOfCode(code, rangeIndex);
     inv.out << fontstore::FormatCodeHex(code) << '\t' << fontstore::FormatCodeHex(fontstore::Big5ToPua(code))
-            << '\t' << *rangeIndex << '\t' << cell.row << '\t' << cell.column << '\n';
-  }
+            << '\t' << rangeIndex << '\t' << cell.row << '\t' << cell.column << '\n';
+  });
   return kExitSuccess;
 }
 

@@ -12,6 +12,7 @@
 #include "fontstore/EudcLink.h"
 #include "fontstore/GlyphCodec.h"
 #include "fontstore/Sfnt.h"
+#include "tools/eudctool/Arguments.h"
 #include "tools/eudctool/OutlineFormats.h"
 #include "tools/eudctool/ToolSupport.h"
 
@@ -23,34 +24,6 @@ using fontstore::Code;
 using fontstore::EudcFontDocument;
 
 constexpr std::size_t kMaxOutlineFileSize = 64u << 20;
-
-// Positional arguments and the options among them.
-struct Arguments {
-  std::vector<std::string> values;
-  std::vector<std::string> options;
-  bool Has(std::string_view option) const {
-    for (const auto& o : options) {
-      if (o == option) return true;
-    }
-    return false;
-  }
-};
-
-Arguments SplitArguments(std::span<const std::string> args) {
-  Arguments a;
-  for (const auto& arg : args) (IsOption(arg) ? a.options : a.values).push_back(arg);
-  return a;
-}
-
-// Checks the options against those the command knows; a message when one is unknown.
-std::optional<std::string> UnknownOption(const Arguments& a, std::initializer_list<std::string_view> known) {
-  for (const auto& o : a.options) {
-    bool found = false;
-    for (auto k : known) found = found || o == k;
-    if (!found) return "unknown option '" + o + "'";
-  }
-  return std::nullopt;
-}
 
 bool OpenDocument(const Invocation& inv, EudcFontDocument& doc, const std::string& path, int& status) {
   if (doc.Open(fontstore::kSystemDefaultEudcFont, path)) return true;
@@ -104,8 +77,9 @@ std::string CmapDescription(const fontstore::CmapSubtableChoice& cmap) {
 }  // namespace
 
 int RunCreate(const Invocation& inv) {
-  const Arguments a = SplitArguments(inv.args);
-  if (auto unknown = UnknownOption(a, {"--force"})) return inv.BadUsage(*unknown);
+  const auto parsed = ParseArguments(inv, {{"--force", false, true}});
+  if (!parsed) return kExitBadUsage;
+  const Arguments& a = *parsed;
   if (a.values.size() != 1) return inv.BadUsage("create takes one file");
   const std::string& path = a.values[0];
   std::error_code ec;
@@ -126,8 +100,9 @@ int RunCreate(const Invocation& inv) {
 }
 
 int RunInfo(const Invocation& inv) {
-  const Arguments a = SplitArguments(inv.args);
-  if (!a.options.empty()) return inv.BadUsage("unknown option '" + a.options[0] + "'");
+  const auto parsed = ParseArguments(inv);
+  if (!parsed) return kExitBadUsage;
+  const Arguments& a = *parsed;
   if (a.values.size() != 1) return inv.BadUsage("info takes one file");
   const std::string& path = a.values[0];
 
@@ -156,38 +131,36 @@ int RunInfo(const Invocation& inv) {
   const auto extents = doc.ReadGlyphExtents();
   if (!extents) return inv.UserError(path + ": " + StoreFailureText(doc));
   int withData = 0;
-  for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
-    const auto code = static_cast<Code>(c);
-    if (!fontstore::IsEudcCode(code)) continue;
+  fontstore::ForEachEudcCode([&](Code code) {
     const std::uint16_t id = doc.CodeToGlyphId(code);
     if (id != 0 && id < extents->size() && (*extents)[id].Length() > 0) ++withData;
-  }
+  });
   inv.out << "glyph data:  " << withData << " of " << fontstore::kEudcCodeCount << " EUDC codes\n";
   return kExitSuccess;
 }
 
 int RunList(const Invocation& inv) {
-  const Arguments a = SplitArguments(inv.args);
-  if (!a.options.empty()) return inv.BadUsage("unknown option '" + a.options[0] + "'");
+  const auto parsed = ParseArguments(inv);
+  if (!parsed) return kExitBadUsage;
+  const Arguments& a = *parsed;
   if (a.values.size() != 1) return inv.BadUsage("list takes one file");
   int status = kExitSuccess;
   EudcFontDocument doc;
   if (!OpenDocument(inv, doc, a.values[0], status)) return status;
   const auto extents = doc.ReadGlyphExtents();
   if (!extents) return inv.UserError(a.values[0] + ": " + StoreFailureText(doc));
-  for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
-    const auto code = static_cast<Code>(c);
-    if (!fontstore::IsEudcCode(code)) continue;
+  fontstore::ForEachEudcCode([&](Code code) {
     const std::uint16_t id = doc.CodeToGlyphId(code);
-    if (id == 0 || id >= extents->size() || (*extents)[id].Length() == 0) continue;
+    if (id == 0 || id >= extents->size() || (*extents)[id].Length() == 0) return;
     inv.out << fontstore::FormatCodeHex(code) << '\t' << id << '\t' << (*extents)[id].Length() << '\n';
-  }
+  });
   return kExitSuccess;
 }
 
 int RunGet(const Invocation& inv) {
-  const Arguments a = SplitArguments(inv.args);
-  if (auto unknown = UnknownOption(a, {"--json", "--svg"})) return inv.BadUsage(*unknown);
+  const auto parsed = ParseArguments(inv, {{"--json", false, true}, {"--svg", false, true}});
+  if (!parsed) return kExitBadUsage;
+  const Arguments& a = *parsed;
   if (a.options.size() > 1) return inv.BadUsage("give at most one of --json and --svg");
   if (a.values.size() != 2) return inv.BadUsage("get takes a file and a code");
   int status = kExitSuccess;
@@ -207,9 +180,10 @@ int RunGet(const Invocation& inv) {
 }
 
 int RunPut(const Invocation& inv) {
-  const Arguments a = SplitArguments(inv.args);
   // "-" (standard input) counts as a value, not an option.
-  if (!a.options.empty()) return inv.BadUsage("unknown option '" + a.options[0] + "'");
+  const auto arguments = ParseArguments(inv);
+  if (!arguments) return kExitBadUsage;
+  const Arguments& a = *arguments;
   if (a.values.size() != 3) return inv.BadUsage("put takes a file, a code and an outline file");
   int status = kExitSuccess;
   const auto code = CodeArgument(inv, a.values[1], status);
@@ -231,8 +205,9 @@ int RunPut(const Invocation& inv) {
 }
 
 int RunDelete(const Invocation& inv) {
-  const Arguments a = SplitArguments(inv.args);
-  if (!a.options.empty()) return inv.BadUsage("unknown option '" + a.options[0] + "'");
+  const auto parsed = ParseArguments(inv);
+  if (!parsed) return kExitBadUsage;
+  const Arguments& a = *parsed;
   if (a.values.size() != 2) return inv.BadUsage("delete takes a file and a code");
   int status = kExitSuccess;
   const auto code = CodeArgument(inv, a.values[1], status);

@@ -6,6 +6,7 @@
 #include "fontstore/EudcLink.h"
 #include "fontstore/Sfnt.h"
 #include "fontstore/StoreError.h"
+#include "tools/eudctool/Arguments.h"
 #include "tools/eudctool/ToolSupport.h"
 
 namespace eudctool {
@@ -36,19 +37,21 @@ int CannotSuspend(const Invocation& inv) {
 
 int RunLinks(const Invocation& inv) {
   if (!inv.args.empty()) return inv.BadUsage("links takes no arguments");
-  for (const auto& [face, path] : fontstore::ListEudcLinks()) inv.out << face << '\t' << path << '\n';
+  for (const auto& [face, path] : fontstore::ListEudcLinks()) {
+    inv.out << PrintableText(face) << '\t' << PrintableText(path) << '\n';
+  }
   return kExitSuccess;
 }
 
 int RunLink(const Invocation& inv) {
-  if (inv.args.size() != 2 || IsOption(inv.args[0]) || IsOption(inv.args[1])) {
-    return inv.BadUsage("link takes a face and a file");
-  }
-  const std::string& face = inv.args[0];
+  const auto a = ParseArguments(inv);
+  if (!a) return kExitBadUsage;
+  if (a->values.size() != 2) return inv.BadUsage("link takes a face and a file");
+  const std::string& face = a->values[0];
   if (face.empty()) return inv.BadUsage("the face name is empty");
   std::error_code ec;
-  const std::string path = fs::absolute(inv.args[1], ec).lexically_normal().string();
-  if (ec) return inv.UserError("cannot tell the full path of " + inv.args[1]);
+  const std::string path = fs::absolute(a->values[1], ec).lexically_normal().string();
+  if (ec) return inv.UserError("cannot tell the full path of " + a->values[1]);
 
   if (!fontstore::EnsureEudcKey()) return inv.UserError("cannot open the EUDC links in the registry");
   Suspension suspension;
@@ -72,8 +75,10 @@ int RunLink(const Invocation& inv) {
 }
 
 int RunUnlink(const Invocation& inv) {
-  if (inv.args.size() != 1 || IsOption(inv.args[0])) return inv.BadUsage("unlink takes a face");
-  const std::string& face = inv.args[0];
+  const auto a = ParseArguments(inv);
+  if (!a) return kExitBadUsage;
+  if (a->values.size() != 1) return inv.BadUsage("unlink takes a face");
+  const std::string& face = a->values[0];
   Suspension suspension;
   if (!suspension.Held()) return CannotSuspend(inv);
   if (fontstore::ReadEudcLink(face).empty()) return inv.UserError(face + " has no EUDC link");

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "fontstore/EudcFontDocument.h"
+#include "platform/core/Utf8.h"
 
 namespace eudctool {
 
@@ -19,9 +20,27 @@ std::optional<fontstore::Code> ParseCodeArgument(std::string_view text) {
   return fontstore::ParseCodeHex(text);
 }
 
+std::string PrintableText(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const core::Utf8Char c = core::DecodeUtf8(bytes, pos);
+    if (c.length > 0) {
+      text.append(bytes.substr(pos, c.length));
+      pos += c.length;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(bytes[pos++]);
+    text += "\\x";
+    text += kHex[b >> 4];
+    text += kHex[b & 0x0F];
+  }
+  return text;
+}
+
 std::string StoreFailureText(const fontstore::EudcFontDocument& doc) {
   std::string text = fontstore::StoreErrorText(doc.LastError());
-  if (!doc.LastErrorDetail().empty()) text += " (" + doc.LastErrorDetail() + ")";
+  if (!doc.LastErrorDetail().empty()) text += " (" + PrintableText(doc.LastErrorDetail()) + ")";
   return text;
 }
 

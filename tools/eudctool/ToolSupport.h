@@ -22,6 +22,11 @@ std::optional<fontstore::Code> ParseCodeArgument(std::string_view text);
 // wrong after it.
 std::string StoreFailureText(const fontstore::EudcFontDocument& doc);
 
+// Bytes taken from a file or the registry, made safe to print: valid UTF-8
+// stays as it is, every byte that does not decode becomes \xHH, so a
+// damaged file never puts raw bytes on a terminal or into a script's text.
+std::string PrintableText(std::string_view bytes);
+
 // String 223, with the path.
 std::string CreateFailedText(std::string_view path);
 

@@ -14,6 +14,7 @@
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcLink.h"
 #include "fontstore/GlyphCodec.h"
+#include "tools/eudctool/Arguments.h"
 #include "tools/eudctool/ToolSupport.h"
 
 namespace eudctool {
@@ -33,31 +34,17 @@ struct TraceArguments {
 
 // Reads the arguments; a message when they do not make a trace command.
 std::optional<std::string> ParseTraceArguments(std::span<const std::string> args, TraceArguments& a) {
-  bool haveImage = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--exact") {
-      if (a.exact) return arg + " is given twice";
-      a.exact = true;
-      continue;
-    }
-    std::optional<std::string>* target = arg == "--svg"    ? &a.svg
-                                         : arg == "--into" ? &a.into
-                                         : arg == "--code" ? &a.code
-                                                           : nullptr;
-    if (target) {
-      if (*target) return arg + " is given twice";
-      // "-" is a value (standard output), any other option is not.
-      if (i + 1 >= args.size() || (IsOption(args[i + 1]) && args[i + 1] != "-")) return arg + " needs a value";
-      *target = args[++i];
-      continue;
-    }
-    if (IsOption(arg)) return "unknown option '" + arg + "'";
-    if (haveImage) return "trace takes one image";
-    a.image = arg;
-    haveImage = true;
-  }
-  if (!haveImage) return "trace needs an image";
+  std::string error;
+  const auto parsed = ParseArguments(
+      args, {{"--exact"}, {"--svg", true}, {"--into", true}, {"--code", true}}, error);
+  if (!parsed) return error;
+  if (parsed->values.empty()) return "trace needs an image";
+  if (parsed->values.size() > 1) return "trace takes one image";
+  a.image = parsed->values[0];
+  a.exact = parsed->Has("--exact");
+  a.svg = parsed->Value("--svg");
+  a.into = parsed->Value("--into");
+  a.code = parsed->Value("--code");
   if (a.into.has_value() != a.code.has_value()) return "--into and --code go together";
   if (a.into && *a.into == "-") return "--into needs an EUDC file, not standard output";
   return std::nullopt;

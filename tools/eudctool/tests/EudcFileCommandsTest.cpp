@@ -10,6 +10,7 @@
 
 #include "fontstore/EudcLink.h"
 #include "platform/core/EudcSuspension.h"
+#include "platform/core/Utf8.h"
 #include "tools/eudctool/tests/ToolRunner.h"
 
 namespace {
@@ -170,6 +171,34 @@ TEST_F(EudcFileCommandsTest, InfoChecksTheFileAndItsTables) {
   EXPECT_TRUE(Contains(damaged.out, "status:      error 8: ")) << damaged.out;
   EXPECT_TRUE(Contains(damaged.out, "past the end of the file")) << damaged.out;
   EXPECT_TRUE(Contains(damaged.err, "字型檔案已經損壞")) << damaged.err;
+}
+
+// Bytes of a damaged file or of the registry that are not UTF-8 are echoed
+// as \xHH, so the output stays text a terminal or a script can take.
+TEST_F(EudcFileCommandsTest, BytesThatAreNotTextAreEchoedEscaped) {
+  ASSERT_EQ(Run({"create", font_}).status, 0);
+  std::string bytes = ReadText(font_);
+  const std::size_t directoryEnd = 12 + 16 * 15;
+  const std::size_t name = bytes.find("name");
+  ASSERT_LT(name, directoryEnd);
+  bytes[name] = '\xF9';
+  const std::size_t glyf = bytes.find("glyf");
+  ASSERT_LT(glyf, directoryEnd);
+  bytes.replace(glyf, 4, std::string("\xFE\xFF\x01" "f"));  // glyf missing: the file is damaged
+  const std::string damaged = dir_ + "/damaged.tte";
+  WriteText(damaged, bytes);
+  const Result info = Run({"info", damaged});
+  EXPECT_EQ(info.status, 1);
+  EXPECT_TRUE(core::IsValidUtf8(info.out)) << info.out;
+  EXPECT_TRUE(Contains(info.out, "  \\xF9ame ")) << info.out;
+  EXPECT_TRUE(Contains(info.out, "  \\xFE\\xFF\\x01f ")) << info.out;
+  EXPECT_TRUE(Contains(info.err, "no glyf table")) << info.err;
+
+  ASSERT_TRUE(fontstore::EnsureEudcKey());
+  fontstore::WriteEudcLink("\xF9\xFA face", "/fonts/\xA4\xA4.tte");
+  const Result links = Run({"links"});
+  EXPECT_EQ(links.status, 0);
+  EXPECT_EQ(links.out, "\\xF9\\xFA face\t/fonts/\\xA4\\xA4.tte\n");
 }
 
 TEST_F(EudcFileCommandsTest, LinksAreMadeListedAndRemoved) {
