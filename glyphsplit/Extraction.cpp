@@ -220,6 +220,7 @@ RunReport RunExtraction(ExtractionObserver& observer, const std::vector<std::str
     run.faces.push_back(ExtractLibraryFont(observer, face, outputFolder));
     if (run.faces.back().StopsRun()) break;
   }
+  run.fontconfig = fontstore::UpdateFontconfigMirror();
   observer.RunEnded();
   return run;
 }

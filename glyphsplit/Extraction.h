@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fontstore/FontconfigMirror.h"
 #include "fontstore/EudcFromLibrary.h"
 
 namespace glyphsplit {
@@ -112,6 +113,7 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
 struct RunReport {
   bool suspended = false;  // false: another program holds the suspension, nothing was done
   std::vector<ExtractionReport> faces;  // in order; faces after a stop have none
+  fontstore::MirrorUpdate fontconfig;   // the links as other programs see them, rewritten after the run
 };
 
 // The faces one after another inside one EUDC suspension, stopping after a
