@@ -365,13 +365,10 @@ bool UseFontFolder(const std::string& folder, const std::string& fontFolder) {
   return core::ReloadFontConfiguration();
 }
 
-FontFolder::FontFolder(const std::string& label)
-    : root_(MakeTempFolder(label)), fonts_(root_ + "/fonts") {
+FontFolder::FontFolder(const std::string& label) : root_(label), fonts_(root_.File("fonts")) {
   std::error_code ignored;
   std::filesystem::create_directories(fonts_, ignored);
 }
-
-FontFolder::~FontFolder() { RemoveFolder(root_); }
 
 bool FontFolder::Add(const std::string& file, const FontSpec& spec) const {
   return WriteBytes(fonts_ + "/" + file, BuildTrueTypeFont(spec));

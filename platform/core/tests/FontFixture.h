@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/tests/SuiteFixture.h"
+
 namespace fixture {
 
 // A filled rectangle in font units (unitsPerEm 1024, ascender 820,
@@ -66,19 +68,16 @@ bool UseFontFolder(const std::string& folder, const std::string& fontFolder);
 class FontFolder {
  public:
   explicit FontFolder(const std::string& label);
-  ~FontFolder();
-  FontFolder(const FontFolder&) = delete;
-  FontFolder& operator=(const FontFolder&) = delete;
 
-  const std::string& Root() const { return root_; }
+  const std::string& Root() const { return root_.Path(); }
   const std::string& Fonts() const { return fonts_; }
   // Writes a font into the fonts folder.
   bool Add(const std::string& file, const FontSpec& spec) const;
   // Makes fontconfig see only the fonts folder.
-  bool Use() const { return UseFontFolder(root_, fonts_); }
+  bool Use() const { return UseFontFolder(root_.Path(), fonts_); }
 
  private:
-  std::string root_;
+  TempFolder root_;
   std::string fonts_;
 };
 
