@@ -31,10 +31,10 @@ inline std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path) {
 }
 
 // "a;b;c;" as its items.
-inline std::vector<std::string> SplitList(const std::string& value) {
+inline std::vector<std::string> SplitList(const std::string& value, char separator = ';') {
   std::vector<std::string> items;
   std::istringstream in(value);
-  for (std::string item; std::getline(in, item, ';');) {
+  for (std::string item; std::getline(in, item, separator);) {
     if (!item.empty()) items.push_back(item);
   }
   return items;

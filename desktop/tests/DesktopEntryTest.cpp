@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
   if (std::string(DESKTOP_FILE_VALIDATE).empty()) {
     return ::testing::AssertionFailure() << "desktop-file-validate not found; run scripts/install-deps";
   }
-  const RunResult run = Run({DESKTOP_FILE_VALIDATE, path});
+  const RunResult run = RunProgram({DESKTOP_FILE_VALIDATE, path});
   if (run.exitCode == 0 && run.output.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "exit " << run.exitCode << ":\n" << run.output;
 }

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr char kPrefix[] = "/x";
 constexpr char kEudcType[] = "application/x-eudc-font";
 
-std::vector<std::string> Programs() { return SplitList(std::string(SUITE_DESKTOP_PROGRAMS) + ","); }
+std::vector<std::string> Programs() { return SplitList(SUITE_DESKTOP_PROGRAMS, ','); }
 
 std::string ReadBytes(const fs::path& path, std::size_t limit = SIZE_MAX) {
   std::ifstream in(path, std::ios::binary);
@@ -80,14 +80,14 @@ std::optional<std::map<std::string, MimeType>> ReadMimePackage(const fs::path& p
   std::string current;
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    const auto attribute = [&xml](const char* name) { return xml.attributes().value(name).toString().toStdString(); };
+    const auto attribute = [&xml](const char* name) { return xml.attributes().value(QLatin1String(name)).toString().toStdString(); };
     if (xml.name() == u"mime-type") {
       current = attribute("type");
       types[current];
     } else if (xml.name() == u"glob" && !current.empty()) {
       types[current].globs.push_back(attribute("pattern"));
     } else if (xml.name() == u"comment" && !current.empty()) {
-      const std::string lang = xml.attributes().value(u"xml:lang").toString().toStdString();
+      const std::string lang = xml.attributes().value(QLatin1String("xml:lang")).toString().toStdString();
       types[current].comments[lang] = xml.readElementText().toStdString();
     }
   }
@@ -101,7 +101,7 @@ class InstallTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "suite-install-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     scratch_ = fs::canonical(pattern);
-    install_ = Run({SUITE_CMAKE_COMMAND, "--install", SUITE_BINARY_DIR, "--prefix", kPrefix},
+    install_ = RunProgram({SUITE_CMAKE_COMMAND, "--install", SUITE_BINARY_DIR, "--prefix", kPrefix},
                    {{"DESTDIR", scratch_.string()}});
   }
   static void TearDownTestSuite() {
@@ -131,7 +131,7 @@ TEST_F(InstallTest, PutsEveryProgramInBinAsAnExecutable) {
     EXPECT_TRUE(info.st_mode & S_IXUSR) << "not executable";
     EXPECT_EQ(ReadBytes(path, 4), "\x7f" "ELF") << "not a program";
   }
-  const RunResult help = Run({(Root() / "bin/eudctool").string(), "--help"});
+  const RunResult help = RunProgram({(Root() / "bin/eudctool").string(), "--help"});
   EXPECT_EQ(help.exitCode, 0) << "the installed eudctool does not run:\n" << help.output;
 }
 
@@ -141,7 +141,7 @@ TEST_F(InstallTest, GivesEveryProgramAValidEntryWhoseProgramAndIconsAreInstalled
     const fs::path entryPath = Root() / "share/applications" / (program + ".desktop");
     const std::optional<DesktopEntry> entry = ReadDesktopEntry(entryPath);
     ASSERT_TRUE(entry) << entryPath << " is missing";
-    const RunResult validate = Run({DESKTOP_FILE_VALIDATE, entryPath.string()});
+    const RunResult validate = RunProgram({DESKTOP_FILE_VALIDATE, entryPath.string()});
     EXPECT_TRUE(validate.exitCode == 0 && validate.output.empty()) << validate.output;
 
     // A launcher looks the program up in PATH and the icon up in the theme
@@ -174,7 +174,7 @@ TEST_F(InstallTest, DeclaresTheEudcFileTypeThatCharsmithOpens) {
 
   const auto charsmith = ReadDesktopEntry(Root() / "share/applications/charsmith.desktop");
   ASSERT_TRUE(charsmith);
-  const std::vector<std::string> types = SplitList((*charsmith)["MimeType"]);
+  const std::vector<std::string> types = SplitList(charsmith->contains("MimeType") ? charsmith->at("MimeType") : "");
   EXPECT_NE(std::find(types.begin(), types.end(), kEudcType), types.end());
   // The file manager hands the chosen file over through a field code.
   const std::vector<std::string> exec = SplitExec(charsmith->at("Exec"));
@@ -190,7 +190,7 @@ TEST_F(InstallTest, GlyphsplitFindsTheInstalledFaceTable) {
   // before it touches anything; every folder it might use is a scratch one.
   const fs::path home = scratch_ / "home";
   fs::create_directories(home);
-  const RunResult run = Run({(Root() / "bin/glyphsplit").string(), "--out", home.string(), "No Such Face"},
+  const RunResult run = RunProgram({(Root() / "bin/glyphsplit").string(), "--out", home.string(), "No Such Face"},
                             {{"HOME", home.string()},
                              {"XDG_CONFIG_HOME", (home / "config").string()},
                              {"XDG_DATA_HOME", (home / "data").string()},

@@ -34,7 +34,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-RunResult Run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment) {
+RunResult RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment) {
   RunResult result;
   if (argv.empty()) return result;
   int pipeFds[2];

@@ -15,7 +15,7 @@ struct RunResult {
 
 // `environment` entries are set (or, with an empty value, removed) on top of
 // the test's own environment.
-RunResult Run(const std::vector<std::string>& argv,
+RunResult RunProgram(const std::vector<std::string>& argv,
               const std::map<std::string, std::string>& environment = {});
 
 }  // namespace desktop_tests
