@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "fontlocate/FontLocate.h"
-#include "fontroll/FullSetProbe.h"
 #include "fontstore/FontFile.h"
 #include "suite/BuildSettings.h"
 
@@ -33,7 +32,7 @@ FontStatus ClassifyFontFile(const std::string& path) {
   fontstore::FontFile font;
   if (!font.Open(path, core::FileAccess::Read, /*requireVendor=*/true, fontstore::FontFileScope::Reduced))
     return FontStatus::Unavailable;
-  const std::uint16_t glyphId = ProbeGlyphId(font, kFullSetProbeCode);
+  const std::uint16_t glyphId = font.CodeToGlyphId(kFullSetProbeCode);
   if (glyphId == 0) return FontStatus::Unavailable;
   const std::optional<fontstore::GlyphRange> range = font.ReadLocaPair(glyphId);
   if (!range) return FontStatus::Unavailable;

@@ -36,9 +36,7 @@ bool EudcFontDocument::Fail(StoreError error, std::string detail) {
 bool EudcFontDocument::Open(const std::string& faceName, const std::string& filePath) {
   faceName_ = faceName;
   filePath_ = filePath;
-  cmapCopy_.clear();
-  format2Encoding_ = format4Encoding_ = 0;
-  format2Offset_ = format4Offset_ = 0;
+  cmap_.Clear();
   numberOfHMetrics_ = numOfLongVerMetrics_ = numGlyphs_ = 0;
   vmtxRecord_ = {};
 
@@ -182,46 +180,18 @@ bool EudcFontDocument::CheckEmValues(std::uint16_t usWinAscent, std::uint16_t us
 }
 
 bool EudcFontDocument::LoadCmap(core::File& file, const TableRecord& cmap) {
-  const TableRead read = ReadPaddedTable(file, cmap, cmapCopy_);
+  std::vector<std::uint8_t> table;
+  const TableRead read = ReadPaddedTable(file, cmap, table);
   if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for the cmap");
   if (read != TableRead::Ok) return Fail(StoreError::DamagedFile, "the cmap cannot be read");
-  cmapCopy_.resize(cmap.length);
-  const std::span<const std::uint8_t> table(cmapCopy_);
-  const std::uint16_t numTables = ReadU16(table, 2).value_or(0);
-  for (std::uint32_t i = 0; i < numTables; ++i) {
-    BigEndianReader record(table, 4 + 8 * i);
-    const std::uint16_t platformId = record.U16();
-    const std::uint16_t encodingId = record.U16();
-    const std::uint32_t offset = record.U32();
-    if (!record.Ok()) return Fail(StoreError::DamagedFile, "the cmap encoding records run past the table");
-    if (platformId != 3 || (encodingId != 4 && encodingId != 1)) continue;
-    const auto format = ReadU16(table, offset);
-    if (!format || offset == 0) {
-      return Fail(StoreError::DamagedFile, "the cmap subtable (3," + std::to_string(encodingId) +
-                                               ") lies outside the table");
-    }
-    if (*format == 2) {
-      // Format, length, language, then 256 subHeaderKeys.
-      if (!detail::FieldFits(table.size(), offset, 6 + 512)) {
-        return Fail(StoreError::DamagedFile, "the format 2 cmap subtable runs past the table");
-      }
-      format2Encoding_ = encodingId;
-      format2Offset_ = offset;
-    } else if (*format == 4) {
-      const auto segCountX2 = ReadU16(table, offset + 6);
-      if (!segCountX2 || *segCountX2 == 0 || *segCountX2 % 2 != 0 ||
-          !detail::FieldFits(table.size(), offset, 16 + 4 * std::size_t{*segCountX2})) {
-        return Fail(StoreError::DamagedFile, "the format 4 cmap subtable runs past the table");
-      }
-      format4Encoding_ = encodingId;
-      format4Offset_ = offset;
-      break;
-    }
+  table.resize(cmap.length);
+  std::string detail;
+  switch (cmap_.Load(std::move(table), &detail)) {
+    case CmapLookup::LoadResult::Ok: return true;
+    case CmapLookup::LoadResult::Damaged: return Fail(StoreError::DamagedFile, detail);
+    case CmapLookup::LoadResult::NoUsableSubtable: return Fail(StoreError::MissingTable, detail);
   }
-  if (format2Offset_ == 0 && format4Offset_ == 0) {
-    return Fail(StoreError::MissingTable, "the cmap has no (3,4) or (3,1) subtable of format 2 or 4");
-  }
-  return true;
+  return Fail(StoreError::DamagedFile, detail);
 }
 
 bool EudcFontDocument::CheckGlyfIsLast(const std::vector<TableRecord>& directory) {
@@ -273,66 +243,9 @@ bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
   return CheckGlyfIsLast(directory.records);
 }
 
-CmapSubtableChoice EudcFontDocument::CmapInUse() const {
-  if (format2Offset_ != 0) return {3, format2Encoding_, 2, format2Offset_};
-  if (format4Offset_ != 0) return {3, format4Encoding_, 4, format4Offset_};
-  return {3, 0, 0, 0};
-}
+CmapSubtableChoice EudcFontDocument::CmapInUse() const { return cmap_.InUse(); }
 
-std::uint16_t EudcFontDocument::CodeToGlyphId(std::uint16_t code) const {
-  const CmapSubtableChoice choice = CmapInUse();
-  if (choice.format == 0) return 0;
-  if (choice.encodingId == 1) {
-    code = Big5ToPua(code);
-    if (code == 0) return 0;
-  }
-  return choice.format == 2 ? LookupFormat2(choice.offset, code) : LookupFormat4(choice.offset, code);
-}
-
-// Every address is checked against the cmap; anything outside means no glyph.
-std::uint16_t EudcFontDocument::LookupFormat2(std::uint32_t subtable, std::uint16_t code) const {
-  const std::span<const std::uint8_t> table(cmapCopy_);
-  const std::size_t lead = code >> 8;
-  const std::size_t trail = code & 0xFF;
-  const std::uint16_t key = ReadU16(table, subtable + 6 + 2 * lead).value_or(0);
-  if (key == 0) return 0;
-  const std::size_t subHeader = std::size_t{subtable} + 6 + 512 + key;
-  BigEndianReader reader(table, subHeader);
-  const std::uint16_t firstCode = reader.U16();
-  const std::uint16_t entryCount = reader.U16();
-  const std::int16_t idDelta = reader.S16();
-  const std::uint16_t idRangeOffset = reader.U16();
-  if (!reader.Ok()) return 0;
-  if (trail < firstCode || trail >= std::size_t{firstCode} + entryCount) return 0;
-  const std::size_t at = subHeader + 6 + idRangeOffset + 2 * (trail - firstCode);
-  const std::uint16_t g = ReadU16(table, at).value_or(0);
-  if (g == 0) return 0;
-  return static_cast<std::uint16_t>(g + idDelta);
-}
-
-std::uint16_t EudcFontDocument::LookupFormat4(std::uint32_t subtable, std::uint16_t code) const {
-  const std::span<const std::uint8_t> table(cmapCopy_);
-  const std::size_t segCountX2 = ReadU16(table, subtable + 6).value_or(0);
-  const std::size_t endCodes = std::size_t{subtable} + 14;
-  const std::size_t startCodes = endCodes + segCountX2 + 2;
-  const std::size_t idDeltas = startCodes + segCountX2;
-  const std::size_t idRangeOffsets = idDeltas + segCountX2;
-  for (std::size_t i = 0; i < segCountX2 / 2; ++i) {
-    const auto endCode = ReadU16(table, endCodes + 2 * i);
-    if (!endCode) return 0;
-    if (*endCode < code) continue;
-    const auto startCode = ReadU16(table, startCodes + 2 * i);
-    const auto idDelta = ReadS16(table, idDeltas + 2 * i);
-    const auto idRangeOffset = ReadU16(table, idRangeOffsets + 2 * i);
-    if (!startCode || !idDelta || !idRangeOffset || code < *startCode) return 0;
-    if (*idRangeOffset == 0) return static_cast<std::uint16_t>(code + *idDelta);
-    const std::size_t at = idRangeOffsets + 2 * i + *idRangeOffset + 2 * std::size_t(code - *startCode);
-    const std::uint16_t g = ReadU16(table, at).value_or(0);
-    if (g == 0) return 0;
-    return static_cast<std::uint16_t>(g + *idDelta);
-  }
-  return 0;
-}
+std::uint16_t EudcFontDocument::CodeToGlyphId(std::uint16_t code) const { return cmap_.CodeToGlyphId(code); }
 
 std::optional<std::uint16_t> EudcFontDocument::GlyphIdForAccess(std::uint16_t code) {
   const std::uint16_t glyphId = code < 0x100 ? 0 : CodeToGlyphId(code);

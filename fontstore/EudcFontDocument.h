@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fontstore/CmapLookup.h"
 #include "fontstore/GlyphCodec.h"
 #include "fontstore/Sfnt.h"
 #include "fontstore/StoreError.h"
@@ -16,14 +17,6 @@
 #include "outline/GlyphOutline.h"
 
 namespace fontstore {
-
-// The cmap subtable a document maps codes through.
-struct CmapSubtableChoice {
-  std::uint16_t platformId = 3;
-  std::uint16_t encodingId = 0;  // 4 Big5, 1 Unicode (codes go through Big5ToPua)
-  std::uint16_t format = 0;      // 2 or 4
-  std::uint32_t offset = 0;      // within cmap
-};
 
 class EudcFontDocument {
  public:
@@ -79,8 +72,6 @@ class EudcFontDocument {
   bool LoadCmap(core::File& file, const TableRecord& cmap);
   bool CheckGlyfIsLast(const std::vector<TableRecord>& directory);
   bool CheckEmValues(std::uint16_t usWinAscent, std::uint16_t usWinDescent);
-  std::uint16_t LookupFormat2(std::uint32_t subtable, std::uint16_t code) const;
-  std::uint16_t LookupFormat4(std::uint32_t subtable, std::uint16_t code) const;
   // The glyph id of a code for reading or writing, with the checks both share.
   std::optional<std::uint16_t> GlyphIdForAccess(std::uint16_t code);
   std::optional<GlyphExtent> ReadLocaPair(core::File& file, std::uint16_t glyphId);
@@ -128,11 +119,7 @@ class EudcFontDocument {
   TableRecord maxpRecord_;
   TableRecord vmtxRecord_;
 
-  std::vector<std::uint8_t> cmapCopy_;
-  std::uint16_t format2Encoding_ = 0;
-  std::uint32_t format2Offset_ = 0;  // 0 = none
-  std::uint16_t format4Encoding_ = 0;
-  std::uint32_t format4Offset_ = 0;  // 0 = none
+  CmapLookup cmap_;
 
   FontEmValues em_;
   std::uint16_t usWinAscent_ = 820;
