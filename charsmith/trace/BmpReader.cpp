@@ -105,6 +105,13 @@ LoadedImage ReadBmp(std::span<const std::uint8_t> bytes) {
   if (h.width <= 0 || height == 0) return Failure(ImageError::BadSize);
   if (h.width > kMaxImageSide || height > kMaxImageSide) return Failure(ImageError::TooLarge);
 
+  // Rows are stride x height bytes from the offset, whatever biSizeImage
+  // claims. Missing bytes would read as ink, so a file that ends inside its
+  // rows is refused rather than shown as a solid block.
+  const std::uint64_t stride = RowStride(static_cast<std::int32_t>(h.width));
+  const std::uint64_t available = pos < bytes.size() ? bytes.size() - pos : 0;
+  if (available < stride * static_cast<std::uint64_t>(height)) return Failure(ImageError::Truncated);
+
   Bitmap& pixels = result.image.pixels;
   try {
     pixels = Bitmap::Filled(static_cast<std::int32_t>(h.width), static_cast<std::int32_t>(height));
@@ -112,18 +119,10 @@ LoadedImage ReadBmp(std::span<const std::uint8_t> bytes) {
     return Failure(ImageError::OutOfMemory);
   }
 
-  // The pixel area is always stride x height bytes from the offset, whatever
-  // biSizeImage claims; rows the data do not reach stay 0.
-  const std::uint64_t available = pos < bytes.size() ? bytes.size() - pos : 0;
-  const std::uint64_t needed = static_cast<std::uint64_t>(pixels.stride) * pixels.height;
-  result.pixelDataShort = available < needed;
   for (std::int32_t r = 0; r < pixels.height; ++r) {
     const std::uint64_t rowStart = static_cast<std::uint64_t>(r) * pixels.stride;
-    if (rowStart >= available) break;
-    const std::size_t count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(pixels.stride, available - rowStart));
     const std::int32_t y = topDown ? r : pixels.height - 1 - r;
-    std::memcpy(pixels.Row(y), bytes.data() + pos + rowStart, count);
+    std::memcpy(pixels.Row(y), bytes.data() + pos + rowStart, pixels.stride);
   }
   return result;
 }

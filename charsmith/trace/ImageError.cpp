@@ -34,8 +34,7 @@ int ImageErrorStringId(ImageError error) {
 }
 
 bool ImageErrorIsSilent(ImageError error) {
-  return error == ImageError::UnknownType || error == ImageError::CannotOpen ||
-         error == ImageError::NotAnImage;
+  return error == ImageError::UnknownType;
 }
 
 }  // namespace trace

@@ -13,9 +13,10 @@ enum class ImageError {
   CannotOpen,     // the file cannot be opened or read
   NotAnImage,     // short or unknown header, PCX without its 0x0A mark
   NotMonochrome,  // more than one bit per pixel, more than one plane, or compressed
-  BadSize,        // width or height zero or negative, PCX Xmax < Xmin or Ymax < Ymin
+  BadSize,        // width or height zero or negative, PCX Xmax < Xmin or Ymax < Ymin,
+                  // PCX bytes per line too few for the width
   TooLarge,       // a side above kMaxImageSide, or a file too big to be an image of that size
-  Truncated,      // the PCX run-length data end before the last scan line
+  Truncated,      // the PCX run-length data or the BMP pixel rows end before the image does
   OutOfMemory,
 };
 
@@ -29,14 +30,12 @@ std::string_view ImageErrorText(ImageError error);
 int ImageErrorStringId(ImageError error);
 
 // True for the failures the image window passes over without a message: the
-// file is not one it recognises as an image at all.
+// name's extension is not one the window loads at all.
 bool ImageErrorIsSilent(ImageError error);
 
 struct LoadedImage {
   ImageError error = ImageError::None;
   MonoImage image;                // meaningful only when error is None
-  // A BMP ended inside its pixel rows; the missing bytes were taken as 0.
-  bool pixelDataShort = false;
 
   bool Ok() const { return error == ImageError::None; }
 };

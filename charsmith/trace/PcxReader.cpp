@@ -59,6 +59,9 @@ LoadedImage ReadPcx(std::span<const std::uint8_t> bytes) {
   const std::int32_t width = xMax - xMin + 1;
   const std::int32_t height = yMax - yMin + 1;
   if (width > kMaxImageSide || height > kMaxImageSide) return Failure(ImageError::TooLarge);
+  // Fewer bytes per line than the width needs would leave every row unfilled:
+  // the header is damaged.
+  if (bytesPerLine < (width + 7) / 8) return Failure(ImageError::BadSize);
 
   LoadedImage result;
   result.image.colours = {kBlack, kWhite};  // the header's palette is not used

@@ -61,7 +61,6 @@ TEST(ImageLoader, BmpVariantsLoadTheSameInk) {
     const auto bytes = EncodeBmp(c.fileInkIsBitOne ? Inverted(ink) : ink, c.options);
     const LoadedImage loaded = LoadImage(bytes, ImageFormat::Bmp);
     ASSERT_TRUE(loaded.Ok()) << ImageErrorText(loaded.error);
-    EXPECT_FALSE(loaded.pixelDataShort);
     ExpectInkEquals(loaded.image.pixels, ink);
     EXPECT_EQ(loaded.image.colours[0], kInkShown);
     EXPECT_EQ(loaded.image.colours[1], c.paperColour);
@@ -140,6 +139,13 @@ TEST(ImageLoader, DamagedAndForeignFilesAreRefusedWithTheirReason) {
       {"huge top-down height", EncodeBmp(ink, {.height = -40000}), ImageFormat::Bmp, ImageError::TooLarge},
       {"most negative height", EncodeBmp(ink, {.height = INT_MIN}), ImageFormat::Bmp, ImageError::TooLarge},
       {"widest width", EncodeBmp(ink, {.width = INT_MAX}), ImageFormat::Bmp, ImageError::TooLarge},
+      {"BMP pixel rows one byte short", Cut(bmp, bmp.size() - 1), ImageFormat::Bmp, ImageError::Truncated},
+      {"BMP without pixel rows", Cut(bmp, 14 + 40 + 8), ImageFormat::Bmp, ImageError::Truncated},
+      {"BMP offset past the end", EncodeBmp(ink, {.bitsOffset = 0x7FFFFFFFu}), ImageFormat::Bmp,
+       ImageError::Truncated},
+      {"bare DIB whose colour count passes the end", EncodeBmp(ink, {.fileHeader = false, .clrUsed = 0xFFFFFFFFu}),
+       ImageFormat::Bmp, ImageError::Truncated},
+      {"BMP taller than its rows", EncodeBmp(ink, {.height = 8}), ImageFormat::Bmp, ImageError::Truncated},
       {"empty PCX", {}, ImageFormat::Pcx, ImageError::NotAnImage},
       {"PCX header of 127 bytes", Cut(pcx, 127), ImageFormat::Pcx, ImageError::NotAnImage},
       {"PCX without its mark", WithByte(pcx, 0, 5), ImageFormat::Pcx, ImageError::NotAnImage},
@@ -152,6 +158,12 @@ TEST(ImageLoader, DamagedAndForeignFilesAreRefusedWithTheirReason) {
       {"PCX with header only", Cut(pcx, 128), ImageFormat::Pcx, ImageError::Truncated},
       {"PCX claiming more rows than it has", EncodePcx(ink, {.yMax = 30000}), ImageFormat::Pcx,
        ImageError::Truncated},
+      {"PCX with 0 bytes per line", EncodePcx(ink, {.bytesPerLine = 0}), ImageFormat::Pcx, ImageError::BadSize},
+      {"PCX with a byte per line too few", EncodePcx(ink, {.bytesPerLine = 1}), ImageFormat::Pcx,
+       ImageError::BadSize},
+      {"32767 x 32767 PCX header with 0 bytes per line",
+       Cut(EncodePcx(ink, {.bytesPerLine = 0, .xMax = 32766, .yMax = 32766}), 128), ImageFormat::Pcx,
+       ImageError::BadSize},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,31 +184,11 @@ TEST(ImageLoader, ColourErrorsShowTheProgramsMessages) {
   EXPECT_EQ(ImageErrorText(ImageError::NotMonochrome), "無法載入彩色影像檔案。");
   EXPECT_EQ(ImageErrorStringId(ImageError::OutOfMemory), charsmith::kStrOutOfMemory);
   EXPECT_EQ(ImageErrorText(ImageError::OutOfMemory), "記憶體不足無法完成這項功能。");
-  EXPECT_TRUE(ImageErrorIsSilent(ImageError::NotAnImage));
-  EXPECT_FALSE(ImageErrorIsSilent(ImageError::Truncated));
-}
-
-TEST(ImageLoader, BmpPixelRowsCutShortAreReadAsBitZero) {
-  // 16 x 4 bottom-up: the file's first row is the image's last. Cut the data
-  // one row and one byte in: row 3 and pixels 0-7 of row 2 were in the file.
-  const Bitmap paper = MakeBitmap(16, 4, [](std::int32_t, std::int32_t) { return false; });
-  for (bool whiteFirst : {false, true}) {
-    SCOPED_TRACE(whiteFirst);
-    BmpOptions options;
-    if (whiteFirst) options = {.colour0 = kWhite, .colour1 = kBlack};
-    auto bytes = EncodeBmp(whiteFirst ? Inverted(paper) : paper, options);
-    bytes.resize(bytes.size() - 4 * 2 - 3);
-    const LoadedImage loaded = LoadImage(bytes, ImageFormat::Bmp);
-    ASSERT_TRUE(loaded.Ok());
-    EXPECT_TRUE(loaded.pixelDataShort);
-    const Bitmap& p = loaded.image.pixels;
-    // Bytes that were read are paper; missing bytes are bit 0, which is ink
-    // unless the palette made loading invert the image.
-    EXPECT_FALSE(p.IsInk(0, 3));
-    EXPECT_FALSE(p.IsInk(7, 2));
-    EXPECT_EQ(p.IsInk(8, 2), !whiteFirst);
-    EXPECT_EQ(p.IsInk(0, 0), !whiteFirst);
-  }
+  // Only a name the window does not load at all passes without a word; a
+  // file that is no image, or cannot be read, is explained.
+  EXPECT_TRUE(ImageErrorIsSilent(ImageError::UnknownType));
+  for (ImageError e : {ImageError::NotAnImage, ImageError::CannotOpen, ImageError::Truncated, ImageError::BadSize})
+    EXPECT_FALSE(ImageErrorIsSilent(e));
 }
 
 TEST(ImageLoader, BmpOffsetsAndCountsThatLieStayInsideTheData) {
@@ -205,9 +197,7 @@ TEST(ImageLoader, BmpOffsetsAndCountsThatLieStayInsideTheData) {
     const char* name;
     BmpOptions options;
   } cases[] = {
-      {"offset past the end", {.bitsOffset = 0x7FFFFFFFu}},
       {"offset into the headers", {.bitsOffset = 2u}},
-      {"colour count 2^32 - 1 without offset", {.fileHeader = false, .clrUsed = 0xFFFFFFFFu}},
       {"colour count 1", {.clrUsed = 1u}},
   };
   for (const Case& c : cases) {
@@ -217,10 +207,6 @@ TEST(ImageLoader, BmpOffsetsAndCountsThatLieStayInsideTheData) {
     EXPECT_EQ(loaded.image.pixels.width, 13);
     EXPECT_EQ(loaded.image.pixels.height, 7);
   }
-  // With no pixel data at all every bit is 0: all ink.
-  const LoadedImage past = LoadImage(EncodeBmp(ink, {.bitsOffset = 0x7FFFFFFFu}), ImageFormat::Bmp);
-  EXPECT_TRUE(past.pixelDataShort);
-  EXPECT_EQ(past.image.pixels.InkCount(), 13u * 7u);
 }
 
 TEST(ImageLoader, SmallCoreHeaderBmpShorterThanAnInfoHeaderLoads) {
