@@ -1,6 +1,7 @@
 #include "tools/eudctool/CodeCommands.h"
 #include "tools/eudctool/Command.h"
 #include "tools/eudctool/FileCommands.h"
+#include "tools/eudctool/FontconfigCommand.h"
 #include "tools/eudctool/LinkCommands.h"
 #include "tools/eudctool/TraceCommand.h"
 
@@ -108,6 +109,20 @@ const Command kCommands[] = {
      "Deletes the link of FACE (SystemDefaultEUDCFont for the default EUDC\n"
      "file) while holding the EUDC suspension. The EUDC file stays on disk.",
      RunUnlink},
+    {"fontconfig", "[--check | --update]",
+     "show the fontconfig file that lets other programs draw linked characters",
+     "Every desktop program finds its glyphs through fontconfig. The suite keeps\n"
+     "a fontconfig file of its own in step with the links: each linked EUDC\n"
+     "file becomes a family of its own covering exactly its drawn codes, put in\n"
+     "front of the face it is linked to (the default EUDC file in front of every\n"
+     "face without a link of its own). Commands that change a link or a linked\n"
+     "file rewrite it and rebuild fontconfig's cache of the file's folder.\n"
+     "Without an option prints the file as it would be written now; --check\n"
+     "says whether the written file is up to date (exit status 1 when not);\n"
+     "--update writes it. The file is\n"
+     "$XDG_CONFIG_HOME/fontconfig/conf.d/60-eudc-suite.conf, which fontconfig\n"
+     "reads for the user (under EUDC_SUITE_PREFIX=P: P/fontconfig/conf.d/).",
+     RunFontconfig},
 };
 
 }  // namespace

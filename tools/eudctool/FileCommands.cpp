@@ -13,6 +13,7 @@
 #include "fontstore/GlyphCodec.h"
 #include "fontstore/Sfnt.h"
 #include "tools/eudctool/Arguments.h"
+#include "tools/eudctool/FontconfigCommand.h"
 #include "tools/eudctool/OutlineFormats.h"
 #include "tools/eudctool/ToolSupport.h"
 
@@ -201,6 +202,7 @@ int RunPut(const Invocation& inv) {
   const fontstore::EncodedGlyph written = fontstore::EncodeGlyph(parsed.glyph, doc.EmValues());
   inv.out << fontstore::FormatCodeHex(*code) << ": saved " << written.contours << " contours, " << written.points
           << " points, " << written.data.size() << " bytes\n";
+  MirrorLinksAfterChange(inv);
   return kExitSuccess;
 }
 
@@ -220,6 +222,7 @@ int RunDelete(const Invocation& inv) {
     return inv.UserError(fontstore::FormatCodeHex(*code) + ": " + StoreFailureText(doc));
   }
   inv.out << fontstore::FormatCodeHex(*code) << ": deleted\n";
+  MirrorLinksAfterChange(inv);
   return kExitSuccess;
 }
 

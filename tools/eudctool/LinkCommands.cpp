@@ -2,11 +2,12 @@
 
 #include <filesystem>
 
+#include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
-#include "fontstore/Sfnt.h"
 #include "fontstore/StoreError.h"
 #include "tools/eudctool/Arguments.h"
+#include "tools/eudctool/FontconfigCommand.h"
 #include "tools/eudctool/ToolSupport.h"
 
 namespace eudctool {
@@ -59,7 +60,10 @@ int RunLink(const Invocation& inv) {
 
   bool created = false;
   if (fs::exists(path, ec)) {
-    if (!fontstore::IsValidFontFile(path)) return inv.UserError(path + ": 這不是一個正確的外字檔案。");
+    // Checked as opening it for editing does, so no program is pointed at a
+    // damaged font.
+    fontstore::EudcFontDocument document;
+    if (!document.Open(face, path)) return inv.UserError(path + ": 這不是一個正確的外字檔案。");
   } else {
     if (!fontstore::CreateEudcFontFile(path)) return inv.UserError(CreateFailedText(path));
     created = true;
@@ -71,6 +75,7 @@ int RunLink(const Invocation& inv) {
     return inv.UserError("cannot write the link of " + face + " to the registry");
   }
   inv.out << face << " -> " << path << (created ? " (created)" : "") << '\n';
+  MirrorLinksAfterChange(inv);
   return kExitSuccess;
 }
 
@@ -85,6 +90,7 @@ int RunUnlink(const Invocation& inv) {
   fontstore::DeleteEudcLink(face);
   if (!fontstore::ReadEudcLink(face).empty()) return inv.UserError("cannot remove the link of " + face);
   inv.out << face << ": unlinked\n";
+  MirrorLinksAfterChange(inv);
   return kExitSuccess;
 }
 

@@ -15,6 +15,7 @@
 #include "fontstore/EudcLink.h"
 #include "fontstore/GlyphCodec.h"
 #include "tools/eudctool/Arguments.h"
+#include "tools/eudctool/FontconfigCommand.h"
 #include "tools/eudctool/ToolSupport.h"
 
 namespace eudctool {
@@ -143,6 +144,7 @@ int RunTrace(const Invocation& inv) {
     report += fontstore::FormatCodeHex(*code) + ": saved " + std::to_string(written.contours) + " contours, " +
               std::to_string(written.points) + " points, " + std::to_string(written.data.size()) + " bytes in " +
               *a.into + "\n";
+    MirrorLinksAfterChange(inv);
   }
   if (svgToFile) {
     std::error_code failed;
