@@ -74,7 +74,9 @@ CFontDialog::CFontDialog(const QStringList& faces, const QString& current, QWidg
   size->setEnabled(false);
   size->hide();
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("字型(&F):"), this));
+  auto* label = new QLabel(QStringLiteral("字型(&F):"), this);
+  label->setBuddy(faces_);  // Alt+F reaches the list, and the & shows as the mnemonic
+  layout->addWidget(label);
   layout->addWidget(faces_);
   layout->addWidget(OkCancel(this));
   resize(320, 300);
