@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "charsmith/resources/ResourceIds.h"
+#include "platform/core/ReadingExport.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/EudcText.h"
 #include "platform/ui/MessageBox.h"
@@ -217,10 +218,12 @@ void CRadicalControl::SetCode(std::uint16_t code) {
 
 void CRadicalControl::Register() {
   if (!isEnabled()) return;
+  exportNotes_.clear();
   for (Entry& entry : entries_) {
     if (entry.state != EntryState::Finished) continue;
     if (core::Succeeded(core::RegisterWord(*entry.method, entry.reading, character_))) {
       entry.state = EntryState::Unchanged;
+      ExportRegistered(entry);
     } else {
       ui::ShowMessage(this, charsmith::kStrRegisterFailed, entry.name);
       entry.state = EntryState::Failed;
@@ -228,6 +231,17 @@ void CRadicalControl::Register() {
   }
   update();
   UpdateRegisterButton();
+}
+
+// The desktop's input methods get the reading too. Whatever happens there
+// never undoes the registration: the one-line note is kept (and shown as the
+// control's tool tip), and a target that refused the reading is reported.
+void CRadicalControl::ExportRegistered(const Entry& entry) {
+  const core::ExportReport report = core::ExportReading({entry.method, entry.reading, character_});
+  exportNotes_.append(QString::fromStdString(report.Line()));
+  setToolTip(exportNotes_.join(u'\n'));
+  if (report.status == core::ExportStatus::Failed)
+    ui::ShowMessageText(this, exportNotes_.last(), QMessageBox::Ok, QMessageBox::Information);
 }
 
 void CRadicalControl::UpdateRegisterButton() {

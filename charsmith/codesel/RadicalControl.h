@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -55,8 +56,11 @@ class CRadicalControl : public QWidget {
   // Loads the readings of a code's character in every method; readings
   // typed and not registered are dropped.
   void SetCode(std::uint16_t code);
-  // Registers the finished readings; a failure is reported by name.
+  // Registers the finished readings; a failure is reported by name. Each
+  // registered reading is also exported to the desktop's input method.
   void Register();
+  // One line per reading the last Register exported: where it went, or why not.
+  const QStringList& ExportNotes() const { return exportNotes_; }
 
   int InputMethodCount() const { return static_cast<int>(entries_.size()); }
   const Entry& EntryAt(int index) const { return entries_[static_cast<std::size_t>(index)]; }
@@ -93,6 +97,7 @@ class CRadicalControl : public QWidget {
   void Composed(bool finished);
   void StartComposition();
   void UpdateRegisterButton();
+  void ExportRegistered(const Entry& entry);
   // The arrow and page moves of the keys and the scroll bar: a line move
   // stops at the ends, a page move goes a page less one line, at most to
   // the end.
@@ -104,6 +109,7 @@ class CRadicalControl : public QWidget {
 
   std::vector<Entry> entries_;
   std::optional<core::ReadingComposer> composer_;
+  QStringList exportNotes_;
   QAbstractButton* registerButton_ = nullptr;
   QScrollBar* scrollBar_ = nullptr;
   QTimer* caretTimer_ = nullptr;

@@ -28,7 +28,13 @@ QMessageBox::StandardButton Answer(const QString& text, QMessageBox::StandardBut
 
 }  // namespace
 
-SuitePrefix::SuitePrefix() { qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8()); }
+SuitePrefix::SuitePrefix() {
+  qputenv("EUDC_SUITE_PREFIX", dir_.path().toUtf8());
+  // Registering a reading exports it to the desktop's input methods: in a
+  // test, to folders inside the prefix (absent until a test makes them).
+  qputenv("CHEWING_USER_PATH", (dir_.path() + "/chewing").toUtf8());
+  qputenv("IBUS_TABLE_DATA_HOME", dir_.path().toUtf8());
+}
 
 void RecordMessages(QMessageBox::StandardButton otherwise) {
   Log() = MessageLog{};
