@@ -3,6 +3,7 @@
 #include "tools/eudctool/FileCommands.h"
 #include "tools/eudctool/FontconfigCommand.h"
 #include "tools/eudctool/LinkCommands.h"
+#include "tools/eudctool/ReadingCommands.h"
 #include "tools/eudctool/TraceCommand.h"
 
 namespace eudctool {
@@ -109,6 +110,19 @@ const Command kCommands[] = {
      "Deletes the link of FACE (SystemDefaultEUDCFont for the default EUDC\n"
      "file) while holding the EUDC suspension. The EUDC file stays on disk.",
      RunUnlink},
+    {"readings", "[export]",
+     "list the registered input-method readings, or mirror them into the desktop's input methods",
+     "Without an argument prints every word of the suite's input-method\n"
+     "dictionaries, one line each: METHOD, READING, CHARACTER, tab-separated.\n"
+     "'export' writes them into the input methods present for this user:\n"
+     "注音 readings into libchewing's user phrases ($CHEWING_USER_PATH or\n"
+     "~/.chewing), 倉頡 readings into ibus-table's Cangjie 5 user database\n"
+     "(<data home>/ibus-table/tables/cangjie5-user.db). It prints one line per\n"
+     "target with what was added and what was there already; a target that is\n"
+     "not installed is skipped with a note. A user database of another layout,\n"
+     "damaged or locked by another program is left untouched and the run exits\n"
+     "with status 1. Exporting again adds nothing twice.",
+     RunReadings},
     {"fontconfig", "[--check | --update]",
      "show the fontconfig file that lets other programs draw linked characters",
      "Every desktop program finds its glyphs through fontconfig. The suite keeps\n"

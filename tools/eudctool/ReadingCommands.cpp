@@ -1,0 +1,52 @@
+#include "tools/eudctool/ReadingCommands.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/core/ReadingExport.h"
+#include "platform/core/Utf8.h"
+#include "tools/eudctool/Arguments.h"
+#include "tools/eudctool/ToolSupport.h"
+
+namespace eudctool {
+namespace {
+
+// A dictionary that cannot be read is worth a line each, and fails the run
+// after everything that could be read was done.
+bool ReportProblems(const Invocation& inv, const std::vector<std::string>& problems) {
+  for (const std::string& problem : problems) inv.err << kProgramName << ": " << PrintableText(problem) << '\n';
+  return problems.empty();
+}
+
+int ListReadings(const Invocation& inv) {
+  std::vector<std::string> problems;
+  for (const core::RegisteredReading& r : core::AllRegisteredReadings(&problems)) {
+    std::string character;
+    core::AppendUtf8(character, r.character);
+    inv.out << r.method->name << '\t' << PrintableText(r.reading) << '\t' << character << '\n';
+  }
+  return ReportProblems(inv, problems) ? kExitSuccess : kExitUserError;
+}
+
+int ExportAll(const Invocation& inv) {
+  std::vector<std::string> problems;
+  const std::vector<core::RegisteredReading> readings = core::AllRegisteredReadings(&problems);
+  bool failed = false;
+  for (const core::ExportReport& report : core::ExportReadings(readings)) {
+    inv.out << PrintableText(report.Line()) << '\n';
+    failed = failed || report.status == core::ExportStatus::Failed;
+  }
+  return ReportProblems(inv, problems) && !failed ? kExitSuccess : kExitUserError;
+}
+
+}  // namespace
+
+int RunReadings(const Invocation& inv) {
+  const auto a = ParseArguments(inv);
+  if (!a) return kExitBadUsage;
+  if (a->values.empty()) return ListReadings(inv);
+  if (a->values.size() == 1 && a->values[0] == "export") return ExportAll(inv);
+  return inv.BadUsage("readings takes nothing or 'export'");
+}
+
+}  // namespace eudctool
