@@ -17,12 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace fontstore;
-using fixtures::Bytes;
-using fixtures::GetS16;
-using fixtures::GetU16;
-using fixtures::GetU32;
-using fixtures::MakeContour;
-using fixtures::SimplePoint;
+using store_fixture::Bytes;
+using store_fixture::GetS16;
+using store_fixture::GetU16;
+using store_fixture::GetU32;
+using store_fixture::MakeContour;
+using store_fixture::SimplePoint;
 
 const FontEmValues kEm1024{1024, 0, -203, 1023, 820};
 
@@ -35,7 +35,7 @@ std::unique_ptr<outline::Contour> Hole(int left, int bottom, int size) {
 }
 
 outline::GlyphOutline Outline(std::vector<std::unique_ptr<outline::Contour>> contours) {
-  return fixtures::MakeOutline(std::move(contours));
+  return store_fixture::MakeOutline(std::move(contours));
 }
 
 template <typename... C>
@@ -47,14 +47,14 @@ std::vector<std::unique_ptr<outline::Contour>> Contours(C... c) {
 
 // Glyphs whose contours already run the right way, so saving keeps them as they are.
 outline::GlyphOutline SquareWithHole() {
-  return Outline(Contours(fixtures::Square(100, 0, 600), Hole(250, 150, 300)));
+  return Outline(Contours(store_fixture::Square(100, 0, 600), Hole(250, 150, 300)));
 }
 outline::GlyphOutline TwentyPointsInThreeContours() {
-  return Outline(Contours(fixtures::Polygon(250, 300, 150, 8), fixtures::Polygon(700, 300, 150, 8, true),
-                          fixtures::Square(300, 600, 100)));
+  return Outline(Contours(store_fixture::Polygon(250, 300, 150, 8), store_fixture::Polygon(700, 300, 150, 8, true),
+                          store_fixture::Square(300, 600, 100)));
 }
-outline::GlyphOutline TwelvePointCurve() { return Outline(Contours(fixtures::Polygon(500, 300, 300, 12, true))); }
-outline::GlyphOutline SmallSquare() { return Outline(Contours(fixtures::Square(10, 10, 50))); }
+outline::GlyphOutline TwelvePointCurve() { return Outline(Contours(store_fixture::Polygon(500, 300, 300, 12, true))); }
+outline::GlyphOutline SmallSquare() { return Outline(Contours(store_fixture::Square(10, 10, 50))); }
 outline::GlyphOutline NoContours() { return Outline({}); }
 
 Bytes Encoded(const outline::GlyphOutline& glyph) { return EncodeGlyph(glyph, kEm1024).data; }
@@ -68,13 +68,13 @@ class EudcFontDocumentTest : public ::testing::Test {
  protected:
   std::string Put(const Bytes& font, const std::string& name = "EUDC.tte") {
     const std::string path = dir_.File(name);
-    fixtures::WriteFileBytes(path, font);
+    store_fixture::WriteFileBytes(path, font);
     return path;
   }
-  std::string Created() { return Put(fixtures::CreatedFont()); }
+  std::string Created() { return Put(store_fixture::CreatedFont()); }
   bool Write(EudcFontDocument& doc, Code code, outline::GlyphOutline glyph) { return doc.WriteGlyph(code, glyph); }
 
-  fixtures::TempDir dir_;
+  store_fixture::TempDir dir_;
   fixture::PrefixScope prefix_{dir_.File("prefix")};
 };
 
@@ -108,11 +108,11 @@ TEST_F(EudcFontDocumentTest, CodesMapThroughTheChosenSubtable) {
     Code code;
     std::uint16_t glyphId;
   };
-  const Bytes created = fixtures::CreatedFont();
-  const Bytes big5Format4 = fixtures::FontWithCmap(fixtures::CmapTable({{4, fixtures::Format4Subtable(0xFA40, 0xFA50, 100)}}));
-  const Bytes big5Format2 = fixtures::FontWithCmap(fixtures::CmapTable({{4, fixtures::Format2Subtable(0xFA, 0xFB, 0x40, 0x7E, 10)}}));
-  const Bytes both = fixtures::FontWithCmap(fixtures::CmapTable(
-      {{4, fixtures::Format2Subtable(0xFA, 0xFA, 0x40, 0x7E, 10)}, {4, fixtures::Format4Subtable(0xFA40, 0xFA50, 100)}}));
+  const Bytes created = store_fixture::CreatedFont();
+  const Bytes big5Format4 = store_fixture::FontWithCmap(store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}}));
+  const Bytes big5Format2 = store_fixture::FontWithCmap(store_fixture::CmapTable({{4, store_fixture::Format2Subtable(0xFA, 0xFB, 0x40, 0x7E, 10)}}));
+  const Bytes both = store_fixture::FontWithCmap(store_fixture::CmapTable(
+      {{4, store_fixture::Format2Subtable(0xFA, 0xFA, 0x40, 0x7E, 10)}, {4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}}));
   const Case cases[] = {
       {"unicode: first code", created, 0xFA40, 2},
       {"unicode: last code", created, 0xC8FE, 6218},
@@ -147,8 +147,8 @@ TEST_F(EudcFontDocumentTest, ANewFileReadsEmptyGlyphs) {
 
 TEST_F(EudcFontDocumentTest, CodesTheFileDoesNotDefineFailForReadingAndWriting) {
   const std::string path =
-      Put(fixtures::FontWithCmap(fixtures::CmapTable({{4, fixtures::Format4Subtable(0xFA40, 0xFA50, 100)}})));
-  const Bytes before = fixtures::ReadFileBytes(path);
+      Put(store_fixture::FontWithCmap(store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}})));
+  const Bytes before = store_fixture::ReadFileBytes(path);
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   for (Code code : {Code{0x00FA}, Code{0xFA51}}) {
@@ -158,19 +158,19 @@ TEST_F(EudcFontDocumentTest, CodesTheFileDoesNotDefineFailForReadingAndWriting) 
     EXPECT_FALSE(Write(doc, code, SmallSquare()));
     EXPECT_EQ(doc.LastError(), StoreError::CodeNotDefined);
   }
-  EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), before);
 }
 
 TEST_F(EudcFontDocumentTest, AWrittenGlyphReadsBackAndFreeTypeSeesTheSamePoints) {
   const std::string path = Created();
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
-  const auto written = fixtures::PointsOf(TwentyPointsInThreeContours());
+  const auto written = store_fixture::PointsOf(TwentyPointsInThreeContours());
   ASSERT_TRUE(Write(doc, 0xFA41, TwentyPointsInThreeContours()));
 
   outline::GlyphOutline back;
   ASSERT_TRUE(doc.ReadGlyph(0xFA41, back));
-  EXPECT_EQ(fixtures::PointsOf(back), written);
+  EXPECT_EQ(store_fixture::PointsOf(back), written);
 
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
@@ -197,54 +197,54 @@ TEST_F(EudcFontDocumentTest, ContoursAreSavedRunningTheWayTrueTypeFills) {
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, Created()));
   // Outer counter-clockwise, hole clockwise: both the wrong way round.
-  auto glyph = Outline(Contours(Hole(100, 0, 600), fixtures::Square(250, 150, 300)));
+  auto glyph = Outline(Contours(Hole(100, 0, 600), store_fixture::Square(250, 150, 300)));
   ASSERT_TRUE(doc.WriteGlyph(0xFA40, glyph));
-  EXPECT_EQ(fixtures::PointsOf(glyph), fixtures::PointsOf(SquareWithHole()));  // the window shows what was saved
+  EXPECT_EQ(store_fixture::PointsOf(glyph), store_fixture::PointsOf(SquareWithHole()));  // the window shows what was saved
   outline::GlyphOutline back;
   ASSERT_TRUE(doc.ReadGlyph(0xFA40, back));
-  EXPECT_EQ(fixtures::PointsOf(back), fixtures::PointsOf(SquareWithHole()));
+  EXPECT_EQ(store_fixture::PointsOf(back), store_fixture::PointsOf(SquareWithHole()));
 }
 
 TEST_F(EudcFontDocumentTest, WritingAGlyphMovesWhatFollowsAndPatchesTheTables) {
   const std::string path = Created();
-  const Bytes before = fixtures::ReadFileBytes(path);
+  const Bytes before = store_fixture::ReadFileBytes(path);
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   const Code code = 0x8E40;  // glyph 787, in the middle of the file
   const std::uint16_t id = GlyphIdOfCode(code);
   const Bytes data = Encoded(TwentyPointsInThreeContours());
   ASSERT_TRUE(Write(doc, code, TwentyPointsInThreeContours()));
-  const Bytes after = fixtures::ReadFileBytes(path);
+  const Bytes after = store_fixture::ReadFileBytes(path);
 
   EXPECT_EQ(after.size(), before.size() + data.size());
-  const Bytes loca = fixtures::TableOf(after, "loca");
+  const Bytes loca = store_fixture::TableOf(after, "loca");
   for (std::size_t i = 0; i <= 6219; ++i) {
     const std::uint32_t expected = i <= id ? (i == 0 ? 0 : 40) : 40 + static_cast<std::uint32_t>(data.size());
     ASSERT_EQ(GetU32(loca, 4 * i), expected) << i;
   }
-  const auto glyf = *fixtures::RecordOf(after, "glyf");
+  const auto glyf = *store_fixture::RecordOf(after, "glyf");
   EXPECT_EQ(glyf.length, 40 + data.size());
   EXPECT_EQ(glyf.checksum, 0u);
   EXPECT_EQ(Bytes(after.begin() + glyf.offset + 40, after.end()), data);
 
-  const Bytes hmtx = fixtures::TableOf(after, "hmtx");
-  const Bytes vmtx = fixtures::TableOf(after, "vmtx");
+  const Bytes hmtx = store_fixture::TableOf(after, "hmtx");
+  const Bytes vmtx = store_fixture::TableOf(after, "vmtx");
   EXPECT_EQ(GetU16(hmtx, 4 * id), 1024);
   EXPECT_EQ(GetS16(hmtx, 4 * id + 2), GetS16(data, 2));        // xMin - emLeft
   EXPECT_EQ(GetU16(vmtx, 4 * id), 1024);
   EXPECT_EQ(GetS16(vmtx, 4 * id + 2), 820 - GetS16(data, 8));  // emTop - yMax
   for (const char* tag : {"hmtx", "vmtx", "loca", "maxp"}) {
     char t[5] = {tag[0], tag[1], tag[2], tag[3], 0};
-    const Bytes table = fixtures::TableOf(after, t);
-    EXPECT_EQ(fixtures::RecordOf(after, t)->checksum, TableChecksum(table, table.size())) << tag;
+    const Bytes table = store_fixture::TableOf(after, t);
+    EXPECT_EQ(store_fixture::RecordOf(after, t)->checksum, TableChecksum(table, table.size())) << tag;
   }
-  const Bytes maxp = fixtures::TableOf(after, "maxp");
+  const Bytes maxp = store_fixture::TableOf(after, "maxp");
   EXPECT_EQ(GetU16(maxp, 6), 20);
   EXPECT_EQ(GetU16(maxp, 8), 3);
 
   // A smaller glyph never lowers maxp.
   ASSERT_TRUE(Write(doc, 0xFA40, SmallSquare()));
-  const Bytes maxpAfter = fixtures::TableOf(fixtures::ReadFileBytes(path), "maxp");
+  const Bytes maxpAfter = store_fixture::TableOf(store_fixture::ReadFileBytes(path), "maxp");
   EXPECT_EQ(GetU16(maxpAfter, 6), 20);
   EXPECT_EQ(GetU16(maxpAfter, 8), 3);
 }
@@ -265,19 +265,19 @@ TEST_F(EudcFontDocumentTest, WritingGlyphsOneByOneGivesTheFileBuiltWithThem) {
   glyphs[GlyphIdOfCode(0xFA41) - 2] = Encoded(SmallSquare());
   glyphs[GlyphIdOfCode(0xC8FE) - 2] = Encoded(TwentyPointsInThreeContours());
   glyphs[GlyphIdOfCode(0x8140) - 2] = Encoded(SquareWithHole());
-  EXPECT_EQ(fixtures::ReadFileBytes(path), EudcFontFileImage(glyphs));
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), EudcFontFileImage(glyphs));
 }
 
 TEST_F(EudcFontDocumentTest, AnOutlineWithNothingInTheEmStoresTheEmptyGlyph) {
   const std::string path = Created();
-  const Bytes created = fixtures::ReadFileBytes(path);
+  const Bytes created = store_fixture::ReadFileBytes(path);
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   ASSERT_TRUE(Write(doc, 0xFA40, SquareWithHole()));
-  ASSERT_TRUE(Write(doc, 0xFA40, Outline(Contours(fixtures::Square(-500, 0, 100)))));
-  const Bytes after = fixtures::ReadFileBytes(path);
+  ASSERT_TRUE(Write(doc, 0xFA40, Outline(Contours(store_fixture::Square(-500, 0, 100)))));
+  const Bytes after = store_fixture::ReadFileBytes(path);
   EXPECT_EQ(after, created);  // range empty, data gone, metrics 0, maxp raised by the first write only
-  EXPECT_EQ(GetU32(fixtures::TableOf(after, "loca"), 4 * 3), 40u);
+  EXPECT_EQ(GetU32(store_fixture::TableOf(after, "loca"), 4 * 3), 40u);
 }
 
 TEST_F(EudcFontDocumentTest, HoldingNoOutlineWritesNothing) {
@@ -286,18 +286,18 @@ TEST_F(EudcFontDocumentTest, HoldingNoOutlineWritesNothing) {
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   // A glyph at the code, so that writing an empty one in its place would show.
   ASSERT_TRUE(Write(doc, 0xFA40, SquareWithHole()));
-  const Bytes before = fixtures::ReadFileBytes(path);
+  const Bytes before = store_fixture::ReadFileBytes(path);
   const ino_t inode = InodeOf(path);
   const std::vector<std::string> names = dir_.Names();
   outline::GlyphOutline nothing;
   EXPECT_TRUE(doc.WriteGlyph(0xFA40, nothing));
-  EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), before);
   EXPECT_EQ(InodeOf(path), inode);  // not even replaced by an equal copy
   EXPECT_EQ(dir_.Names(), names);
 }
 
 TEST_F(EudcFontDocumentTest, ShortLocaFilesAreReadAndWrittenWithHalvedOffsets) {
-  const std::string path = Put(fixtures::WithShortLoca(fixtures::CreatedFont()));
+  const std::string path = Put(store_fixture::WithShortLoca(store_fixture::CreatedFont()));
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   EXPECT_EQ(doc.IndexToLocFormat(), 0);
@@ -306,96 +306,96 @@ TEST_F(EudcFontDocumentTest, ShortLocaFilesAreReadAndWrittenWithHalvedOffsets) {
   std::vector<Bytes> glyphs(kEudcCodeCount);
   glyphs[0] = Encoded(SquareWithHole());
   glyphs[1] = Encoded(TwelvePointCurve());
-  EXPECT_EQ(fixtures::ReadFileBytes(path), fixtures::WithShortLoca(EudcFontFileImage(glyphs)));
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), store_fixture::WithShortLoca(EudcFontFileImage(glyphs)));
   outline::GlyphOutline back;
   ASSERT_TRUE(doc.ReadGlyph(0xFA41, back));
-  EXPECT_EQ(fixtures::PointsOf(back), fixtures::PointsOf(TwelvePointCurve()));
+  EXPECT_EQ(store_fixture::PointsOf(back), store_fixture::PointsOf(TwelvePointCurve()));
 }
 
 TEST_F(EudcFontDocumentTest, ShortLocaRefusesAGlyphWhoseOffsetsWouldNotFit) {
-  const std::string path = Put(fixtures::WithShortLoca(fixtures::CreatedFont()));
+  const std::string path = Put(store_fixture::WithShortLoca(store_fixture::CreatedFont()));
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   // About 50000 bytes each: two fit below 131070, the third does not.
   auto big = [] {
-    std::vector<fixtures::P> pts;
+    std::vector<store_fixture::P> pts;
     for (int i = 0; i < 10000; ++i) pts.push_back({i % 2 ? 0.0 : 1000.0, i % 2 ? -200.0 : 800.0});
     return Outline(Contours(MakeContour(pts)));
   };
   ASSERT_TRUE(Write(doc, 0xFA40, big()));
   ASSERT_TRUE(Write(doc, 0xFA41, big()));
-  const Bytes before = fixtures::ReadFileBytes(path);
+  const Bytes before = store_fixture::ReadFileBytes(path);
   EXPECT_FALSE(Write(doc, 0xFA42, big()));
   EXPECT_EQ(doc.LastError(), StoreError::GlyphTooLarge);
-  EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), before);
   EXPECT_TRUE(Write(doc, 0xFA42, SmallSquare()));  // a small one still fits
 }
 
 TEST_F(EudcFontDocumentTest, AGlyphTooLargeForTheFormatIsRefusedAndTheFileKept) {
   const std::string path = Created();
-  const Bytes before = fixtures::ReadFileBytes(path);
+  const Bytes before = store_fixture::ReadFileBytes(path);
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
-  std::vector<fixtures::P> pts;
+  std::vector<store_fixture::P> pts;
   for (int i = 0; i < 14000; ++i) pts.push_back({i % 2 ? 0.0 : 1000.0, i % 2 ? -200.0 : 800.0});
   EXPECT_FALSE(Write(doc, 0xFA40, Outline(Contours(MakeContour(pts)))));
   EXPECT_EQ(doc.LastError(), StoreError::GlyphTooLarge);
   EXPECT_EQ(StoreErrorStringId(doc.LastError()), 294);
-  EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), before);
 }
 
 TEST_F(EudcFontDocumentTest, SmallEmsAreEditedInScaledWorkingUnits) {
-  const std::string path = Put(fixtures::WithUnitsPerEm(fixtures::CreatedFont(), 256));
+  const std::string path = Put(store_fixture::WithUnitsPerEm(store_fixture::CreatedFont(), 256));
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   EXPECT_EQ(doc.Geometry().emScale, 4);
   EXPECT_EQ(doc.Geometry().workingEm, 1024);
-  ASSERT_TRUE(Write(doc, 0xFA40, Outline(Contours(fixtures::Square(43, 40, 400)))));
-  const Bytes font = fixtures::ReadFileBytes(path);
-  const Bytes glyph(font.begin() + fixtures::RecordOf(font, "glyf")->offset + 40, font.end());
+  ASSERT_TRUE(Write(doc, 0xFA40, Outline(Contours(store_fixture::Square(43, 40, 400)))));
+  const Bytes font = store_fixture::ReadFileBytes(path);
+  const Bytes glyph(font.begin() + store_fixture::RecordOf(font, "glyf")->offset + 40, font.end());
   EXPECT_EQ(GetS16(glyph, 2), 10);   // xMin: 43 / 4
   EXPECT_EQ(GetS16(glyph, 6), 110);  // xMax: 443 / 4
-  EXPECT_EQ(GetU16(fixtures::TableOf(font, "hmtx"), 8), 256);  // advance = unitsPerEm
+  EXPECT_EQ(GetU16(store_fixture::TableOf(font, "hmtx"), 8), 256);  // advance = unitsPerEm
   outline::GlyphOutline back;
   ASSERT_TRUE(doc.ReadGlyph(0xFA40, back));
-  EXPECT_EQ(fixtures::PointsOf(back)[0][0], (SimplePoint{40, 40, true}));
+  EXPECT_EQ(store_fixture::PointsOf(back)[0][0], (SimplePoint{40, 40, true}));
 }
 
 TEST_F(EudcFontDocumentTest, AFileWithoutVheaGetsNoVerticalMetrics) {
-  auto tables = fixtures::SplitTables(fixtures::CreatedFont());
-  fixtures::RemoveTable(tables, "vhea");
-  const std::string path = Put(fixtures::JoinTables(tables));
-  const Bytes vmtxBefore = fixtures::TableOf(fixtures::ReadFileBytes(path), "vmtx");
+  auto tables = store_fixture::SplitTables(store_fixture::CreatedFont());
+  store_fixture::RemoveTable(tables, "vhea");
+  const std::string path = Put(store_fixture::JoinTables(tables));
+  const Bytes vmtxBefore = store_fixture::TableOf(store_fixture::ReadFileBytes(path), "vmtx");
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   EXPECT_EQ(doc.NumOfLongVerMetrics(), 0);
   ASSERT_TRUE(Write(doc, 0xFA40, SquareWithHole()));
-  const Bytes after = fixtures::ReadFileBytes(path);
-  EXPECT_EQ(fixtures::TableOf(after, "vmtx"), vmtxBefore);
-  EXPECT_EQ(GetU16(fixtures::TableOf(after, "hmtx"), 8), 1024);
+  const Bytes after = store_fixture::ReadFileBytes(path);
+  EXPECT_EQ(store_fixture::TableOf(after, "vmtx"), vmtxBefore);
+  EXPECT_EQ(GetU16(store_fixture::TableOf(after, "hmtx"), 8), 1024);
 }
 
 TEST_F(EudcFontDocumentTest, TablesLargerThan64KBAreWritten) {
-  const std::string path = Put(fixtures::WithGlyphCount(fixtures::CreatedFont(), 20000));
+  const std::string path = Put(store_fixture::WithGlyphCount(store_fixture::CreatedFont(), 20000));
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   ASSERT_TRUE(Write(doc, 0xFA40, SquareWithHole()));
-  const Bytes after = fixtures::ReadFileBytes(path);
+  const Bytes after = store_fixture::ReadFileBytes(path);
   const Bytes data = Encoded(SquareWithHole());
-  const Bytes loca = fixtures::TableOf(after, "loca");
+  const Bytes loca = store_fixture::TableOf(after, "loca");
   ASSERT_EQ(loca.size(), 4u * 20001);
   EXPECT_EQ(GetU32(loca, 4 * 2), 40u);
   EXPECT_EQ(GetU32(loca, 4 * 3), 40u + data.size());
   EXPECT_EQ(GetU32(loca, 4 * 20000), 40u + data.size());
   for (const char* tag : {"hmtx", "vmtx", "loca"}) {
     char t[5] = {tag[0], tag[1], tag[2], tag[3], 0};
-    const Bytes table = fixtures::TableOf(after, t);
+    const Bytes table = store_fixture::TableOf(after, t);
     EXPECT_GT(table.size(), 65536u);
-    EXPECT_EQ(fixtures::RecordOf(after, t)->checksum, TableChecksum(table, table.size())) << tag;
+    EXPECT_EQ(store_fixture::RecordOf(after, t)->checksum, TableChecksum(table, table.size())) << tag;
   }
   outline::GlyphOutline back;
   ASSERT_TRUE(doc.ReadGlyph(0xFA40, back));
-  EXPECT_EQ(fixtures::PointsOf(back), fixtures::PointsOf(SquareWithHole()));
+  EXPECT_EQ(store_fixture::PointsOf(back), store_fixture::PointsOf(SquareWithHole()));
 }
 
 TEST_F(EudcFontDocumentTest, AChangeAnotherProgramSavedMeanwhileIsKept) {
@@ -409,16 +409,16 @@ TEST_F(EudcFontDocumentTest, AChangeAnotherProgramSavedMeanwhileIsKept) {
   std::vector<Bytes> glyphs(2);
   glyphs[0] = Encoded(SquareWithHole());
   glyphs[1] = Encoded(TwelvePointCurve());
-  EXPECT_EQ(fixtures::ReadFileBytes(path), EudcFontFileImage(glyphs));
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), EudcFontFileImage(glyphs));
 }
 
 // Files that Open must refuse, each with the reason it gives.
 TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
-  const Bytes created = fixtures::CreatedFont();
+  const Bytes created = store_fixture::CreatedFont();
   auto withTableRemoved = [&](const char (&tag)[5]) {
-    auto tables = fixtures::SplitTables(created);
-    fixtures::RemoveTable(tables, tag);
-    return fixtures::JoinTables(tables);
+    auto tables = store_fixture::SplitTables(created);
+    store_fixture::RemoveTable(tables, tag);
+    return store_fixture::JoinTables(tables);
   };
   auto patched = [&](auto change) {
     Bytes font = created;
@@ -426,17 +426,17 @@ TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
     return font;
   };
   auto field = [&](const char (&tag)[5], std::size_t at, std::uint16_t value) {
-    return patched([&](Bytes& f) { fixtures::PutU16(f, fixtures::RecordOf(f, tag)->offset + at, value); });
+    return patched([&](Bytes& f) { store_fixture::PutU16(f, store_fixture::RecordOf(f, tag)->offset + at, value); });
   };
   auto recordField = [&](const char (&tag)[5], std::size_t at, std::uint32_t value) {
-    return patched([&](Bytes& f) { fixtures::PutU32(f, fixtures::RecordPosition(f, tag) + at, value); });
+    return patched([&](Bytes& f) { store_fixture::PutU32(f, store_fixture::RecordPosition(f, tag) + at, value); });
   };
   auto hmtxBehindGlyf = [&] {
-    auto tables = fixtures::SplitTables(created);
-    auto hmtx = *fixtures::FindTable(tables, "hmtx");
-    fixtures::RemoveTable(tables, "hmtx");
+    auto tables = store_fixture::SplitTables(created);
+    auto hmtx = *store_fixture::FindTable(tables, "hmtx");
+    store_fixture::RemoveTable(tables, "hmtx");
     tables.push_back(hmtx);
-    return fixtures::JoinTables(tables);
+    return store_fixture::JoinTables(tables);
   };
   struct Case {
     const char* name;
@@ -452,7 +452,7 @@ TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
       {"no maxp", withTableRemoved("maxp"), StoreError::MissingTable},
       {"no loca", withTableRemoved("loca"), StoreError::MissingTable},
       {"no glyf", withTableRemoved("glyf"), StoreError::MissingTable},
-      {"no usable cmap subtable", fixtures::FontWithCmap(fixtures::CmapTable({})), StoreError::MissingTable},
+      {"no usable cmap subtable", store_fixture::FontWithCmap(store_fixture::CmapTable({})), StoreError::MissingTable},
       {"hmtx behind glyf", hmtxBehindGlyf(), StoreError::GlyfNotLast},
       {"directory cut off", Bytes(created.begin(), created.begin() + 100), StoreError::DamagedFile},
       {"shorter than an offset table", Bytes(created.begin(), created.begin() + 8), StoreError::DamagedFile},
@@ -460,13 +460,13 @@ TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
       {"glyf length past the end", recordField("glyf", 12, 100000), StoreError::DamagedFile},
       {"cmap subtable offset past the table", field("cmap", 8, 0x0100), StoreError::DamagedFile},
       {"cmap format 4 arrays past the table", field("cmap", 12 + 6, 0x4000), StoreError::DamagedFile},
-      {"unitsPerEm 0", fixtures::WithUnitsPerEm(created, 0), StoreError::DamagedFile},
-      {"unitsPerEm 40000", fixtures::WithUnitsPerEm(created, 40000), StoreError::DamagedFile},
+      {"unitsPerEm 0", store_fixture::WithUnitsPerEm(created, 0), StoreError::DamagedFile},
+      {"unitsPerEm 40000", store_fixture::WithUnitsPerEm(created, 40000), StoreError::DamagedFile},
       {"usWinAscent absurd", field("OS/2", 74, 40000), StoreError::DamagedFile},
       {"no em height", patched([](Bytes& f) {
-         const auto os2 = fixtures::RecordOf(f, "OS/2")->offset;
-         fixtures::PutU16(f, os2 + 74, 0);
-         fixtures::PutU16(f, os2 + 76, 0);
+         const auto os2 = store_fixture::RecordOf(f, "OS/2")->offset;
+         store_fixture::PutU16(f, os2 + 74, 0);
+         store_fixture::PutU16(f, os2 + 76, 0);
        }),
        StoreError::DamagedFile},
       {"indexToLocFormat 7", field("head", 50, 7), StoreError::DamagedFile},
@@ -489,7 +489,7 @@ TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
 }
 
 TEST_F(EudcFontDocumentTest, AFileCutAnywhereIsRefused) {
-  const Bytes created = fixtures::CreatedFont();
+  const Bytes created = store_fixture::CreatedFont();
   for (std::size_t length = 0; length < created.size(); length += length < 300 ? 1 : 97) {
     EudcFontDocument doc;
     EXPECT_FALSE(doc.Open(kSystemDefaultEudcFont, Put(Bytes(created.begin(), created.begin() + length))))
@@ -505,10 +505,10 @@ TEST_F(EudcFontDocumentTest, DamagedGlyphsGiveAnErrorAndAreNotWrittenOver) {
     EudcFontDocument doc;
     ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
     ASSERT_TRUE(Write(doc, 0xFA40, SquareWithHole()));
-    good = fixtures::ReadFileBytes(path);
+    good = store_fixture::ReadFileBytes(path);
   }
-  const std::size_t glyph = fixtures::RecordOf(good, "glyf")->offset + 40;  // glyph 2's data
-  const std::size_t loca = fixtures::RecordOf(good, "loca")->offset;
+  const std::size_t glyph = store_fixture::RecordOf(good, "glyf")->offset + 40;  // glyph 2's data
+  const std::size_t loca = store_fixture::RecordOf(good, "loca")->offset;
   auto patched = [&](auto change) {
     Bytes font = good;
     change(font);
@@ -519,10 +519,10 @@ TEST_F(EudcFontDocumentTest, DamagedGlyphsGiveAnErrorAndAreNotWrittenOver) {
     Bytes font;
   };
   const Case cases[] = {
-      {"loca points past glyf", patched([&](Bytes& f) { fixtures::PutU32(f, loca + 4 * 3, 900000); })},
-      {"loca entries decrease", patched([&](Bytes& f) { fixtures::PutU32(f, loca + 4 * 2, GetU32(f, loca + 4 * 3) + 2); })},
-      {"endPtsOfContours decreasing", patched([&](Bytes& f) { fixtures::PutU16(f, glyph + 10, 9); })},
-      {"flags run past the glyph", patched([&](Bytes& f) { fixtures::PutU16(f, glyph + 12, 900); })},
+      {"loca points past glyf", patched([&](Bytes& f) { store_fixture::PutU32(f, loca + 4 * 3, 900000); })},
+      {"loca entries decrease", patched([&](Bytes& f) { store_fixture::PutU32(f, loca + 4 * 2, GetU32(f, loca + 4 * 3) + 2); })},
+      {"endPtsOfContours decreasing", patched([&](Bytes& f) { store_fixture::PutU16(f, glyph + 10, 9); })},
+      {"flags run past the glyph", patched([&](Bytes& f) { store_fixture::PutU16(f, glyph + 12, 900); })},
       {"coordinates run past the glyph", patched([&](Bytes& f) {
          for (std::size_t i = 0; i < 8; ++i) f[glyph + 16 + i] = 0x01;  // every coordinate two bytes long
        })},
@@ -539,18 +539,18 @@ TEST_F(EudcFontDocumentTest, DamagedGlyphsGiveAnErrorAndAreNotWrittenOver) {
     EXPECT_FALSE(back.HasGlyph());
   }
   // Writing where loca is out of order refuses before anything changes.
-  const Bytes broken = patched([&](Bytes& f) { fixtures::PutU32(f, loca + 4 * 5, 10); });
+  const Bytes broken = patched([&](Bytes& f) { store_fixture::PutU32(f, loca + 4 * 5, 10); });
   const std::string path = Put(broken);
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   EXPECT_FALSE(Write(doc, 0xFA41, TwelvePointCurve()));
   EXPECT_EQ(doc.LastError(), StoreError::DamagedFile);
-  EXPECT_EQ(fixtures::ReadFileBytes(path), broken);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), broken);
 }
 
 TEST_F(EudcFontDocumentTest, ACmapPointingPastTheGlyphsIsAnError) {
   const std::string path =
-      Put(fixtures::FontWithCmap(fixtures::CmapTable({{4, fixtures::Format4Subtable(0xFA40, 0xFA50, 7000)}})));
+      Put(store_fixture::FontWithCmap(store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 7000)}})));
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   outline::GlyphOutline back;

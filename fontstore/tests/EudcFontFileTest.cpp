@@ -19,10 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace fontstore;
-using fixtures::Bytes;
-using fixtures::GetS16;
-using fixtures::GetU16;
-using fixtures::GetU32;
+using store_fixture::Bytes;
+using store_fixture::GetS16;
+using store_fixture::GetU16;
+using store_fixture::GetU32;
 
 // The layout shifts by the notice's length beyond 37 characters (ASCII in
 // the default build setting).
@@ -49,7 +49,7 @@ TEST(EudcFontFileTest, TablesLieWhereTheLayoutPutsThem) {
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.tag);
     char tag[5] = {e.tag[0], e.tag[1], e.tag[2], e.tag[3], 0};
-    const auto record = fixtures::RecordOf(font, tag);
+    const auto record = store_fixture::RecordOf(font, tag);
     ASSERT_TRUE(record);
     const std::uint32_t length = std::strcmp(e.tag, "name") == 0 ? static_cast<std::uint32_t>(222 + shift) : e.length;
     const std::int64_t paddedShift = ((222 + shift + 3) & ~std::int64_t{3}) - 224;
@@ -69,51 +69,51 @@ TEST(EudcFontFileTest, TablesLieWhereTheLayoutPutsThem) {
     EXPECT_LT(std::memcmp(&font[12 + 16 * i], &font[12 + 16 * (i + 1)], 4), 0);
   }
   // Pad bytes are zero and the file ends with glyf.
-  const auto glyf = fixtures::RecordOf(font, "glyf");
+  const auto glyf = store_fixture::RecordOf(font, "glyf");
   EXPECT_EQ(glyf->offset + glyf->length, font.size());
   EXPECT_EQ(font[260 + 7], 0);
 }
 
 TEST(EudcFontFileTest, TableContentsAreTheFixedValues) {
   const Bytes font = EudcFontFileImage();
-  const Bytes head = fixtures::TableOf(font, "head");
+  const Bytes head = store_fixture::TableOf(font, "head");
   EXPECT_EQ(GetU32(head, 8), 0u);  // checkSumAdjustment
   EXPECT_EQ(GetU32(head, 12), 0x5F0F3CF5u);
   EXPECT_EQ(GetU16(head, 18), 1024);
   EXPECT_EQ(GetS16(head, 38), -204);
   EXPECT_EQ(GetS16(head, 50), 1);
 
-  const Bytes os2 = fixtures::TableOf(font, "OS/2");
+  const Bytes os2 = store_fixture::TableOf(font, "OS/2");
   EXPECT_EQ(std::string(os2.begin() + 58, os2.begin() + 62), std::string(suite::libraryVendorId, 4));
   EXPECT_EQ(GetU16(os2, 74), 820);
   EXPECT_EQ(GetU16(os2, 76), 204);
   EXPECT_EQ(GetU32(os2, 46), 0x31u);
 
-  const Bytes cmap = fixtures::TableOf(font, "cmap");
+  const Bytes cmap = store_fixture::TableOf(font, "cmap");
   const auto encodeTable = EncodeTable();
   EXPECT_EQ(cmap, Bytes(encodeTable.begin(), encodeTable.end()));
   const auto resource = EncodeTableResource();
   EXPECT_EQ(resource[0] | (resource[1] << 8), 44);
 
-  const Bytes loca = fixtures::TableOf(font, "loca");
+  const Bytes loca = store_fixture::TableOf(font, "loca");
   EXPECT_EQ(GetU32(loca, 0), 0u);
   for (std::size_t i = 1; i <= 6219; ++i) ASSERT_EQ(GetU32(loca, 4 * i), 40u) << i;
 
-  const Bytes hmtx = fixtures::TableOf(font, "hmtx");
-  const Bytes vmtx = fixtures::TableOf(font, "vmtx");
+  const Bytes hmtx = store_fixture::TableOf(font, "hmtx");
+  const Bytes vmtx = store_fixture::TableOf(font, "vmtx");
   EXPECT_EQ(GetU16(hmtx, 0), 1024);
   EXPECT_EQ(GetS16(hmtx, 2), 32);
   EXPECT_EQ(GetU16(vmtx, 0), 1024);
   EXPECT_EQ(GetS16(vmtx, 2), 32);
   EXPECT_EQ(std::count(hmtx.begin() + 4, hmtx.end(), 0), static_cast<std::ptrdiff_t>(hmtx.size() - 4));
 
-  const Bytes maxp = fixtures::TableOf(font, "maxp");
+  const Bytes maxp = store_fixture::TableOf(font, "maxp");
   EXPECT_EQ(GetU16(maxp, 4), 6219);
   EXPECT_EQ(GetU16(maxp, 6), 8);
   EXPECT_EQ(GetU16(maxp, 8), 2);
 
   // The name strings, UTF-16 big-endian, nameID 0 first.
-  const Bytes name = fixtures::TableOf(font, "name");
+  const Bytes name = store_fixture::TableOf(font, "name");
   EXPECT_EQ(GetU16(name, 2), 8);
   EXPECT_EQ(GetU16(name, 4), 102);
   auto nameString = [&](int id) {
@@ -132,11 +132,11 @@ TEST(EudcFontFileTest, TableContentsAreTheFixedValues) {
 }
 
 TEST(EudcFontFileTest, CreateWritesTheImageAndReplacesAnExistingFileWhole) {
-  fixtures::TempDir dir;
+  store_fixture::TempDir dir;
   const std::string path = dir.File("EUDC.tte");
-  fixtures::WriteFileBytes(path, Bytes(200000, 0x55));
+  store_fixture::WriteFileBytes(path, Bytes(200000, 0x55));
   ASSERT_TRUE(CreateEudcFontFile(path));
-  EXPECT_EQ(fixtures::ReadFileBytes(path), EudcFontFileImage());
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), EudcFontFileImage());
   EXPECT_TRUE(IsValidFontFile(path));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"EUDC.tte"});  // no copy left behind
 
@@ -144,26 +144,26 @@ TEST(EudcFontFileTest, CreateWritesTheImageAndReplacesAnExistingFileWhole) {
 }
 
 TEST(EudcFontFileTest, CreatingThroughASymbolicLinkWritesItsTarget) {
-  fixtures::TempDir dir;
+  store_fixture::TempDir dir;
   fs::create_directory(dir.File("fonts"));
   const std::string target = dir.File("fonts/real.tte");
-  fixtures::WriteFileBytes(target, Bytes(10, 1));
+  store_fixture::WriteFileBytes(target, Bytes(10, 1));
   fs::create_symlink("fonts/real.tte", dir.File("link.tte"));
   ASSERT_TRUE(CreateEudcFontFile(dir.File("link.tte")));
   EXPECT_TRUE(fs::is_symlink(dir.File("link.tte")));
-  EXPECT_EQ(fixtures::ReadFileBytes(target), EudcFontFileImage());
+  EXPECT_EQ(store_fixture::ReadFileBytes(target), EudcFontFileImage());
 }
 
 TEST(EudcFontFileTest, AFileAnotherCopyOfTheSuiteHasOpenIsNotReplaced) {
-  fixtures::TempDir dir;
+  store_fixture::TempDir dir;
   const std::string path = dir.File("EUDC.tte");
   const Bytes before(1000, 7);
-  fixtures::WriteFileBytes(path, before);
+  store_fixture::WriteFileBytes(path, before);
   core::File reader;
   ASSERT_TRUE(reader.Open(path, core::FileAccess::Read, core::FileShare::DenyWrite));
   EXPECT_FALSE(CreateEudcFontFile(path));
   reader.Close();
-  EXPECT_EQ(fixtures::ReadFileBytes(path), before);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path), before);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"EUDC.tte"});
 }
 
@@ -185,7 +185,7 @@ class FreeTypeFace {
 };
 
 TEST(EudcFontFileTest, FreeTypeOpensTheFileAndLoadsEveryGlyph) {
-  fixtures::TempDir dir;
+  store_fixture::TempDir dir;
   const std::string path = dir.File("EUDC.tte");
   ASSERT_TRUE(CreateEudcFontFile(path));
   FreeTypeFace ft(path);
@@ -221,7 +221,7 @@ TEST(EudcFontFileTest, FontconfigScansTheFileAsTrueType) {
     if (fs::exists(c)) fcScan = c;
   }
   if (fcScan.empty()) GTEST_SKIP() << "fc-scan is not installed";
-  fixtures::TempDir dir;
+  store_fixture::TempDir dir;
   const std::string path = dir.File("EUDC.tte");
   ASSERT_TRUE(CreateEudcFontFile(path));
   const std::string command = fcScan + " --format '%{fontformat}|%{family}' '" + path + "' 2>/dev/null";

@@ -29,7 +29,7 @@ class EudcLinkTest : public ::testing::Test {
     return path;
   }
 
-  fixtures::TempDir dir_;
+  store_fixture::TempDir dir_;
   fixture::PrefixScope prefix_{dir_.File("prefix")};
 };
 

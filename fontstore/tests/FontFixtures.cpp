@@ -7,7 +7,7 @@
 
 #include "fontstore/EudcFontFile.h"
 
-namespace fixtures {
+namespace store_fixture {
 
 using fontstore::MakeTag;
 using fontstore::Tag;
@@ -289,4 +289,4 @@ std::vector<std::vector<SimplePoint>> PointsOf(const outline::GlyphOutline& glyp
   return out;
 }
 
-}  // namespace fixtures
+}  // namespace store_fixture

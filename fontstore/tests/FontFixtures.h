@@ -12,7 +12,7 @@
 #include "outline/GlyphOutline.h"
 #include "platform/core/tests/SuiteFixture.h"
 
-namespace fixtures {
+namespace store_fixture {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -95,4 +95,4 @@ struct SimplePoint {
 // The points of an outline, contour by contour, rounded to whole units.
 std::vector<std::vector<SimplePoint>> PointsOf(const outline::GlyphOutline& glyph);
 
-}  // namespace fixtures
+}  // namespace store_fixture

@@ -97,8 +97,8 @@ class FontconfigMirrorTest : public ::testing::Test {
     EudcFontDocument document;
     EXPECT_TRUE(document.Open(kFace, path));
     std::vector<std::unique_ptr<outline::Contour>> contours;
-    contours.push_back(fixtures::Square(300, 200, 400));
-    outline::GlyphOutline glyph = fixtures::MakeOutline(std::move(contours));
+    contours.push_back(store_fixture::Square(300, 200, 400));
+    outline::GlyphOutline glyph = store_fixture::MakeOutline(std::move(contours));
     EXPECT_TRUE(document.WriteGlyph(0xFA40, glyph));
     return path;
   }
@@ -172,8 +172,8 @@ TEST_F(FontconfigMirrorTest, DescribesEachLinkedFileWithItsDrawnCodesAndPutsItBe
   EudcFontDocument document;
   ASSERT_TRUE(document.Open(kFace, mine));
   std::vector<std::unique_ptr<outline::Contour>> contours;
-  contours.push_back(fixtures::Square(100, 100, 300));
-  outline::GlyphOutline glyph = fixtures::MakeOutline(std::move(contours));
+  contours.push_back(store_fixture::Square(100, 100, 300));
+  outline::GlyphOutline glyph = store_fixture::MakeOutline(std::move(contours));
   ASSERT_TRUE(document.WriteGlyph(0xFA41, glyph));
   EXPECT_FALSE(FontconfigMirrorIsCurrent());
   EXPECT_TRUE(UpdateFontconfigMirror().written);

@@ -9,12 +9,12 @@
 namespace {
 
 using namespace fontstore;
-using fixtures::Bytes;
-using fixtures::MakeContour;
-using fixtures::MakeOutline;
-using fixtures::P;
-using fixtures::PointsOf;
-using fixtures::SimplePoint;
+using store_fixture::Bytes;
+using store_fixture::MakeContour;
+using store_fixture::MakeOutline;
+using store_fixture::P;
+using store_fixture::PointsOf;
+using store_fixture::SimplePoint;
 
 const FontEmValues kEm1024{1024, 0, -203, 1023, 820};
 // unitsPerEm 256: working units are four font units.
@@ -34,10 +34,10 @@ outline::GlyphOutline OutlineOf(DecodedGlyph decoded) {
 Bytes GlyphBytes(std::vector<std::uint16_t> endPts, const Bytes& flags, const Bytes& xs, const Bytes& ys,
                  std::uint16_t instructionLength = 0) {
   Bytes b;
-  fixtures::AppendU16(b, static_cast<std::uint16_t>(endPts.size()));
-  for (int i = 0; i < 4; ++i) fixtures::AppendU16(b, 0);
-  for (auto e : endPts) fixtures::AppendU16(b, e);
-  fixtures::AppendU16(b, instructionLength);
+  store_fixture::AppendU16(b, static_cast<std::uint16_t>(endPts.size()));
+  for (int i = 0; i < 4; ++i) store_fixture::AppendU16(b, 0);
+  for (auto e : endPts) store_fixture::AppendU16(b, e);
+  store_fixture::AppendU16(b, instructionLength);
   b.insert(b.end(), instructionLength, 0);
   b.insert(b.end(), flags.begin(), flags.end());
   b.insert(b.end(), xs.begin(), xs.end());
@@ -87,21 +87,21 @@ TEST(GlyphCodecTest, DeltasAccumulateAcrossContoursAndEmptyContoursAreSkipped) {
 TEST(GlyphCodecTest, ContoursOutsideTheEmAreDroppedAndNotCounted) {
   auto glyph = MakeOutline({});
   outline::ContourList list;
-  list.push_back(fixtures::Square(-300, 100, 200));  // entirely left of x = 0
-  list.push_back(fixtures::Square(100, 100, 200));
-  list.push_back(fixtures::Square(100, 900, 50));    // above the em top (820)
-  list.push_back(fixtures::Square(-100, 100, 100));  // touches x = 0 with no width inside
+  list.push_back(store_fixture::Square(-300, 100, 200));  // entirely left of x = 0
+  list.push_back(store_fixture::Square(100, 100, 200));
+  list.push_back(store_fixture::Square(100, 900, 50));    // above the em top (820)
+  list.push_back(store_fixture::Square(-100, 100, 100));  // touches x = 0 with no width inside
   glyph.AttachOutline(std::move(list));
   const EncodedGlyph encoded = EncodeGlyph(glyph, kEm1024);
   ASSERT_EQ(encoded.status, CodecStatus::Ok);
   EXPECT_EQ(encoded.contours, 1);
   EXPECT_EQ(encoded.points, 4u);
-  EXPECT_EQ(fixtures::GetS16(encoded.data, 0), 1);
-  EXPECT_EQ(fixtures::GetS16(encoded.data, 2), 100);  // xMin of the kept square
+  EXPECT_EQ(store_fixture::GetS16(encoded.data, 0), 1);
+  EXPECT_EQ(store_fixture::GetS16(encoded.data, 2), 100);  // xMin of the kept square
 
   auto outside = MakeOutline({});
   outline::ContourList only;
-  only.push_back(fixtures::Square(-300, 100, 200));
+  only.push_back(store_fixture::Square(-300, 100, 200));
   outside.AttachOutline(std::move(only));
   const EncodedGlyph empty = EncodeGlyph(outside, kEm1024);
   EXPECT_EQ(empty.status, CodecStatus::Ok);
@@ -167,7 +167,7 @@ TEST(GlyphCodecTest, SmallEmsScaleByTheirWholeFactor) {
   edited.AttachOutline(std::move(list));
   const EncodedGlyph encoded = EncodeGlyph(edited, kEm256);
   ASSERT_EQ(encoded.status, CodecStatus::Ok);
-  EXPECT_EQ(fixtures::GetS16(encoded.data, 2), 10);  // xMin
+  EXPECT_EQ(store_fixture::GetS16(encoded.data, 2), 10);  // xMin
   EXPECT_EQ(PointsOf(OutlineOf(DecodeGlyph(encoded.data, kEm256)))[0][0].x, 40);
 }
 
@@ -227,7 +227,7 @@ TEST(GlyphCodecTest, DamagedDataIsReportedWithoutReadingPastIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes data = c.data;
-    if (std::string(c.name) == "instructions past the end") fixtures::PutU16(data, 12, 500);
+    if (std::string(c.name) == "instructions past the end") store_fixture::PutU16(data, 12, 500);
     const DecodedGlyph decoded = DecodeGlyph(data, kEm1024);
     EXPECT_EQ(decoded.status, CodecStatus::Damaged);
     EXPECT_FALSE(decoded.detail.empty());

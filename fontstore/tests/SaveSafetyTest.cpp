@@ -20,11 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace fontstore;
-using fixtures::Bytes;
+using store_fixture::Bytes;
 
 outline::GlyphOutline Polygon(int points) {
   outline::ContourList list;
-  list.push_back(fixtures::Polygon(500, 300, 300, points, true));
+  list.push_back(store_fixture::Polygon(500, 300, 300, points, true));
   outline::GlyphOutline glyph;
   glyph.AttachOutline(std::move(list));
   return glyph;
@@ -56,7 +56,7 @@ class SaveSafetyTest : public ::testing::Test {
     return EudcFontFileImage(glyphs);
   }
   std::string Put(const Bytes& font) {
-    fixtures::WriteFileBytes(path_, font);
+    store_fixture::WriteFileBytes(path_, font);
     return path_;
   }
   bool Save(const Scenario& s) {
@@ -73,7 +73,7 @@ class SaveSafetyTest : public ::testing::Test {
     return names;
   }
 
-  fixtures::TempDir dir_;
+  store_fixture::TempDir dir_;
   fixture::PrefixScope prefix_{dir_.File("prefix")};
   std::string fontDir_ = dir_.File("fonts");
   std::string path_ = fontDir_ + "/EUDC.tte";
@@ -91,7 +91,7 @@ TEST_F(SaveSafetyTest, AFailureAtAnyWriteStepLeavesTheOldFileWhole) {
       return true;
     });
     ASSERT_TRUE(Save(s));
-    const Bytes after = fixtures::ReadFileBytes(path_);
+    const Bytes after = store_fixture::ReadFileBytes(path_);
     ASSERT_NE(after, before);
     if (std::string(s.name) == "grow") {
       const std::vector<std::string> expected{"copy", "hmtx", "hmtx record", "vmtx", "vmtx record", "grow",
@@ -109,13 +109,13 @@ TEST_F(SaveSafetyTest, AFailureAtAnyWriteStepLeavesTheOldFileWhole) {
       SetSaveStepHook([&](std::string_view) { return call++ != failing; });
       EXPECT_FALSE(Save(s));
       EXPECT_EQ(lastError_, StoreError::WriteFailed);
-      EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+      EXPECT_EQ(store_fixture::ReadFileBytes(path_), before);
       EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
     }
     SetSaveStepHook({});
     Put(before);
     ASSERT_TRUE(Save(s));
-    EXPECT_EQ(fixtures::ReadFileBytes(path_), after);
+    EXPECT_EQ(store_fixture::ReadFileBytes(path_), after);
   }
 }
 
@@ -126,7 +126,7 @@ TEST_F(SaveSafetyTest, DyingAtAnyWriteStepLeavesTheOldFileWhole) {
   std::size_t stepCount = 0;
   SetSaveStepHook([&](std::string_view) { return ++stepCount > 0; });
   ASSERT_TRUE(Save(s));
-  const Bytes after = fixtures::ReadFileBytes(path_);
+  const Bytes after = store_fixture::ReadFileBytes(path_);
   SetSaveStepHook({});
 
   for (std::size_t dying = 0; dying < stepCount; ++dying) {
@@ -146,13 +146,13 @@ TEST_F(SaveSafetyTest, DyingAtAnyWriteStepLeavesTheOldFileWhole) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+    EXPECT_EQ(store_fixture::ReadFileBytes(path_), before);
     EudcFontDocument doc;
     EXPECT_TRUE(doc.Open(kSystemDefaultEudcFont, path_));
   }
   // A copy left by a crash does not stand in the way of the next save.
   ASSERT_TRUE(Save(s));
-  EXPECT_EQ(fixtures::ReadFileBytes(path_), after);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path_), after);
 }
 
 TEST_F(SaveSafetyTest, ALinkStaysALinkToTheSavedFile) {
@@ -169,7 +169,7 @@ TEST_F(SaveSafetyTest, ALinkStaysALinkToTheSavedFile) {
   EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
   outline::GlyphOutline back;
   ASSERT_TRUE(doc.ReadGlyph(0xFA40, back));
-  EXPECT_EQ(fixtures::PointsOf(back), fixtures::PointsOf(s.after()));
+  EXPECT_EQ(store_fixture::PointsOf(back), store_fixture::PointsOf(s.after()));
 }
 
 TEST_F(SaveSafetyTest, TheFileKeepsItsPermissions) {
@@ -202,7 +202,7 @@ TEST_F(SaveSafetyTest, AFileThatCannotBeOpenedForWritingIsNotWrittenOver) {
   EXPECT_TRUE(fs::is_directory(path_));
   EXPECT_TRUE(fs::is_empty(path_));
   EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
-  EXPECT_EQ(fixtures::ReadFileBytes(movedFolder + "/EUDC.tte"), before);
+  EXPECT_EQ(store_fixture::ReadFileBytes(movedFolder + "/EUDC.tte"), before);
 }
 
 TEST_F(SaveSafetyTest, AFileAnotherCopyOfTheSuiteHasOpenIsNotWritten) {
@@ -215,7 +215,7 @@ TEST_F(SaveSafetyTest, AFileAnotherCopyOfTheSuiteHasOpenIsNotWritten) {
   EXPECT_EQ(lastError_, StoreError::CannotOpenWrite);
   EXPECT_EQ(StoreErrorStringId(lastError_), 289);
   reader.Close();
-  EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path_), before);
   EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
 }
 
@@ -244,7 +244,7 @@ TEST_F(SaveSafetyTest, NothingIsSavedWhileAnotherProgramHoldsTheSuspension) {
   EXPECT_FALSE(Save(s));
   EXPECT_EQ(lastError_, StoreError::CannotSuspend);
   EXPECT_EQ(StoreErrorStringId(lastError_), 221);
-  EXPECT_EQ(fixtures::ReadFileBytes(path_), before);
+  EXPECT_EQ(store_fixture::ReadFileBytes(path_), before);
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using fixture::ReadText;
 using fixture::WriteText;
-using tooltest::Contains;
-using tooltest::Lines;
-using tooltest::Result;
+using tool_fixture::Contains;
+using tool_fixture::Lines;
+using tool_fixture::Result;
 
 // An outer square and a curved hole, written the way round that saving keeps.
 const char kOutline[] =
@@ -31,7 +31,7 @@ const char kOutlineAsRead[] =
     "[[[100, 0, 1], [100, 600, 1], [700, 600, 1], [700, 0, 1]], "
     "[[250, 150, 1], [550, 150, 0], [550, 450, 1], [250, 450, 1]]]}\n";
 
-class EudcFileCommandsTest : public tooltest::ToolTest {
+class EudcFileCommandsTest : public tool_fixture::ToolTest {
  protected:
   void SetUp() override {
     ToolTest::SetUp();

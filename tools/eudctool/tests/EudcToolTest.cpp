@@ -14,9 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tooltest::Lines;
-using tooltest::Result;
-using EudcToolTest = tooltest::ToolTest;
+using tool_fixture::Lines;
+using tool_fixture::Result;
+using EudcToolTest = tool_fixture::ToolTest;
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;

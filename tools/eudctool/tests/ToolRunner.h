@@ -19,7 +19,7 @@
 #include "platform/core/tests/FontFixture.h"
 #include "platform/core/tests/SuiteFixture.h"
 
-namespace tooltest {
+namespace tool_fixture {
 
 struct Result {
   int status = -1;
@@ -79,4 +79,4 @@ class ToolTest : public ::testing::Test {
   std::optional<fixture::PrefixScope> prefix_;
 };
 
-}  // namespace tooltest
+}  // namespace tool_fixture

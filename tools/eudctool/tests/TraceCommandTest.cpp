@@ -23,15 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 namespace tf = trace_fixtures;
 
-using tooltest::Contains;
-using tooltest::Result;
+using tool_fixture::Contains;
+using tool_fixture::Result;
 
 // A rectangle in image pixels, y downward.
 struct Box {
   double left, top, right, bottom;
 };
 
-class TraceCommandTest : public tooltest::ToolTest {
+class TraceCommandTest : public tool_fixture::ToolTest {
  protected:
   void SetUp() override {
     ToolTest::SetUp();
