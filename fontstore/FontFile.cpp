@@ -108,11 +108,14 @@ bool FontFile::Open(const std::string& path, core::FileAccess access, bool requi
 }
 
 bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
-  const auto length = file_.Length();
-  if (!length) return Fail(FontFileError::ReadFailed, "the file's length cannot be read");
-  fileLength_ = *length;
+  const TableDirectory directory = ScanTableDirectory(file_);
+  if (directory.status == TableDirectory::Status::LengthUnknown) {
+    return Fail(FontFileError::ReadFailed, "the file's length cannot be read");
+  }
+  fileLength_ = directory.fileLength;
   std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
-  if (!ReadBlock(file_, 0, offsetTable) || ReadU32(offsetTable, 0) != kSfntVersion) {
+  if (directory.status == TableDirectory::Status::NoOffsetTable || !ReadBlock(file_, 0, offsetTable) ||
+      ReadU32(offsetTable, 0) != kSfntVersion) {
     return Fail(FontFileError::NotAFont, "no TrueType offset table");
   }
 
@@ -121,13 +124,12 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
   bool ok = true;
   auto locate = [&](const char (&name)[5], bool required, std::uint32_t minimumLength, TableRecord& out) {
     if (!ok) return false;
-    auto record = FindTableRecord(file_, MakeTag(name));
+    const TableRecord* record = directory.Find(MakeTag(name));
     if (!record) {
       if (required) ok = Fail(FontFileError::MissingTable, std::string("no ") + name + " table");
       return false;
     }
-    SwapTableRecord(*record);
-    if (std::uint64_t{record->offset} + record->length > fileLength_) {
+    if (!directory.Holds(*record)) {
       ok = Fail(FontFileError::MissingTable, std::string("the ") + name + " table lies past the end of the file");
       return false;
     }
@@ -169,12 +171,12 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
 
   if (!locate("cmap", true, 4, records_.cmap)) return false;
   std::vector<std::uint8_t> cmap;
-  try {
-    cmap.assign(records_.cmap.length, 0);
-  } catch (const std::bad_alloc&) {
-    return Fail(FontFileError::DamagedTable, "no memory for the cmap");
+  switch (ReadPaddedTable(file_, records_.cmap, cmap)) {
+    case TableRead::Ok: break;
+    case TableRead::OutOfMemory: return Fail(FontFileError::DamagedTable, "no memory for the cmap");
+    case TableRead::ReadError: return Fail(FontFileError::ReadFailed, "the cmap table cannot be read");
   }
-  if (!readHeader(records_.cmap, cmap)) return false;
+  cmap.resize(records_.cmap.length);  // the lookup sees the table's own length, not the padding
   std::string detail;
   switch (cmap_.Load(std::move(cmap), &detail)) {
     case CmapLookup::LoadResult::Ok: break;
@@ -200,8 +202,7 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
   locate("loca", true, 0, records_.loca);
   if (!ok) return false;
   if (full) {
-    const std::uint32_t entry = indexToLocFormat_ == 0 ? 2 : 4;
-    if (records_.loca.length < entry * (std::uint32_t{numGlyphs_} + 1)) {
+    if (records_.loca.length < LocaEntrySize(indexToLocFormat_) * (std::size_t{numGlyphs_} + 1)) {
       return Fail(FontFileError::DamagedTable, "the loca table is shorter than maxp.numGlyphs needs");
     }
   }
@@ -220,26 +221,18 @@ std::optional<GlyphRange> FontFile::ReadLocaPair(std::uint16_t glyphId) {
     Fail(FontFileError::ReadFailed, "the font is not open");
     return std::nullopt;
   }
-  const bool longOffsets = indexToLocFormat_ != 0;
-  const std::uint32_t entry = longOffsets ? 4 : 2;
-  const std::uint64_t at = std::uint64_t{entry} * glyphId;
-  if (at + 2 * entry > records_.loca.length) {
+  const std::uint64_t end = LocaEntrySize(indexToLocFormat_) * (std::uint64_t{glyphId} + 2);
+  if (end > records_.loca.length) {
     Fail(FontFileError::DamagedTable, "glyph " + std::to_string(glyphId) + " lies outside loca");
     return std::nullopt;
   }
-  std::array<std::uint8_t, 8> bytes{};
-  if (!ReadBlock(file_, records_.loca.offset + at, std::span(bytes).first(2 * entry))) {
+  const auto range = ReadLocaExtent(file_, records_.loca, indexToLocFormat_, glyphId);
+  if (!range) {
     Fail(FontFileError::ReadFailed, "loca cannot be read");
     return std::nullopt;
   }
-  GlyphRange range;
-  if (longOffsets) {
-    range = {*ReadU32(bytes, 0), *ReadU32(bytes, 4)};
-  } else {
-    range = {2u * *ReadU16(bytes, 0), 2u * *ReadU16(bytes, 2)};
-  }
   const bool glyfKnown = records_.glyf.tag == MakeTag("glyf");
-  if (range.start > range.end || (glyfKnown && range.end > records_.glyf.length)) {
+  if (range->start > range->end || (glyfKnown && !range->LiesIn(records_.glyf.length))) {
     Fail(FontFileError::DamagedTable, "loca gives glyph " + std::to_string(glyphId) + " a range outside glyf");
     return std::nullopt;
   }
@@ -247,25 +240,27 @@ std::optional<GlyphRange> FontFile::ReadLocaPair(std::uint16_t glyphId) {
 }
 
 std::optional<std::vector<std::uint32_t>> FontFile::ReadAllLoca() {
-  const bool longOffsets = indexToLocFormat_ != 0;
-  const std::size_t entry = longOffsets ? 4 : 2;
-  const std::size_t count = records_.loca.length / entry;
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::uint32_t> offsets;
-  try {
-    bytes.assign(count * entry, 0);
-    offsets.resize(count);
-  } catch (const std::bad_alloc&) {
-    Fail(FontFileError::DamagedTable, "no memory for loca");
-    return std::nullopt;
-  }
-  if (!IsOpen() || !ReadBlock(file_, records_.loca.offset, bytes)) {
+  if (!IsOpen()) {
     Fail(FontFileError::ReadFailed, "loca cannot be read");
     return std::nullopt;
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    offsets[i] = longOffsets ? *ReadU32(bytes, 4 * i) : 2u * *ReadU16(bytes, 2 * i);
+  std::vector<std::uint8_t> loca;
+  std::vector<std::uint32_t> offsets;
+  const std::size_t count = records_.loca.length / LocaEntrySize(indexToLocFormat_);
+  TableRead read = ReadPaddedTable(file_, records_.loca, loca);
+  if (read == TableRead::Ok) {
+    try {
+      offsets.resize(count);
+    } catch (const std::bad_alloc&) {
+      read = TableRead::OutOfMemory;
+    }
   }
+  if (read != TableRead::Ok) {
+    Fail(read == TableRead::OutOfMemory ? FontFileError::DamagedTable : FontFileError::ReadFailed,
+         read == TableRead::OutOfMemory ? "no memory for loca" : "loca cannot be read");
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < count; ++i) offsets[i] = *LocaOffset(loca, indexToLocFormat_, i);
   return offsets;
 }
 

@@ -20,12 +20,7 @@
 namespace fontstore {
 
 // Where a glyph's data lies inside glyf: [start, end).
-struct GlyphRange {
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  std::uint32_t Length() const { return end - start; }
-  bool operator==(const GlyphRange&) const = default;
-};
+using GlyphRange = GlyphExtent;
 
 // What Open needs of the font.
 enum class FontFileScope {
