@@ -10,6 +10,7 @@
 #include "fontstore/FileReplacement.h"
 #include "fontstore/GlyphCodec.h"
 #include "fontstore/Sfnt.h"
+#include "fontstore/SfntAssembly.h"
 #include "suite/BuildSettings.h"
 
 namespace fontstore {
@@ -29,10 +30,7 @@ constexpr std::array<std::uint8_t, 40> kMissingGlyph{
     0x00, 0x00, 0x17, 0x11, 0x21, 0x11, 0x27, 0x11, 0x21, 0x11, 0x20, 0x03, 0xC0, 0x30,
     0xFC, 0xA0, 0xAC, 0x03, 0xC0, 0xFC, 0x40, 0x30, 0x03, 0x60, 0xFC, 0xA0};
 
-struct Table {
-  Tag tag;
-  Bytes bytes;
-};
+using Table = SfntTable;
 
 // A zero-filled table of the given length, written field by field.
 class TableWriter {
@@ -167,45 +165,6 @@ Bytes MaxpTable(std::uint16_t maxPoints, std::uint16_t maxContours) {
   return maxp.Take();
 }
 
-std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
-
-// Tables back to back in file order, each padded to 4 bytes except glyf,
-// which ends the file; the directory in ascending tag order. glyf's checksum
-// stays 0, as glyph writing never updates it.
-Bytes Assemble(const std::vector<Table>& tables) {
-  const std::size_t directoryEnd = kOffsetTableSize + kTableRecordSize * tables.size();
-  std::size_t size = directoryEnd;
-  for (const Table& t : tables) size += t.tag == MakeTag("glyf") ? t.bytes.size() : Padded(t.bytes.size());
-  Bytes file(size, 0);
-
-  std::vector<TableRecord> records;
-  std::size_t position = directoryEnd;
-  for (const Table& t : tables) {
-    std::copy(t.bytes.begin(), t.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(position));
-    const bool isGlyf = t.tag == MakeTag("glyf");
-    records.push_back({t.tag, isGlyf ? 0u : TableChecksum(t.bytes, t.bytes.size()),
-                       static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(t.bytes.size())});
-    position += isGlyf ? t.bytes.size() : Padded(t.bytes.size());
-  }
-  std::sort(records.begin(), records.end(), [](const TableRecord& a, const TableRecord& b) { return a.tag < b.tag; });
-
-  const int numTables = static_cast<int>(tables.size());
-  const SearchParameters params = SearchParams(numTables);
-  BigEndianWriter out(file);
-  out.U32(kSfntVersion);
-  out.U16(static_cast<std::uint16_t>(numTables));
-  out.U16(static_cast<std::uint16_t>(params.unit * 16));
-  out.U16(static_cast<std::uint16_t>(params.selector));
-  out.U16(static_cast<std::uint16_t>(numTables * 16 - params.unit * 16));
-  for (const TableRecord& r : records) {
-    out.Bytes(r.tag);
-    out.U32(r.checksum);
-    out.U32(r.offset);
-    out.U32(r.length);
-  }
-  return file;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EudcFontFileImage() { return EudcFontFileImage({}); }
@@ -264,7 +223,7 @@ std::vector<std::uint8_t> EudcFontFileImage(std::span<const std::vector<std::uin
   tables.push_back({MakeTag("maxp"), MaxpTable(maxPoints, maxContours)});
   tables.push_back({MakeTag("glyf"), std::move(glyf)});
   if (tables[3].bytes.size() > 0xFFFF) return {};  // a notice longer than the name table can hold
-  return Assemble(tables);
+  return AssembleSfnt(tables);
 }
 
 bool CreateEudcFontFile(const std::string& path) {

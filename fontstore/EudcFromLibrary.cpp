@@ -8,6 +8,7 @@
 
 #include "fontstore/BigEndian.h"
 #include "fontstore/EudcFontFile.h"
+#include "fontstore/SfntAssembly.h"
 #include "platform/core/FileReplace.h"
 
 namespace fontstore {
@@ -56,44 +57,7 @@ Bytes LibraryTable(FontFile& library, const TableRecord& record, std::size_t len
   return bytes;
 }
 
-struct Table {
-  Tag tag;
-  Bytes bytes;
-};
-
-// Tables back to back in the given order, each padded to 4 bytes, the
-// directory in ascending tag order; glyf (last) keeps checksum 0.
-Bytes Assemble(const std::vector<Table>& tables) {
-  const std::size_t directoryEnd = kOffsetTableSize + kTableRecordSize * tables.size();
-  std::size_t size = directoryEnd;
-  for (const Table& t : tables) size += Padded(t.bytes.size());
-  Bytes file(size, 0);
-  std::vector<TableRecord> records;
-  std::size_t position = directoryEnd;
-  for (const Table& t : tables) {
-    std::copy(t.bytes.begin(), t.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(position));
-    const bool isGlyf = t.tag == MakeTag("glyf");
-    records.push_back({t.tag, isGlyf ? 0u : TableChecksum(t.bytes, t.bytes.size()),
-                       static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(t.bytes.size())});
-    position += Padded(t.bytes.size());
-  }
-  std::sort(records.begin(), records.end(), [](const TableRecord& a, const TableRecord& b) { return a.tag < b.tag; });
-  const int numTables = static_cast<int>(tables.size());
-  const SearchParameters params = SearchParams(numTables);
-  BigEndianWriter out(file);
-  out.U32(kSfntVersion);
-  out.U16(static_cast<std::uint16_t>(numTables));
-  out.U16(static_cast<std::uint16_t>(params.unit * 16));
-  out.U16(static_cast<std::uint16_t>(params.selector));
-  out.U16(static_cast<std::uint16_t>(numTables * 16 - params.unit * 16));
-  for (const TableRecord& r : records) {
-    out.Bytes(r.tag);
-    out.U32(r.checksum);
-    out.U32(r.offset);
-    out.U32(r.length);
-  }
-  return file;
-}
+using Table = SfntTable;
 
 // A library glyph as it is copied: its data padded to an even length, and
 // what it adds to maxp. A glyph whose range loca cannot give (damaged) is
@@ -262,7 +226,8 @@ std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
   tables.push_back({MakeTag("loca"), Bytes(kLocaLength, 0)});
   tables.push_back({MakeTag("maxp"), std::move(maxp)});
   tables.push_back({MakeTag("glyf"), Bytes()});
-  return Assemble(tables);
+  // glyf is empty here, so it ends the file padded or not.
+  return AssembleSfnt(tables);
 }
 
 bool CreateEudcSkeleton(const std::string& newPath, FontFile& library) {
