@@ -51,19 +51,19 @@ std::optional<OffsetPair> OffsetPoints(const Contour& contour, std::size_t k) {
   return OffsetPair{*next, *prev};
 }
 
-int CutContour(const GlyphOutline& outline, NodeRef a, NodeRef b, CutHalves& halves) {
+CutFuseResult CutContour(const GlyphOutline& outline, NodeRef a, NodeRef b, CutHalves& halves) {
   const Contour* c = NodeContour(outline, a);
-  if (!c || !NodeContour(outline, b)) return kMsgNotOnCurve;
-  if (a.contour != b.contour || a.point == b.point) return kMsgAdjacentNodes;
+  if (!c || !NodeContour(outline, b)) return CutFuseResult::NotOnCurve;
+  if (a.contour != b.contour || a.point == b.point) return CutFuseResult::AdjacentNodes;
   const std::size_t n = c->points.size();
   if (a.point > b.point) std::swap(a, b);
   const auto ia = static_cast<std::size_t>(a.point);
   const auto ib = static_cast<std::size_t>(b.point);
-  if (ib - ia == 1 || n - (ib - ia) == 1) return kMsgAdjacentNodes;
+  if (ib - ia == 1 || n - (ib - ia) == 1) return CutFuseResult::AdjacentNodes;
 
   const std::optional<OffsetPair> oa = OffsetPoints(*c, ia);
   const std::optional<OffsetPair> ob = OffsetPoints(*c, ib);
-  if (!oa || !ob) return kMsgAdjacentNodes;
+  if (!oa || !ob) return CutFuseResult::AdjacentNodes;
 
   CutHalves h;
   h.x.points.reserve(ib - ia + 1);
@@ -79,34 +79,34 @@ int CutContour(const GlyphOutline& outline, NodeRef a, NodeRef b, CutHalves& hal
   ContourBounds(h.x);
   ContourBounds(h.y);
   halves = std::move(h);
-  return kCutFuseDone;
+  return CutFuseResult::Done;
 }
 
-int ReplaceByCut(GlyphOutline& outline, SelectionState& selection, std::size_t c,
+CutFuseResult ReplaceByCut(GlyphOutline& outline, SelectionState& selection, std::size_t c,
                  CutHalves&& halves) {
   ContourList* list = outline.Glyph();
-  if (!list || c >= list->size() || !(*list)[c]) return kMsgNotOnCurve;
-  if (list->size() + 1 > kMaxContours) return kMsgNoMemory;
+  if (!list || c >= list->size() || !(*list)[c]) return CutFuseResult::NotOnCurve;
+  if (list->size() + 1 > kMaxContours) return CutFuseResult::NoMemory;
   list->erase(list->begin() + static_cast<std::ptrdiff_t>(c));
   list->push_back(std::make_unique<Contour>(std::move(halves.x)));
   list->push_back(std::make_unique<Contour>(std::move(halves.y)));
   RemoveFromSelection(selection, c);
   RefreshUnionBox(outline, selection);
-  return kCutFuseDone;
+  return CutFuseResult::Done;
 }
 
-int FuseContours(const GlyphOutline& outline, NodeRef a, NodeRef b, Contour& joined) {
+CutFuseResult FuseContours(const GlyphOutline& outline, NodeRef a, NodeRef b, Contour& joined) {
   if (a.contour > b.contour) std::swap(a, b);
   const Contour* ca = NodeContour(outline, a);
   const Contour* cb = NodeContour(outline, b);
-  if (!ca || !cb) return kMsgNotOnCurve;
-  if (a.contour == b.contour) return kMsgAdjacentNodes;
+  if (!ca || !cb) return CutFuseResult::NotOnCurve;
+  if (a.contour == b.contour) return CutFuseResult::AdjacentNodes;
 
   const auto ka = static_cast<std::size_t>(a.point);
   const auto kb = static_cast<std::size_t>(b.point);
   const std::optional<OffsetPair> oa = OffsetPoints(*ca, ka);
   const std::optional<OffsetPair> ob = OffsetPoints(*cb, kb);
-  if (!oa || !ob) return kMsgAdjacentNodes;
+  if (!oa || !ob) return CutFuseResult::AdjacentNodes;
 
   // Both ends of the bridge A<- to B-> must lie strictly on the same side of
   // the other bridge, B<- to A->, or the two bridges cross.
@@ -115,10 +115,10 @@ int FuseContours(const GlyphOutline& outline, NodeRef a, NodeRef b, Contour& joi
     return (Wide{from.y} - q.y) * (Wide{to.x} - from.x) + (Wide{q.x} - from.x) * (Wide{to.y} - from.y);
   };
   const Wide s1 = side(oa->prev), s2 = side(ob->next);
-  if (s1 == 0 || s2 == 0 || (s1 < 0) != (s2 < 0)) return kMsgBridgesCross;
+  if (s1 == 0 || s2 == 0 || (s1 < 0) != (s2 < 0)) return CutFuseResult::BridgesCross;
 
   const std::size_t total = ca->points.size() + cb->points.size() + 2;
-  if (total > kMaxContourPoints) return kMsgNoMemory;
+  if (total > kMaxContourPoints) return CutFuseResult::NoMemory;
   Contour z;
   z.points.reserve(total);
   z.points.push_back(NewNode(oa->next));
@@ -129,22 +129,22 @@ int FuseContours(const GlyphOutline& outline, NodeRef a, NodeRef b, Contour& joi
   z.points.push_back(NewNode(ob->prev));
   ContourBounds(z);
   joined = std::move(z);
-  return kCutFuseDone;
+  return CutFuseResult::Done;
 }
 
-int ReplaceByFusion(GlyphOutline& outline, SelectionState& selection, NodeRef a, NodeRef b,
+CutFuseResult ReplaceByFusion(GlyphOutline& outline, SelectionState& selection, NodeRef a, NodeRef b,
                     Contour&& joined) {
   if (a.contour > b.contour) std::swap(a, b);
   ContourList* list = outline.Glyph();
   if (!list || a.contour < 0 || a.contour == b.contour ||
       static_cast<std::size_t>(b.contour) >= list->size() || !(*list)[a.contour] ||
       !(*list)[b.contour])
-    return kMsgNotOnCurve;
+    return CutFuseResult::NotOnCurve;
   (*list)[a.contour] = std::make_unique<Contour>(std::move(joined));
   list->erase(list->begin() + b.contour);
   RemoveFromSelection(selection, static_cast<std::size_t>(b.contour));
   RefreshUnionBox(outline, selection);
-  return kCutFuseDone;
+  return CutFuseResult::Done;
 }
 
 }  // namespace outline

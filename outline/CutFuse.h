@@ -1,8 +1,8 @@
 // Cutting one contour in two along the line between two of its nodes, and
 // fusing two contours through one node of each. Each chosen node gives way
 // to two new nodes 8 units along its edges, so a cut leaves a narrow gap and
-// a fusion a narrow bridge. The functions answer 0 on success, else the
-// number of the message the window shows; on failure nothing is changed.
+// a fusion a narrow bridge. The functions answer Done on success, else
+// the reason they refused; on failure nothing is changed.
 #pragma once
 
 #include <cstddef>
@@ -14,11 +14,14 @@
 
 namespace outline {
 
-inline constexpr int kCutFuseDone = 0;
-inline constexpr int kMsgNoMemory = 216;       // the result would not fit a glyph
-inline constexpr int kMsgNotOnCurve = 218;     // the node is a control point (or does not exist)
-inline constexpr int kMsgAdjacentNodes = 219;  // neighbouring or coinciding nodes
-inline constexpr int kMsgBridgesCross = 220;   // the two bridge edges of a fusion cross
+// Why a cut or fusion did not happen; the window chooses the message.
+enum class CutFuseResult {
+  Done,
+  NoMemory,       // the result would not fit a glyph
+  NotOnCurve,     // the node is a control point (or does not exist)
+  AdjacentNodes,  // neighbouring or coinciding nodes
+  BridgesCross,   // the two bridge edges of a fusion cross
+};
 
 inline constexpr std::int32_t kCutGap = 8;
 
@@ -38,20 +41,20 @@ struct CutHalves {
 
 // Computes the two halves of a cut between two on-curve nodes of the same
 // contour, without changing the outline.
-int CutContour(const GlyphOutline& outline, NodeRef a, NodeRef b, CutHalves& halves);
+CutFuseResult CutContour(const GlyphOutline& outline, NodeRef a, NodeRef b, CutHalves& halves);
 
 // Replaces contour c by the halves, which go at the end of the list. The
 // selection drops c and is renumbered.
-int ReplaceByCut(GlyphOutline& outline, SelectionState& selection, std::size_t c,
-                 CutHalves&& halves);
+CutFuseResult ReplaceByCut(GlyphOutline& outline, SelectionState& selection, std::size_t c,
+                           CutHalves&& halves);
 
 // Computes the contour joining the contours of two on-curve nodes, without
 // changing the outline.
-int FuseContours(const GlyphOutline& outline, NodeRef a, NodeRef b, Contour& joined);
+CutFuseResult FuseContours(const GlyphOutline& outline, NodeRef a, NodeRef b, Contour& joined);
 
 // Replaces both contours by the joined one, at the smaller of their
 // indices. The selection drops the other index and is renumbered.
-int ReplaceByFusion(GlyphOutline& outline, SelectionState& selection, NodeRef a, NodeRef b,
-                    Contour&& joined);
+CutFuseResult ReplaceByFusion(GlyphOutline& outline, SelectionState& selection, NodeRef a, NodeRef b,
+                              Contour&& joined);
 
 }  // namespace outline

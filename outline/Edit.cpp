@@ -144,8 +144,7 @@ void ScaleSelection(GlyphOutline& outline, SelectionState& selection, const Resi
   });
 }
 
-void TransformSelection(GlyphOutline& outline, SelectionState& selection, int command) {
-  if (command < kMirrorLeftRight || command > kRotate270) return;
+void TransformSelection(GlyphOutline& outline, SelectionState& selection, TransformCommand command) {
   RefreshUnionBox(outline, selection);
   const Rect32 u = selection.unionBox;
   const Fixed sumX = ToFixed(u.left + u.right);
@@ -155,17 +154,17 @@ void TransformSelection(GlyphOutline& outline, SelectionState& selection, int co
   ForEachSelectedPoint(outline, selection, [&](OutlinePoint& p) {
     const Fixed x = p.x, y = p.y;
     switch (command) {
-      case kMirrorLeftRight: p.x = WrapSub(sumX, x); break;
-      case kMirrorTopBottom: p.y = WrapSub(sumY, y); break;
-      case kRotate90:
+      case TransformCommand::MirrorLeftRight: p.x = WrapSub(sumX, x); break;
+      case TransformCommand::MirrorTopBottom: p.y = WrapSub(sumY, y); break;
+      case TransformCommand::Rotate90:
         p.x = WrapSub(WrapAdd(y, cx), cy);
         p.y = WrapSub(WrapAdd(cy, cx), x);
         break;
-      case kRotate180:
+      case TransformCommand::Rotate180:
         p.x = WrapSub(WrapAdd(cx, cx), x);
         p.y = WrapSub(WrapAdd(cy, cy), y);
         break;
-      case kRotate270:
+      case TransformCommand::Rotate270:
         p.x = WrapSub(WrapAdd(cy, cx), y);
         p.y = WrapSub(WrapAdd(x, cy), cx);
         break;

@@ -18,12 +18,12 @@ constexpr bool FollowsX(MoveMode m) { return (static_cast<unsigned>(m) & 1u) != 
 constexpr bool FollowsY(MoveMode m) { return (static_cast<unsigned>(m) & 2u) != 0; }
 
 // The mirror and rotation commands.
-enum TransformCommand : int {
-  kMirrorLeftRight = 32781,
-  kMirrorTopBottom = 32782,
-  kRotate90 = 32783,   // a quarter turn clockwise on screen
-  kRotate180 = 32784,
-  kRotate270 = 32785,  // a quarter turn counter-clockwise on screen
+enum class TransformCommand {
+  MirrorLeftRight,
+  MirrorTopBottom,
+  Rotate90,   // a quarter turn clockwise on screen
+  Rotate180,
+  Rotate270,  // a quarter turn counter-clockwise on screen
 };
 
 // Translates the selected contours by whole working units; a coordinate the
@@ -60,7 +60,7 @@ void ScaleSelection(GlyphOutline& outline, SelectionState& selection, const Resi
 
 // Mirrors or rotates the selection about the centre of its union box.
 // Unknown commands change nothing.
-void TransformSelection(GlyphOutline& outline, SelectionState& selection, int command);
+void TransformSelection(GlyphOutline& outline, SelectionState& selection, TransformCommand command);
 
 // Removes the selected contours; the selection is left empty.
 void DeleteSelection(GlyphOutline& outline, SelectionState& selection);

@@ -27,17 +27,19 @@ struct EffectCommand {
   outline::TransformCommand transform;
 };
 constexpr EffectCommand kEffects[] = {
-    {kCmdFlipHorizontal, outline::kMirrorLeftRight}, {kCmdFlipVertical, outline::kMirrorTopBottom},
-    {kCmdRotate90, outline::kRotate90},              {kCmdRotate180, outline::kRotate180},
-    {kCmdRotate270, outline::kRotate270},
+    {kCmdFlipHorizontal, outline::TransformCommand::MirrorLeftRight},
+    {kCmdFlipVertical, outline::TransformCommand::MirrorTopBottom},
+    {kCmdRotate90, outline::TransformCommand::Rotate90},
+    {kCmdRotate180, outline::TransformCommand::Rotate180},
+    {kCmdRotate270, outline::TransformCommand::Rotate270},
 };
 
 // The message that tells why a cut or fusion did not happen.
-int CutFuseMessage(int outcome) {
+int CutFuseMessage(outline::CutFuseResult outcome) {
   switch (outcome) {
-    case outline::kMsgNotOnCurve: return kStrNotOnCurve;
-    case outline::kMsgAdjacentNodes: return kStrAdjacentNodes;
-    case outline::kMsgBridgesCross: return kStrBridgesCross;
+    case outline::CutFuseResult::NotOnCurve: return kStrNotOnCurve;
+    case outline::CutFuseResult::AdjacentNodes: return kStrAdjacentNodes;
+    case outline::CutFuseResult::BridgesCross: return kStrBridgesCross;
     default: return kStrOutOfMemory;
   }
 }
@@ -416,11 +418,11 @@ void CEditorWnd::CutFuseRelease(QPoint p) {
 }
 
 void CEditorWnd::CutOrFuse(outline::NodeRef second) {
-  int outcome = outline::kCutFuseDone;
+  outline::CutFuseResult outcome = outline::CutFuseResult::Done;
   if (second.contour == currentNode_.contour) {
     outline::CutHalves halves;
     outcome = outline::CutContour(outline_, currentNode_, second, halves);
-    if (outcome == outline::kCutFuseDone) {
+    if (outcome == outline::CutFuseResult::Done) {
       TakeUndo();
       outcome = outline::ReplaceByCut(outline_, state_.selection,
                                       static_cast<std::size_t>(currentNode_.contour), std::move(halves));
@@ -428,12 +430,12 @@ void CEditorWnd::CutOrFuse(outline::NodeRef second) {
   } else {
     outline::Contour joined;
     outcome = outline::FuseContours(outline_, currentNode_, second, joined);
-    if (outcome == outline::kCutFuseDone) {
+    if (outcome == outline::CutFuseResult::Done) {
       TakeUndo();
       outcome = outline::ReplaceByFusion(outline_, state_.selection, currentNode_, second, std::move(joined));
     }
   }
-  if (outcome != outline::kCutFuseDone) {
+  if (outcome != outline::CutFuseResult::Done) {
     ui::ShowMessage(this, CutFuseMessage(outcome), QString(), QMessageBox::Ok, QMessageBox::Warning);
     return;  // the mark stays
   }

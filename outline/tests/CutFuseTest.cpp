@@ -44,7 +44,7 @@ TEST(CutContourTest, OppositeCornersOfASquareGiveTwoTriangles) {
   const GlyphOutline glyph = MakeOutline({Square(0, 0, 100)});
   for (const auto& [a, b] : {std::pair{NodeRef{0, 0}, NodeRef{0, 2}}, std::pair{NodeRef{0, 2}, NodeRef{0, 0}}}) {
     CutHalves halves;
-    ASSERT_EQ(CutContour(glyph, a, b, halves), kCutFuseDone);
+    ASSERT_EQ(CutContour(glyph, a, b, halves), CutFuseResult::Done);
     EXPECT_EQ(Points(halves.x), (std::vector<Pt>{{1, 0, 8}, {1, 0, 100}, {1, 92, 100}}));
     EXPECT_EQ(Points(halves.y), (std::vector<Pt>{{1, 100, 92}, {1, 100, 0}, {1, 8, 0}}));
     EXPECT_EQ(halves.x.bounds, (Rect32{0, 8, 92, 100}));
@@ -57,7 +57,7 @@ TEST(CutContourTest, KeepsControlPointsExactly) {
   c.points[4].x += 0x4321;
   const GlyphOutline glyph = MakeOutline({c});
   CutHalves halves;
-  ASSERT_EQ(CutContour(glyph, {0, 2}, {0, 5}, halves), kCutFuseDone);
+  ASSERT_EQ(CutContour(glyph, {0, 2}, {0, 5}, halves), CutFuseResult::Done);
   // x: [8 from node 2, point 3, point 4, 8 from node 5 toward point 4]
   ASSERT_EQ(halves.x.points.size(), 4u);
   EXPECT_EQ(halves.x.points[2].x, c.points[4].x);
@@ -74,17 +74,17 @@ TEST(CutContourTest, RefusesNeighboursAndBadNodes) {
   const GlyphOutline glyph = MakeOutline({hexagon, doubled});
   struct Case {
     NodeRef a, b;
-    int message;
+    CutFuseResult message;
   } cases[] = {
-      {{0, 0}, {0, 5}, kMsgAdjacentNodes},  // the first and the last point
-      {{0, 3}, {0, 2}, kMsgAdjacentNodes},
-      {{0, 2}, {0, 2}, kMsgAdjacentNodes},
-      {{1, 0}, {1, 3}, kMsgAdjacentNodes},  // point 0 coincides with its neighbour
-      {{0, 0}, {0, 4}, kMsgNotOnCurve},
-      {{0, 0}, {0, 9}, kMsgNotOnCurve},
-      {{2, 0}, {0, 2}, kMsgNotOnCurve},
-      {{0, 0}, {1, 2}, kMsgAdjacentNodes},  // not the same contour
-      {{0, 0}, {0, 3}, kCutFuseDone},
+      {{0, 0}, {0, 5}, CutFuseResult::AdjacentNodes},  // the first and the last point
+      {{0, 3}, {0, 2}, CutFuseResult::AdjacentNodes},
+      {{0, 2}, {0, 2}, CutFuseResult::AdjacentNodes},
+      {{1, 0}, {1, 3}, CutFuseResult::AdjacentNodes},  // point 0 coincides with its neighbour
+      {{0, 0}, {0, 4}, CutFuseResult::NotOnCurve},
+      {{0, 0}, {0, 9}, CutFuseResult::NotOnCurve},
+      {{2, 0}, {0, 2}, CutFuseResult::NotOnCurve},
+      {{0, 0}, {1, 2}, CutFuseResult::AdjacentNodes},  // not the same contour
+      {{0, 0}, {0, 3}, CutFuseResult::Done},
   };
   for (const Case& c : cases) {
     CutHalves halves;
@@ -98,9 +98,9 @@ TEST(ReplaceByCutTest, HalvesGoLastAndTheSelectionIsRenumbered) {
   SelectionState sel;
   SelectAll(glyph, sel);
   CutHalves halves;
-  ASSERT_EQ(CutContour(glyph, {1, 0}, {1, 2}, halves), kCutFuseDone);
+  ASSERT_EQ(CutContour(glyph, {1, 0}, {1, 2}, halves), CutFuseResult::Done);
   const std::vector<Pt> x = Points(halves.x), y = Points(halves.y);
-  ASSERT_EQ(ReplaceByCut(glyph, sel, 1, std::move(halves)), kCutFuseDone);
+  ASSERT_EQ(ReplaceByCut(glyph, sel, 1, std::move(halves)), CutFuseResult::Done);
   ASSERT_EQ(glyph.ContourCount(), 4u);
   EXPECT_EQ(glyph.ContourAt(1)->bounds.left, 200);
   EXPECT_EQ(Points(*glyph.ContourAt(2)), x);
@@ -123,7 +123,7 @@ TEST(FuseContoursTest, JoinsThroughFacingUpperCorners) {
   // Either click order gives the same contour.
   for (const auto& [a, b] : {std::pair{NodeRef{0, 2}, NodeRef{1, 1}}, std::pair{NodeRef{1, 1}, NodeRef{0, 2}}}) {
     Contour joined;
-    ASSERT_EQ(FuseContours(glyph, a, b, joined), kCutFuseDone);
+    ASSERT_EQ(FuseContours(glyph, a, b, joined), CutFuseResult::Done);
     EXPECT_EQ(Points(joined), expected);
     EXPECT_EQ(joined.bounds, (Rect32{0, 0, 300, 100}));
   }
@@ -132,10 +132,10 @@ TEST(FuseContoursTest, JoinsThroughFacingUpperCorners) {
 TEST(FuseContoursTest, RefusesCrossingBridgesAndBadNodes) {
   const GlyphOutline opposite = TwoSquares(false);  // its upper left corner is point 3
   Contour joined;
-  EXPECT_EQ(FuseContours(opposite, {0, 2}, {1, 3}, joined), kMsgBridgesCross);
+  EXPECT_EQ(FuseContours(opposite, {0, 2}, {1, 3}, joined), CutFuseResult::BridgesCross);
   const GlyphOutline glyph = TwoSquares(true);
-  EXPECT_EQ(FuseContours(glyph, {0, 2}, {0, 0}, joined), kMsgAdjacentNodes);
-  EXPECT_EQ(FuseContours(glyph, {0, 2}, {5, 0}, joined), kMsgNotOnCurve);
+  EXPECT_EQ(FuseContours(glyph, {0, 2}, {0, 0}, joined), CutFuseResult::AdjacentNodes);
+  EXPECT_EQ(FuseContours(glyph, {0, 2}, {5, 0}, joined), CutFuseResult::NotOnCurve);
   EXPECT_TRUE(joined.points.empty());
 }
 
@@ -145,8 +145,8 @@ TEST(ReplaceByFusionTest, JoinedContourTakesTheSmallerIndex) {
   SelectionState sel;
   SelectAll(glyph, sel);
   Contour joined;
-  ASSERT_EQ(FuseContours(glyph, {3, 1}, {1, 2}, joined), kCutFuseDone);
-  ASSERT_EQ(ReplaceByFusion(glyph, sel, {3, 1}, {1, 2}, std::move(joined)), kCutFuseDone);
+  ASSERT_EQ(FuseContours(glyph, {3, 1}, {1, 2}, joined), CutFuseResult::Done);
+  ASSERT_EQ(ReplaceByFusion(glyph, sel, {3, 1}, {1, 2}, std::move(joined)), CutFuseResult::Done);
   ASSERT_EQ(glyph.ContourCount(), 4u);
   EXPECT_EQ(glyph.ContourAt(1)->bounds, (Rect32{0, 0, 300, 100}));
   EXPECT_EQ(glyph.ContourAt(2)->bounds.left, 500);
@@ -161,9 +161,9 @@ TEST(FuseContoursTest, ResultMustFitAContour) {
   glyph.ContourAt(0)->points.insert(glyph.ContourAt(0)->points.end(), 40000, {1, ToFixed(50), 0});
   glyph.ContourAt(1)->points.insert(glyph.ContourAt(1)->points.end(), 40000, {1, ToFixed(250), 0});
   Contour joined;
-  EXPECT_EQ(FuseContours(glyph, {0, 2}, {1, 1}, joined), kMsgNoMemory);
+  EXPECT_EQ(FuseContours(glyph, {0, 2}, {1, 1}, joined), CutFuseResult::NoMemory);
   glyph.ContourAt(1)->points.resize(4);
-  EXPECT_EQ(FuseContours(glyph, {0, 2}, {1, 1}, joined), kCutFuseDone);
+  EXPECT_EQ(FuseContours(glyph, {0, 2}, {1, 1}, joined), CutFuseResult::Done);
   EXPECT_EQ(joined.points.size(), 40000u + 10u);
 }
 

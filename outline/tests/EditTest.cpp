@@ -159,23 +159,23 @@ TEST(TransformSelectionTest, MapsTheCornersOfAnOffCentreRectangle) {
   // A 40 x 20 rectangle from (10, 10): centre (30, 20).
   const Contour rect = MakeContour({{1, 10, 10}, {1, 10, 30}, {1, 50, 30}, {1, 50, 10}});
   struct Case {
-    int command;
+    TransformCommand command;
     std::vector<Pt> points;
     Rect32 box;
   } cases[] = {
-      {kMirrorLeftRight, {{1, 50, 10}, {1, 50, 30}, {1, 10, 30}, {1, 10, 10}}, {10, 10, 50, 30}},
-      {kMirrorTopBottom, {{1, 10, 30}, {1, 10, 10}, {1, 50, 10}, {1, 50, 30}}, {10, 10, 50, 30}},
+      {TransformCommand::MirrorLeftRight, {{1, 50, 10}, {1, 50, 30}, {1, 10, 30}, {1, 10, 10}}, {10, 10, 50, 30}},
+      {TransformCommand::MirrorTopBottom, {{1, 10, 30}, {1, 10, 10}, {1, 50, 10}, {1, 50, 30}}, {10, 10, 50, 30}},
       // a quarter turn clockwise on screen: the left side goes to the top
-      {kRotate90, {{1, 20, 40}, {1, 40, 40}, {1, 40, 0}, {1, 20, 0}}, {20, 0, 40, 40}},
-      {kRotate180, {{1, 50, 30}, {1, 50, 10}, {1, 10, 10}, {1, 10, 30}}, {10, 10, 50, 30}},
-      {kRotate270, {{1, 40, 0}, {1, 20, 0}, {1, 20, 40}, {1, 40, 40}}, {20, 0, 40, 40}},
+      {TransformCommand::Rotate90, {{1, 20, 40}, {1, 40, 40}, {1, 40, 0}, {1, 20, 0}}, {20, 0, 40, 40}},
+      {TransformCommand::Rotate180, {{1, 50, 30}, {1, 50, 10}, {1, 10, 10}, {1, 10, 30}}, {10, 10, 50, 30}},
+      {TransformCommand::Rotate270, {{1, 40, 0}, {1, 20, 0}, {1, 20, 40}, {1, 40, 40}}, {20, 0, 40, 40}},
   };
   for (const Case& c : cases) {
     GlyphOutline glyph = MakeOutline({rect});
     SelectionState sel = Selecting(glyph, {0});
     TransformSelection(glyph, sel, c.command);
-    EXPECT_EQ(Points(*glyph.ContourAt(0)), c.points) << c.command;
-    EXPECT_EQ(sel.unionBox, c.box) << c.command;
+    EXPECT_EQ(Points(*glyph.ContourAt(0)), c.points) << static_cast<int>(c.command);
+    EXPECT_EQ(sel.unionBox, c.box) << static_cast<int>(c.command);
     ExpectConsistent(glyph, sel);
   }
 }
@@ -184,28 +184,28 @@ TEST(TransformSelectionTest, MirrorTwiceAndHalfTurnTwiceRestoreEveryPoint) {
   // Mirrors use the exact sum of the sides; rotations a truncated centre.
   const Contour shape = MakeContour({{1, 3, 4}, {1, 3, 41}, {1, 28, 17}, {1, 60, 4}});
   struct Case {
-    int command;
+    TransformCommand command;
     Contour other;
   } cases[] = {
-      {kMirrorLeftRight, Square(-91, -90, 20)},  // L + R odd
-      {kMirrorTopBottom, Square(-90, -90, 20)},  // T + B odd
-      {kRotate180, Square(-90, -91, 20)},        // both even
+      {TransformCommand::MirrorLeftRight, Square(-91, -90, 20)},  // L + R odd
+      {TransformCommand::MirrorTopBottom, Square(-90, -90, 20)},  // T + B odd
+      {TransformCommand::Rotate180, Square(-90, -91, 20)},        // both even
   };
   for (const auto& [command, other] : cases) {
     GlyphOutline glyph = MakeOutline({shape, other});
     SelectionState sel = Selecting(glyph, {0, 1});
     TransformSelection(glyph, sel, command);
     TransformSelection(glyph, sel, command);
-    EXPECT_EQ(Points(*glyph.ContourAt(0)), Points(shape)) << command;
+    EXPECT_EQ(Points(*glyph.ContourAt(0)), Points(shape)) << static_cast<int>(command);
   }
 }
 
 TEST(TransformSelectionTest, RotationKeepsTheCentreOfAnEvenBox) {
   GlyphOutline glyph = MakeOutline({MakeContour({{1, 0, 0}, {1, 0, 40}, {1, 100, 40}, {1, 100, 0}})});
   SelectionState sel = Selecting(glyph, {0});
-  TransformSelection(glyph, sel, kRotate90);
+  TransformSelection(glyph, sel, TransformCommand::Rotate90);
   EXPECT_EQ(sel.unionBox, (Rect32{30, -30, 70, 70}));
-  TransformSelection(glyph, sel, kRotate270);
+  TransformSelection(glyph, sel, TransformCommand::Rotate270);
   EXPECT_EQ(sel.unionBox, (Rect32{0, 0, 100, 40}));
 }
 
@@ -327,7 +327,7 @@ TEST(EditInvariantTest, AnySequenceOfEditsLeavesSelectionAndBoundsConsistent) {
   SelectAll(glyph, sel);
   MoveSelection(glyph, sel, 7, -3, MoveMode::Free);
   ExpectConsistent(glyph, sel);
-  TransformSelection(glyph, sel, kRotate90);
+  TransformSelection(glyph, sel, TransformCommand::Rotate90);
   ExpectConsistent(glyph, sel);
   ResizeRect box = StartResizeRect(sel.unionBox, sel.unionBox.right, sel.unionBox.bottom);
   ResizeBox(box, kHandleUpperRight, sel.unionBox.right + 37, sel.unionBox.bottom + 11, MoveMode::Free);
