@@ -25,6 +25,10 @@ int Sign(std::int32_t v) { return (v > 0) - (v < 0); }
 // not a corner.
 constexpr std::int32_t kBreakSide = 2;
 
+// A same-way pair of turns around a side this short or shorter, inside a
+// piece, is a bump or notch of grain.
+constexpr std::int32_t kBumpSide = 2;
+
 // The fit runs on a grid kFine times finer than the pixels, where the
 // staircase of pixel corners can be smoothed without leaving whole numbers.
 constexpr std::int32_t kFine = 4;
@@ -58,11 +62,23 @@ void ScaleToPixels(TracedPath& path) {
   }
 }
 
+// The squared distance a clean piece of the loop may stray: in proportion
+// to the loop's larger side, between the tight tolerance and the clean one.
+double CleanTolerance(const EdgeLoop& loop, const ExactSettings& settings) {
+  const auto& c = loop.corners;
+  const auto [left, right] = std::minmax_element(c.begin(), c.end(), [](ChainPoint a, ChainPoint b) { return a.x < b.x; });
+  const auto [top, bottom] = std::minmax_element(c.begin(), c.end(), [](ChainPoint a, ChainPoint b) { return a.y < b.y; });
+  const double distance = settings.cleanScale * std::max(right->x - left->x, bottom->y - top->y);
+  const double tight = settings.fit.tolerance;
+  return std::max(tight, std::min(distance * distance, settings.cleanTolerance));
+}
+
 // Appends the subpath of one loop.
-void FitLoop(const EdgeLoop& loop, const FitSettings& settings, TracedPath& path) {
+void FitLoop(const EdgeLoop& loop, const ExactSettings& settings, TracedPath& path) {
   const std::size_t n = loop.corners.size();
   if (n < 4) return;
   const std::vector<bool> breaks = MarkBreaks(loop);
+  const double cleanTolerance = CleanTolerance(loop, settings);
   std::size_t first = 0;
   while (!breaks[first]) ++first;  // a closed loop of sides always has breaks
   const std::size_t firstNode = path.nodes.size();
@@ -71,8 +87,12 @@ void FitLoop(const EdgeLoop& loop, const FitSettings& settings, TracedPath& path
   do {
     std::size_t to = (from + 1) % n;
     while (!breaks[to]) to = (to + 1) % n;
-    FitPiece(ThinPiece(FinePoints(LoopPoints(loop, from, to)), settings.thinningDistance * kFine),
-             settings.tolerance * kFine * kFine, path, nodeIndex);
+    const std::vector<ChainPoint> points = LoopPoints(loop, from, to);
+    const bool clean = static_cast<double>(CountBumps(loop, from, to)) <=
+                       settings.cleanBumpShare * static_cast<double>(points.size() - 1);
+    const double tolerance = clean ? cleanTolerance : settings.fit.tolerance;
+    FitPiece(ThinPiece(FinePoints(points), settings.fit.thinningDistance * kFine), tolerance * kFine * kFine, path,
+             nodeIndex);
     from = to;
   } while (from != first);
   const std::size_t segments = nodeIndex - firstNode;
@@ -121,6 +141,20 @@ std::vector<bool> MarkBreaks(const EdgeLoop& loop) {
   return breaks;
 }
 
+std::size_t CountBumps(const EdgeLoop& loop, std::size_t from, std::size_t to) {
+  const auto& c = loop.corners;
+  const std::size_t n = c.size();
+  if (n == 0) return 0;
+  std::size_t bumps = 0;
+  for (std::size_t i = from; i != to; i = (i + 1) % n) {
+    const std::size_t next = (i + 1) % n;
+    if (next == to) break;
+    const std::int32_t side = std::abs(c[next].x - c[i].x) + std::abs(c[next].y - c[i].y);
+    if (side <= kBumpSide && Turn(c, i) == Turn(c, next)) ++bumps;
+  }
+  return bumps;
+}
+
 std::vector<ChainPoint> LoopPoints(const EdgeLoop& loop, std::size_t from, std::size_t to) {
   const auto& c = loop.corners;
   const std::size_t n = c.size();
@@ -142,7 +176,7 @@ std::optional<TracedPath> FitEdgeLoops(const EdgeLoopList& loops, const ExactSet
   TracedPath path;
   path.grid = PathGrid::PixelCorners;
   for (const EdgeLoop& loop : loops) {
-    if (std::abs(TwiceLoopArea(loop)) > 2 * settings.noiseArea) FitLoop(loop, settings.fit, path);
+    if (std::abs(TwiceLoopArea(loop)) > 2 * settings.noiseArea) FitLoop(loop, settings, path);
   }
   ScaleToPixels(path);
   path.bounds = PathBoundingBox(path);

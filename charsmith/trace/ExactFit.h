@@ -24,6 +24,20 @@ struct ExactSettings {
   // squared. Measured against potrace on characters of 160 and 1000
   // pixels, this keeps the differing area below potrace's.
   FitSettings fit{1, 0.25};
+  // A piece whose staircase is clean, with at most cleanBumpShare bumps or
+  // notches (CountBumps) per pixel side of its length, is an edge drawn
+  // smooth and only cut into steps by the pixels. It may stray further on a
+  // large loop, as the same relative accuracy allows more pixels there:
+  // cleanScale pixels per pixel of the loop's larger side, at least the
+  // tight tolerance and at most cleanTolerance (squared pixels, like it).
+  // On a character 1000 pixels high this halves the nodes and stays closer
+  // to the ink than potrace; at 300 pixels and below it changes little. A
+  // scan's grain puts bumps on nearly every piece, and those keep the tight
+  // tolerance, as the grain is where a scan's area error comes from. A
+  // cleanTolerance at or below fit.tolerance turns this off.
+  double cleanTolerance = 1.0;
+  double cleanScale = 1.0 / 500;
+  double cleanBumpShare = 0.01;
 };
 
 // The corners of a loop where a piece must end: both ends of every side
@@ -33,6 +47,13 @@ struct ExactSettings {
 // a staircase, turning left and right by turns, which the fit may smooth. A
 // loop with no such side (a speck) breaks at every same-way pair.
 std::vector<bool> MarkBreaks(const EdgeLoop& loop);
+
+// The bumps and notches of grain inside the piece from corner `from` to
+// corner `to`: pairs of corners, both strictly inside, that turn the same
+// way around a side of at most two pixels. A staircase that only follows a
+// smooth edge turns left and right by turns and has none, save at the
+// flattest point of a curve, where the side between them is long.
+std::size_t CountBumps(const EdgeLoop& loop, std::size_t from, std::size_t to);
 
 // Every pixel corner on the loop from corner `from` to corner `to` (indices
 // into loop.corners, going forward, round the end if need be), both ends

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "charsmith/trace/ClipboardOutline.h"
+#include "charsmith/trace/Coverage.h"
 #include "charsmith/trace/PathSvg.h"
 #include "charsmith/trace/PixelEdges.h"
 #include "charsmith/trace/Trace.h"
@@ -176,6 +178,106 @@ TEST(ExactTrace, CharactersTraceCloserThanTheDefault) {
     ASSERT_TRUE(block.has_value());
     EXPECT_EQ((*block)[0] | ((*block)[1] << 8), static_cast<int>(exact.subpathCount));
   }
+}
+
+// A disk of radius r (pixels whose centres lie inside), centred in a square
+// image.
+Bitmap Disk(double r) {
+  const std::int32_t side = static_cast<std::int32_t>(2 * r) + 40;
+  const double c = side / 2.0;
+  return MakeBitmap(side, side, [=](std::int32_t x, std::int32_t y) { return std::hypot(x + 0.5 - c, y + 0.5 - c) <= r; });
+}
+
+std::size_t BumpsOnLoop(const EdgeLoop& loop) {
+  const std::vector<bool> breaks = MarkBreaks(loop);
+  std::size_t bumps = 0;
+  for (std::size_t from = 0; from < breaks.size(); ++from) {
+    if (!breaks[from]) continue;
+    std::size_t to = (from + 1) % breaks.size();
+    while (!breaks[to]) to = (to + 1) % breaks.size();
+    bumps += CountBumps(loop, from, to);
+  }
+  return bumps;
+}
+
+// The staircase of a smooth edge turns left and right by turns; grain puts
+// same-way pairs round short sides into it.
+TEST(ExactTrace, BumpsAreCountedOnGrainOnly) {
+  const auto bumpsAndCorners = [](const Bitmap& image) {
+    std::size_t bumps = 0, corners = 0;
+    const auto loops = WalkPixelEdges(image);
+    EXPECT_TRUE(loops.has_value());
+    for (const EdgeLoop& loop : loops.value_or(EdgeLoopList{})) {
+      bumps += BumpsOnLoop(loop);
+      corners += loop.corners.size();
+    }
+    return std::pair{bumps, corners};
+  };
+  const auto disk = WalkPixelEdges(Disk(300));
+  ASSERT_TRUE(disk.has_value());
+  ASSERT_EQ(disk->size(), 1u);
+  EXPECT_EQ(BumpsOnLoop((*disk)[0]), 0u);
+  const auto [cleanBumps, cleanCorners] = bumpsAndCorners(Threshold(RenderBuiltGlyph(600)));
+  EXPECT_LE(cleanBumps * 200, cleanCorners);
+  const auto [scanBumps, scanCorners] = bumpsAndCorners(ScanLike(RenderBuiltGlyph(600), 1));
+  EXPECT_GT(scanBumps * 10, scanCorners);
+  // One notch in a straight side: the pair of corners at each end of its
+  // one-pixel floor.
+  const Bitmap nick = MakeBitmap(40, 20, [](std::int32_t x, std::int32_t y) {
+    return x >= 5 && x < 35 && y >= 5 && y < 15 && !(x == 20 && y == 5);
+  });
+  const auto nickLoops = WalkPixelEdges(nick);
+  ASSERT_TRUE(nickLoops.has_value());
+  ASSERT_EQ(nickLoops->size(), 1u);
+  EXPECT_EQ(BumpsOnLoop((*nickLoops)[0]), 1u);
+}
+
+// Clean pieces of a large loop may stray up to a pixel from the staircase
+// and need fewer segments for it; they still hug the edge they stand for.
+// Rough pieces and small loops keep the tight fit.
+TEST(ExactTrace, CleanLargeEdgesFitLooselyButStayOnTheEdge) {
+  ExactSettings tight;
+  tight.cleanTolerance = tight.fit.tolerance;
+  const ExactSettings loose;
+  const auto trace = [](const Bitmap& image, const ExactSettings& settings) {
+    auto path = TraceBitmapExact(image, settings);
+    EXPECT_TRUE(path.has_value());
+    return path.value_or(TracedPath{});
+  };
+  // Every point of the outline lies within the clean tolerance of the
+  // circle, give or take the staircase's own distance from it.
+  const auto farthest = [](const TracedPath& path, double r, double centre) {
+    double worst = 0;
+    for (const Polygon& polygon : TracedPolygons(path, 16)) {
+      for (const PointF& p : polygon) worst = std::max(worst, std::abs(std::hypot(p.x - centre, p.y - centre) - r));
+    }
+    return worst;
+  };
+
+  const Bitmap disk = Disk(400);
+  const double centre = disk.width / 2.0;
+  const TracedPath tightDisk = trace(disk, tight);
+  const TracedPath looseDisk = trace(disk, loose);
+  ASSERT_EQ(looseDisk.subpathCount, 1u);
+  EXPECT_LT(looseDisk.nodes.size() * 4, tightDisk.nodes.size() * 3);
+  EXPECT_LE(farthest(tightDisk, 400, centre), 1.0);
+  EXPECT_LE(farthest(looseDisk, 400, centre), std::sqrt(loose.cleanTolerance) + 0.5);
+  // On average well within half a pixel of the ink all round.
+  EXPECT_LE(TraceError(looseDisk, disk), 2 * 3.1416 * 400 * 0.5);
+
+  // A character: fewer nodes where clean; a scan of it, grain everywhere,
+  // gets the same path as the tight fit.
+  const Bitmap character = Threshold(RenderBuiltGlyph(600));
+  EXPECT_LT(trace(character, loose).nodes.size(), trace(character, tight).nodes.size());
+  const Bitmap scan = ScanLike(RenderBuiltGlyph(600), 1);
+  const TracedPath tightScan = trace(scan, tight);
+  const TracedPath looseScan = trace(scan, loose);
+  ASSERT_EQ(looseScan.nodes.size(), tightScan.nodes.size());
+  for (std::size_t i = 0; i < looseScan.nodes.size(); ++i) EXPECT_EQ(looseScan.nodes[i].anchor, tightScan.nodes[i].anchor) << i;
+
+  // A loop 120 pixels across: half a pixel, as before.
+  const Bitmap small = Disk(60);
+  EXPECT_EQ(trace(small, loose).nodes.size(), trace(small, tight).nodes.size());
 }
 
 }  // namespace
