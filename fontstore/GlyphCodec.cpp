@@ -14,12 +14,7 @@ namespace {
 using outline::Contour;
 using outline::Fixed;
 
-constexpr std::uint8_t kOnCurve = 0x01;
-constexpr std::uint8_t kXShort = 0x02;
-constexpr std::uint8_t kYShort = 0x04;
-constexpr std::uint8_t kRepeat = 0x08;
-constexpr std::uint8_t kXSameOrPositive = 0x10;
-constexpr std::uint8_t kYSameOrPositive = 0x20;
+using namespace glyf_flag;
 
 constexpr std::size_t kGlyphHeaderSize = 10;
 

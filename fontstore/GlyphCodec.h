@@ -14,6 +14,19 @@
 
 namespace fontstore {
 
+// The flag bits of a simple glyph's points. A coordinate with its short bit
+// set is one unsigned byte, its same-or-positive bit giving the sign; without
+// the short bit the same-or-positive bit means "no change", else a 16-bit
+// delta follows.
+namespace glyf_flag {
+inline constexpr std::uint8_t kOnCurve = 0x01;
+inline constexpr std::uint8_t kXShort = 0x02;
+inline constexpr std::uint8_t kYShort = 0x04;
+inline constexpr std::uint8_t kRepeat = 0x08;
+inline constexpr std::uint8_t kXSameOrPositive = 0x10;
+inline constexpr std::uint8_t kYSameOrPositive = 0x20;
+}  // namespace glyf_flag
+
 // The values of the open file that the codec scales with: head.unitsPerEm
 // and the em box in font units (0, 1 - usWinDescent, unitsPerEm - 1,
 // usWinAscent).

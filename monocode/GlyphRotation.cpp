@@ -1,16 +1,12 @@
 #include "monocode/GlyphRotation.h"
 
 #include "fontstore/BigEndian.h"
+#include "fontstore/GlyphCodec.h"
 
 namespace monocode {
 namespace {
 
-constexpr std::uint8_t kOnCurve = 0x01;
-constexpr std::uint8_t kXShort = 0x02;
-constexpr std::uint8_t kYShort = 0x04;
-constexpr std::uint8_t kRepeat = 0x08;
-constexpr std::uint8_t kXSame = 0x10;
-constexpr std::uint8_t kYSame = 0x20;
+using namespace fontstore::glyf_flag;
 
 constexpr int kTurnX = 820;   // new x = kTurnX - y
 constexpr int kTurnY = -204;  // new y = x + kTurnY
@@ -94,7 +90,8 @@ RotatedGlyph RotateGlyph90(std::span<const std::uint8_t> glyph) {
   }
 
   std::vector<int> xs(pointCount), ys(pointCount);
-  if (!ReadAxis(reader, flags, kXShort, kXSame, xs) || !ReadAxis(reader, flags, kYShort, kYSame, ys))
+  if (!ReadAxis(reader, flags, kXShort, kXSameOrPositive, xs) ||
+      !ReadAxis(reader, flags, kYShort, kYSameOrPositive, ys))
     return refuse(RotateRefusal::Malformed);
 
   std::vector<int> newX(pointCount), newY(pointCount);
@@ -110,8 +107,8 @@ RotatedGlyph RotateGlyph90(std::span<const std::uint8_t> glyph) {
   std::vector<std::uint8_t> newFlags(pointCount);
   for (std::size_t i = 0; i < pointCount; ++i) newFlags[i] = flags[i] & kOnCurve;
   std::vector<std::uint8_t> xData, yData;
-  WriteAxis(newX, kXShort, kXSame, newFlags, xData);
-  WriteAxis(newY, kYShort, kYSame, newFlags, yData);
+  WriteAxis(newX, kXShort, kXSameOrPositive, newFlags, xData);
+  WriteAxis(newY, kYShort, kYSameOrPositive, newFlags, yData);
 
   std::vector<std::uint8_t>& out = result.data;
   out.reserve(flagsAt + newFlags.size() + xData.size() + yData.size() + 1);
