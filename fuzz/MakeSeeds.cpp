@@ -16,6 +16,7 @@
 #include "charsmith/trace/tests/TraceFixtures.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/GlyphCodec.h"
+#include "fontstore/tests/LibraryFontFixture.h"
 #include "fuzz/FuzzCheck.h"
 #include "outline/Clipboard.h"
 #include "outline/EmGeometry.h"
@@ -68,6 +69,25 @@ void FontSeeds() {
   Seed("eudc_font", "created", fontstore::EudcFontFileImage());
   const std::vector<Bytes> glyphs{encoded.data};
   Seed("eudc_font", "one-glyph", fontstore::EudcFontFileImage(glyphs));
+}
+
+void LibrarySeeds() {
+  fixture::LibraryFontSpec spec = fixture::FullSetLibraryFont("AR PL Seed Big5");
+  fixture::AddEudcGlyphs(spec, fixture::EudcCodes(4));
+  Seed("library_font", "full-set.ttf", fixture::BuildLibraryFont(spec));
+  spec.shortLoca = true;
+  spec.cmapFormat = fixture::LibraryCmapFormat::Format2;
+  Seed("library_font", "short-loca-format2.ttf", fixture::BuildLibraryFont(spec));
+  Seed("fot", "relative.fot", fixture::FotFile("ABCX.TTF"));
+  Seed("fot", "absolute.fot", fixture::FotFile("C:\\Lib\\abcx.ttf"));
+  Seed("glyph_rotation", "two-contours", fixture::SimpleGlyph({4, 3}, 2));
+  const fontstore::EncodedGlyph encoded = fontstore::EncodeGlyph(SampleGlyph(), fontstore::FontEmValues{});
+  Seed("glyph_rotation", "curves", encoded.data);
+}
+
+void TextSeeds() {
+  Seed("text_input", "utf8.txt", std::string_view("\xEF\xBB\xBF中文字\tand tabs\r\nline two\n"));
+  Seed("text_input", "big5.txt", std::string_view("\xA4\xA4\xA4\xE5\t\xA6r\r\n\xFA\x40"));
 }
 
 void ImageSeeds() {
@@ -128,6 +148,8 @@ int main(int argc, char** argv) {
   }
   outputFolder = argv[1];
   FontSeeds();
+  LibrarySeeds();
+  TextSeeds();
   ImageSeeds();
   OutlineSeeds();
   PlatformSeeds();
