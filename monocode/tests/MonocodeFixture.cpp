@@ -3,8 +3,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_IDS_H
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -192,34 +190,8 @@ unsigned LibraryGlyphIndex(const std::string& path, std::uint16_t code) {
   return 0;
 }
 
-ProgramOutput RunProgram(const std::vector<std::string>& argv) {
-  ProgramOutput result;
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return result;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, static_cast<std::size_t>(got));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
 std::string FcScanFamily(const std::string& path) {
-  const ProgramOutput scanned = RunProgram({"fc-scan", "--format", "%{family}", path});
+  const fixture::ProgramRun scanned = RunProgram({"fc-scan", "--format", "%{family}", path});
   return scanned.status == 0 ? scanned.out : std::string();
 }
 

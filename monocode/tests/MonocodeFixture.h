@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fontstore/tests/LibraryFontFixture.h"
+#include "platform/core/tests/ProgramRun.h"
 #include "platform/core/tests/SuiteFixture.h"
 
 namespace monotest {
@@ -84,11 +85,7 @@ unsigned LibraryGlyphIndex(const std::string& path, std::uint16_t code);
 // fc-scan's family of a font file; empty when fc-scan does not take it.
 std::string FcScanFamily(const std::string& path);
 
-// Runs a program with arguments; its standard output, and the exit status.
-struct ProgramOutput {
-  int status = -1;
-  std::string out;
-};
-ProgramOutput RunProgram(const std::vector<std::string>& argv);
+// wps2text, wps2raw and fc-scan run as a user runs them.
+using fixture::RunProgram;
 
 }  // namespace monotest

@@ -1,9 +1,6 @@
 #include "shapeout/tests/TestSupport.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ft2build.h>
@@ -22,8 +19,6 @@
 #ifdef SHAPEOUT_TESTS_HAVE_QT
 #include <QImage>
 #endif
-
-extern char** environ;
 
 namespace shapeout::testing {
 
@@ -228,32 +223,6 @@ Bitmap FillPolygons(const std::vector<Polygon>& polygons, int width) {
 }
 
 // ---- programs ---------------------------------------------------------
-
-ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& folder) {
-  ProgramRun run;
-  const std::string outFile = folder + "/.program-out", errFile = folder + "/.program-err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned == 0) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  }
-  run.out = fixture::ReadText(outFile);
-  run.err = fixture::ReadText(errFile);
-  unlink(outFile.c_str());
-  unlink(errFile.c_str());
-  return run;
-}
 
 std::optional<std::string> FindProgram(const std::vector<std::string>& candidates) {
   for (const std::string& c : candidates)

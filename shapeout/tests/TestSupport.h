@@ -11,6 +11,7 @@
 
 #include "platform/core/tests/FontFixture.h"
 #include "platform/core/tests/OutlineFontBuilder.h"
+#include "platform/core/tests/ProgramRun.h"
 #include "shapeout/TextPath.h"
 
 namespace shapeout::testing {
@@ -82,14 +83,8 @@ Bitmap FillPolygons(const std::vector<Polygon>& polygons, int width);
 
 // ---- programs ---------------------------------------------------------
 
-struct ProgramRun {
-  int status = -1;  // exit status; -1 when it could not run or was killed
-  std::string out;
-  std::string err;
-};
-// Runs a program (found through PATH when not a path) with exactly these
-// arguments in the folder, standard input empty.
-ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& folder);
+using fixture::ProgramRun;
+using fixture::RunProgram;
 // The first of the paths that is an executable file.
 std::optional<std::string> FindProgram(const std::vector<std::string>& candidates);
 
