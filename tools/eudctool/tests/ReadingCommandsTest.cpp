@@ -12,14 +12,10 @@
 #include "platform/core/InputMethods.h"
 #include "tools/eudctool/tests/ToolRunner.h"
 
-// The runner's namespace is being renamed; either name finds it.
-namespace tooltest {}
-namespace tool_fixture {}
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace tooltest;
 using namespace tool_fixture;
 
 class ReadingCommandsTest : public ToolTest {
