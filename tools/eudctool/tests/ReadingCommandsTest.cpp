@@ -12,7 +12,6 @@
 #include "platform/core/InputMethods.h"
 #include "tools/eudctool/tests/ToolRunner.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;
