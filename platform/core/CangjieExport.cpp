@@ -70,22 +70,7 @@ ExportReport ExportToCangjie(std::span<const RegisteredReading> readings, const 
   ExportReport report;
   report.target = "ibus-table cangjie5 (倉頡)";
 
-  struct Row {
-    std::string tabkeys;
-    std::string phrase;
-  };
-  std::vector<Row> rows;
-  for (const RegisteredReading& r : readings) {
-    if (!r.method || r.method->id != "cangjie") continue;
-    std::string keys = CangjieTabKeys(r.reading);
-    if (keys.empty()) {
-      ++report.unusable;
-      continue;
-    }
-    std::string phrase;
-    AppendUtf8(phrase, r.character);
-    rows.push_back({std::move(keys), std::move(phrase)});
-  }
+  const std::vector<TargetReading> rows = ReadingsInTargetForm(readings, "cangjie", CangjieTabKeys, report);
 
   if (!Exists(target.systemTable)) {
     report.note = "ibus-table's Cangjie 5 table is not installed (" + target.systemTable + ")";
@@ -131,16 +116,16 @@ ExportReport ExportToCangjie(std::span<const RegisteredReading> readings, const 
   sqlite::Statement insert(db, "INSERT INTO phrases (tabkeys, phrase, freq, user_freq) VALUES (?1, ?2, ?3, ?4)");
   if (!find.Ok() || !insert.Ok()) return fail(db.Problem(target.userDatabase));
   std::size_t added = 0;
-  for (const Row& row : rows) {
+  for (const TargetReading& row : rows) {
     find.Reset();
-    if (!find.Bind(1, row.tabkeys) || !find.Bind(2, row.phrase)) return fail(db.Problem(target.userDatabase));
+    if (!find.Bind(1, row.keys) || !find.Bind(2, row.character)) return fail(db.Problem(target.userDatabase));
     if (find.Row()) {
       ++report.present;
       continue;
     }
     if (find.Failed()) return fail(db.Problem(target.userDatabase));
     insert.Reset();
-    if (!insert.Bind(1, row.tabkeys) || !insert.Bind(2, row.phrase) || !insert.Bind(3, kUserDefinedFreq) ||
+    if (!insert.Bind(1, row.keys) || !insert.Bind(2, row.character) || !insert.Bind(3, kUserDefinedFreq) ||
         !insert.Bind(4, kUserFreq) || !insert.Done())
       return fail(db.Problem(target.userDatabase));
     ++added;

@@ -95,22 +95,7 @@ ExportReport ExportToChewing(std::span<const RegisteredReading> readings, const 
   ExportReport report;
   report.target = "libchewing (注音)";
 
-  struct Phrase {
-    std::string character;
-    std::string bopomofo;
-  };
-  std::vector<Phrase> phrases;
-  for (const RegisteredReading& r : readings) {
-    if (!r.method || r.method->id != "phonetic") continue;
-    std::string bopomofo = ChewingBopomofo(r.reading);
-    if (bopomofo.empty()) {
-      ++report.unusable;
-      continue;
-    }
-    std::string character;
-    AppendUtf8(character, r.character);
-    phrases.push_back({std::move(character), std::move(bopomofo)});
-  }
+  const std::vector<TargetReading> phrases = ReadingsInTargetForm(readings, "phonetic", ChewingBopomofo, report);
 
   if (target.userDatabase.empty()) {
     report.note = "no home folder for libchewing's user phrases";
@@ -151,17 +136,17 @@ ExportReport ExportToChewing(std::span<const RegisteredReading> readings, const 
     report.note = "libchewing cannot open " + target.userDatabase;
     return report;
   }
-  for (const Phrase& p : phrases) {
-    if (api.lookup(ctx.Get(), p.character.c_str(), p.bopomofo.c_str()) == 1) {
+  for (const TargetReading& p : phrases) {
+    if (api.lookup(ctx.Get(), p.character.c_str(), p.keys.c_str()) == 1) {
       ++report.present;
       continue;
     }
     // The answer of chewing_userphrase_add does not tell a stored phrase
     // from one that was not; finding it afterwards does.
-    api.add(ctx.Get(), p.character.c_str(), p.bopomofo.c_str());
-    if (api.lookup(ctx.Get(), p.character.c_str(), p.bopomofo.c_str()) != 1) {
+    api.add(ctx.Get(), p.character.c_str(), p.keys.c_str());
+    if (api.lookup(ctx.Get(), p.character.c_str(), p.keys.c_str()) != 1) {
       report.status = ExportStatus::Failed;
-      report.note = "libchewing did not store " + p.bopomofo + " in " + target.userDatabase;
+      report.note = "libchewing did not store " + p.keys + " in " + target.userDatabase;
       return report;
     }
     ++report.added;

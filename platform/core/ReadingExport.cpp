@@ -76,6 +76,25 @@ std::string CangjieTabKeys(std::string_view reading) {
   return keys;
 }
 
+std::vector<TargetReading> ReadingsInTargetForm(std::span<const RegisteredReading> readings,
+                                                std::string_view methodId,
+                                                std::string (*convert)(std::string_view reading),
+                                                ExportReport& report) {
+  std::vector<TargetReading> converted;
+  for (const RegisteredReading& r : readings) {
+    if (!r.method || r.method->id != methodId) continue;
+    std::string keys = convert(r.reading);
+    if (keys.empty()) {
+      ++report.unusable;
+      continue;
+    }
+    std::string character;
+    AppendUtf8(character, r.character);
+    converted.push_back({std::move(keys), std::move(character)});
+  }
+  return converted;
+}
+
 ChewingTarget ChewingTarget::FromEnvironment() {
   ChewingTarget target;
   target.library = "libchewing.so.3";

@@ -93,6 +93,20 @@ struct ExportReport {
   std::string Line() const;
 };
 
+// A reading in the form one target types it, with its character (UTF-8).
+struct TargetReading {
+  std::string keys;
+  std::string character;
+};
+
+// The readings of the method with this id, each in the target's form; a
+// reading convert cannot express (empty result) is counted in
+// report.unusable and left out.
+std::vector<TargetReading> ReadingsInTargetForm(std::span<const RegisteredReading> readings,
+                                                std::string_view methodId,
+                                                std::string (*convert)(std::string_view reading),
+                                                ExportReport& report);
+
 // Each exporter takes the readings of its own method and ignores the rest.
 ExportReport ExportToChewing(std::span<const RegisteredReading> readings, const ChewingTarget& target);
 ExportReport ExportToCangjie(std::span<const RegisteredReading> readings, const CangjieTarget& target);
