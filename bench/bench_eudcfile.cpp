@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFontFile.h"
@@ -156,34 +157,10 @@ void BM_WriteWholeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's real time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& s = reporter.seconds;
-  const auto whole = s.find("BM_WriteWholeFile/real_time");
-  for (const char* name : {"BM_WriteGlyphFirst/real_time", "BM_WriteGlyphLast/real_time"}) {
-    const auto save = s.find(name);
-    if (whole == s.end() || save == s.end() || save->second <= 0) continue;
-    std::printf("writing the whole file / %s = %.2f\n", name, whole->second / save->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_WriteWholeFile/real_time", "BM_WriteGlyphFirst/real_time"},
+                               {"BM_WriteWholeFile/real_time", "BM_WriteGlyphLast/real_time"}});
 }

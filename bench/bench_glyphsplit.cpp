@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "fontstore/tests/LibraryFontFixture.h"
 #include "fontstore/EudcLink.h"
 #include "glyphsplit/BatchMode.h"
@@ -130,39 +131,11 @@ BENCHMARK(BM_BuildGeneratedFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyRealFont)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExtractRealFont)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& s = reporter.seconds;
-  const std::pair<const char*, const char*> pairs[] = {
-      {"BM_ExtractGeneratedFont/real_time", "BM_CopyGeneratedFont/real_time"},
-      {"BM_BuildGeneratedFile/real_time", "BM_CopyGeneratedFont/real_time"},
-      {"BM_ExtractRealFont/real_time", "BM_CopyRealFont/real_time"},
-  };
-  for (const auto& [extract, copy] : pairs) {
-    const auto e = s.find(extract), c = s.find(copy);
-    if (e == s.end() || c == s.end() || c->second <= 0) continue;
-    std::printf("%s / %s = %.2f%s\n", extract, copy, e->second / c->second,
-                std::string(extract).find("ExtractGenerated") != std::string::npos ? " (goal: at most 2)" : "");
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_ExtractGeneratedFont/real_time", "BM_CopyGeneratedFont/real_time", " (goal: at most 2)"},
+                               {"BM_BuildGeneratedFile/real_time", "BM_CopyGeneratedFont/real_time"},
+                               {"BM_ExtractRealFont/real_time", "BM_CopyRealFont/real_time"}});
 }
