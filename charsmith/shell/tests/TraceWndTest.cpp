@@ -136,6 +136,7 @@ class TraceWndTest : public QObject {
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     SetUpImageOpenDialog(dialog);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("載入影像"));
     QCOMPARE(dialog.nameFilters(),
              (QStringList{QStringLiteral("Bitmap files (*.BMP)"), QStringLiteral("PCX files (*.PCX)")}));
     QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
@@ -180,8 +181,21 @@ class TraceWndTest : public QObject {
     QTest::newRow("24-bit BMP") << "colour.bmp" << bytes(trace_fixtures::EncodeBmp(square, colour)) << colourText;
     QTest::newRow("compressed BMP") << "rle.bmp" << bytes(trace_fixtures::EncodeBmp(square, rle)) << colourText;
     QTest::newRow("4-plane PCX") << "planes.pcx" << bytes(trace_fixtures::EncodePcx(square, planes)) << colourText;
-    QTest::newRow("short header") << "short.bmp" << QByteArray("BM\x10\x00", 4) << QString();
-    QTest::newRow("PCX without its mark") << "mark.pcx" << QByteArray(128, '\x05') << QString();
+    const QString notAnImage = QString::fromUtf8(trace::ImageErrorText(trace::ImageError::NotAnImage));
+    QCOMPARE(notAnImage, QStringLiteral("這個檔案不是可以辨識的 BMP 或 PCX 影像。"));
+    std::vector<std::uint8_t> shortBmp = trace_fixtures::EncodeBmp(square);
+    shortBmp.resize(100);
+    trace_fixtures::PcxOptions noLineBytes;
+    noLineBytes.bytesPerLine = 0;
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    png.resize(64, '\0');
+    QTest::newRow("short header") << "short.bmp" << QByteArray("BM\x10\x00", 4) << notAnImage;
+    QTest::newRow("PCX without its mark") << "mark.pcx" << QByteArray(128, '\x05') << notAnImage;
+    QTest::newRow("PNG named .bmp") << "picture.bmp" << png << notAnImage;
+    QTest::newRow("BMP cut inside its rows") << "cut.bmp" << bytes(shortBmp)
+                                             << QStringLiteral("影像檔案不完整，無法載入。");
+    QTest::newRow("PCX with 0 bytes per line") << "lines.pcx" << bytes(trace_fixtures::EncodePcx(square, noLineBytes))
+                                               << QStringLiteral("影像檔案的寬度或高度不正確。");
     QTest::newRow("not an image type") << "square.gif" << bytes(trace_fixtures::EncodeBmp(square)) << QString();
     QTest::newRow("PCX ending early") << "cut.pcx" << bytes(cut)
                                       << QString::fromUtf8(trace::ImageErrorText(trace::ImageError::Truncated));

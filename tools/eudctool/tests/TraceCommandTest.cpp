@@ -273,6 +273,13 @@ TEST_F(TraceCommandTest, AFailureWritesNothing) {
   std::vector<std::uint8_t> cut = tf::EncodePcx(square);
   cut.resize(140);
   const std::string disc = Image("disc.bmp", tf::EncodeBmp(tf::Disc(60, 60, 30, 30, 20)));
+  std::vector<std::uint8_t> shortBmp = tf::EncodeBmp(square);
+  shortBmp.resize(100);
+  tf::PcxOptions noLineBytes;
+  noLineBytes.bytesPerLine = 0;
+  // The signature and the start of an IHDR chunk: a PNG named as a BMP.
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  png.resize(64, 0);
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -280,6 +287,9 @@ TEST_F(TraceCommandTest, AFailureWritesNothing) {
   const std::vector<Case> cases = {
       {{Image("colour.bmp", tf::EncodeBmp(square, colour))}, "無法載入彩色影像檔案。"},
       {{Image("cut.pcx", cut)}, "影像檔案不完整"},
+      {{Image("short.bmp", shortBmp)}, "影像檔案不完整，無法載入。"},
+      {{Image("nolines.pcx", tf::EncodePcx(square, noLineBytes))}, "影像檔案的寬度或高度不正確。"},
+      {{Image("picture.bmp", png)}, "這個檔案不是可以辨識的 BMP 或 PCX 影像。"},
       {{Image("square.gif", tf::EncodeBmp(square))}, ".bmp or .pcx"},
       {{dir_ + "/missing.bmp"}, "無法開啟影像檔案"},
       {{Image("blank.bmp", tf::EncodeBmp(tf::MakeBitmap(40, 40, [](std::int32_t, std::int32_t) { return false; })))},
