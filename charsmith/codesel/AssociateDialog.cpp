@@ -5,17 +5,22 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 #include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/AssociationList.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
+#include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
-#include "fontstore/Sfnt.h"
+#include "fontstore/FontconfigMirror.h"
 #include "platform/core/Directories.h"
 #include "platform/core/Fonts.h"
 #include "platform/ui/ControlId.h"
@@ -44,6 +49,13 @@ CAssociateDialog::FileChooser& Chooser() {
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 bool FileExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+// An existing file is linked only when the editor could open it: checking
+// less would point other programs at a font they cannot use.
+bool OpensAsEudcFile(const QString& valueName, const QString& path) {
+  fontstore::EudcFontDocument document;
+  return document.Open(Utf8(valueName), Utf8(path));
+}
 
 // The read-only attribute: no write permission for the owner (which holds
 // even for a user whom the system would let write anyway), or none for us.
@@ -107,6 +119,22 @@ void CAssociateDialog::FillList() {
                   defaultFile.isEmpty() ? 0 : CAssociationList::kHasFile, false);
   list_->FinishLayout();
   list_->setCurrentRow(0);
+  FitListToEntries();
+}
+
+void CAssociateDialog::FitListToEntries() {
+  // Every row and every linked path in view, as far as the screen allows; the
+  // dialog grows with the list.
+  const codesel::DialogUnits du(font());
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  const int frame = 2 * list_->frameWidth();
+  const int width = list_->ContentWidth() + frame + list_->verticalScrollBar()->sizeHint().width();
+  const int rows = list_->RowHeight() * std::min(list_->count(), 16) + frame +
+                   list_->horizontalScrollBar()->sizeHint().height();
+  list_->setMinimumSize(std::clamp(width, du.X(206), screen.width() * 3 / 4),
+                        std::clamp(rows, du.Y(92), screen.height() * 2 / 3));
+  if (layout()) layout()->activate();
+  resize(size().expandedTo(minimumSizeHint()));
 }
 
 QString CAssociateDialog::ValueNameOf(int row) const {
@@ -123,13 +151,14 @@ void CAssociateDialog::OnModify() {
   if (path.isEmpty()) return;
   int flags = CAssociationList::kChanged | CAssociationList::kHasFile;
   if (FileExists(path)) {
-    if (!fontstore::IsValidFontFile(Utf8(path))) {
+    if (!OpensAsEudcFile(ValueNameOf(row), path)) {
       ui::ShowMessage(this, charsmith::kStrNotEudcFile);
       return;
     }
     flags |= CAssociationList::kFileChecked;
   }
   list_->SetEntry(row, list_->FaceOf(row), path, flags);
+  FitListToEntries();
 }
 
 void CAssociateDialog::OnRemove() {
@@ -141,6 +170,7 @@ void CAssociateDialog::OnRemove() {
 bool CAssociateDialog::WriteChangedLinks() {
   const ui::WaitCursor wait;
   if (!fontstore::SetSystemEudcEnabled(false)) return false;
+  bool linksChanged = false;
   for (int row = 0; row < list_->count(); ++row) {
     const int flags = list_->FlagsOf(row);
     if (!(flags & CAssociationList::kChanged)) continue;
@@ -151,15 +181,23 @@ bool CAssociateDialog::WriteChangedLinks() {
     bool ready = flags & CAssociationList::kFileChecked;
     if (!ready) {
       // A file that appeared since Modify is linked, never written over.
-      if (FileExists(path)) ready = fontstore::IsValidFontFile(Utf8(path));
+      if (FileExists(path)) ready = OpensAsEudcFile(ValueNameOf(row), path);
       else ready = fontstore::CreateEudcFontFile(Utf8(path));
       // A second OK links the file it made instead of making it again.
       if (ready) list_->SetFlags(row, flags | CAssociationList::kFileChecked);
     }
     if (ready) fontstore::WriteEudcLink(name, Utf8(path));
     else ui::ShowMessage(this, charsmith::kStrCannotCreate, path);
+    linksChanged = true;
   }
   fontstore::SetSystemEudcEnabled(true);
+  // Other programs see the links through fontconfig; a failure there leaves
+  // the links themselves as written.
+  mirrorError_.clear();
+  if (linksChanged) {
+    const fontstore::MirrorUpdate update = fontstore::UpdateFontconfigMirror();
+    if (!update.ok) mirrorError_ = QString::fromStdString(update.error);
+  }
   return true;
 }
 

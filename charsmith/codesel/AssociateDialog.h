@@ -21,6 +21,9 @@ class CAssociateDialog : public QDialog {
   // selected entry has no file.
   QString ResultValueName() const { return resultValueName_; }
   QString ResultFilePath() const { return resultFilePath_; }
+  // What went wrong bringing fontconfig's view of the links up to date after
+  // OK; empty when nothing did.
+  QString MirrorError() const { return mirrorError_; }
 
   // Runs the file dialog of Modify: returns the chosen path, or an empty
   // string when the user cancels. Tests put their own in place.
@@ -32,6 +35,7 @@ class CAssociateDialog : public QDialog {
 
  private:
   void FillList();
+  void FitListToEntries();
   void OnModify();
   void OnRemove();
   // Writes the changed links; false (nothing written) when EUDC processing
@@ -42,4 +46,5 @@ class CAssociateDialog : public QDialog {
   CAssociationList* list_ = nullptr;
   QString resultValueName_;
   QString resultFilePath_;
+  QString mirrorError_;
 };

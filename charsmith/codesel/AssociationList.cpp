@@ -55,7 +55,7 @@ class AssociationItemDelegate : public QStyledItemDelegate {
   }
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return QSize(list_->extent_, QFontMetrics(list_->font()).height());
+    return QSize(list_->extent_, list_->rowHeight_);
   }
 
  private:
@@ -98,6 +98,8 @@ void CAssociationList::SetEntry(int row, const QString& face, const QString& fil
   if (!entry) return;
   entry->setText(EntryText(face, file));
   entry->setData(kFlagsRole, flags);
+  // A new file may be longer or taller than any before.
+  if (rowHeight_ > 0) FinishLayout();
   setCurrentRow(row);
 }
 
@@ -124,11 +126,22 @@ void CAssociationList::SetFlags(int row, int flags) {
 void CAssociationList::FinishLayout() {
   const QFontMetrics metrics(font());
   int widestFace = 0;
-  for (int i = 0; i < count(); ++i) widestFace = std::max(widestFace, metrics.horizontalAdvance(FaceOf(i)));
+  int widestFile = 0;
+  int tallest = std::max(metrics.height(), kIconSize);
+  for (int i = 0; i < count(); ++i) {
+    const auto [face, file] = SplitEntry(item(i)->text());
+    widestFace = std::max(widestFace, metrics.horizontalAdvance(face));
+    widestFile = std::max(widestFile, metrics.horizontalAdvance(file));
+    tallest = std::max(tallest, metrics.boundingRect(item(i)->text()).height());
+  }
   const int average = metrics.averageCharWidth();
-  iconOffset_ = metrics.height() > kIconSize ? (metrics.height() - kIconSize) / 2 : 0;
+  rowHeight_ = tallest + std::max(2, metrics.leading() + metrics.descent() / 2);
+  iconOffset_ = (rowHeight_ - kIconSize) / 2;
   fileColumn_ = widestFace + 6 * average;
-  extent_ = fileColumn_ + 128 * average + kIconSize;
+  // The scroll range keeps room for a 128-character path; a longer one widens it.
+  const int fileWidth = std::max(128 * average, widestFile + average);
+  extent_ = fileColumn_ + fileWidth + kIconSize;
+  contentWidth_ = kIconSize + kIconGap + fileColumn_ + widestFile + average;
   doItemsLayout();
 }
 

@@ -36,6 +36,11 @@ class CAssociationList : public QListWidget {
   int FileColumnOffset() const { return fileColumn_; }
   int HorizontalExtent() const { return extent_; }
   int IconOffset() const { return iconOffset_; }
+  // The height of a row: the tallest entry text as drawn (Chinese faces come
+  // from a fallback font that may be taller than the list's own), plus a gap.
+  int RowHeight() const { return rowHeight_; }
+  // The width that shows every entry, its file included, without scrolling.
+  int ContentWidth() const { return contentWidth_; }
   const QPixmap& Icon() const { return icon_; }
 
   // "face\file", with kStrNoFile for a missing file.
@@ -49,4 +54,6 @@ class CAssociationList : public QListWidget {
   int iconOffset_ = 0;
   int fileColumn_ = 0;
   int extent_ = 0;
+  int rowHeight_ = 0;
+  int contentWidth_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "charsmith/shell/CodeDialogs.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 #include "charsmith/codesel/AssociateDialog.h"
 #include "charsmith/codesel/ImeSetupDialog.h"
 #include "charsmith/codesel/ReferCodeDialog.h"
@@ -11,6 +14,8 @@ namespace charsmith {
 std::optional<CMainFrame::Association> RunAssociationDialog(QWidget* parent) {
   CAssociateDialog dialog(parent);
   if (RunDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  if (auto* frame = qobject_cast<QMainWindow*>(parent); frame && !dialog.MirrorError().isEmpty())
+    frame->statusBar()->showMessage(dialog.MirrorError());
   return CMainFrame::Association{dialog.ResultValueName(), dialog.ResultFilePath()};
 }
 

@@ -1,12 +1,15 @@
 #include "charsmith/shell/EditorWnd.h"
 
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 #include "charsmith/resources/Menus.h"
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/NodeEditDialog.h"
 #include "charsmith/shell/ReportError.h"
 #include "fontstore/EudcCodeSpace.h"
+#include "fontstore/FontconfigMirror.h"
 #include "outline/Clipboard.h"
 #include "outline/CutFuse.h"
 #include "outline/Edit.h"
@@ -505,14 +508,20 @@ void CEditorWnd::UndoLastChange() {
 bool CEditorWnd::Save() {
   if (!state_.document) return false;
   bool written = false;
+  fontstore::MirrorUpdate mirror;
   {
     ui::WaitCursor wait;
     written = state_.document->WriteGlyph(Code(), outline_);
+    // Other programs find the new character through fontconfig; the glyph is
+    // saved whether or not that view can be brought up to date.
+    if (written) mirror = fontstore::UpdateFontconfigMirror();
   }
   if (!written) {
     ReportError(this, state_.document->LastError());
     return false;
   }
+  if (auto* frame = qobject_cast<QMainWindow*>(window()); frame && !mirror.ok)
+    frame->statusBar()->showMessage(QString::fromStdString(mirror.error));
   modified_ = false;
   // Saving may have turned contours round, so a marked node number no longer
   // names the same point.

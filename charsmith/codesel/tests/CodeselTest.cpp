@@ -32,6 +32,7 @@
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
+#include "fontstore/FontconfigMirror.h"
 #include "fontstore/Sfnt.h"
 #include "platform/core/Directories.h"
 #include "platform/core/Fonts.h"
@@ -543,6 +544,11 @@ class AssociateDialogTest : public QObject {
     }
   };
 
+  static QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
   static QString NewEudcFile(const QString& path) {
     fontstore::CreateEudcFontFile(path.toStdString());
     return path;
@@ -585,6 +591,29 @@ class AssociateDialogTest : public QObject {
     QVERIFY(d.list->FileColumnOffset() > QFontMetrics(d.list->font()).horizontalAdvance("AR PL Mingti2L Big5"));
     QCOMPARE(d.list->HorizontalExtent(),
              d.list->FileColumnOffset() + 128 * QFontMetrics(d.list->font()).averageCharWidth() + 16);
+  }
+
+  void listShowsEveryRowAndTheWholeLinkedPath() {
+    const QString longPath = QStringLiteral("/eudc/楷書.tte");
+    fontstore::WriteEudcLink("Fixture Kai", longPath.toStdString());
+    Dialog d;
+    d.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.dialog));
+    const QFontMetrics metrics(d.list->font());
+    const QRect view = d.list->viewport()->rect();
+    for (int i = 0; i < d.list->count(); ++i) {
+      const QRect row = d.list->visualItemRect(d.list->item(i));
+      QVERIFY2(row.height() > metrics.boundingRect(d.list->item(i)->text()).height(), qPrintable(QString::number(i)));
+      QVERIFY2(view.contains(QRect(view.left(), row.top(), 1, row.height())), qPrintable(QString::number(i)));
+      if (i > 0) QVERIFY(d.list->visualItemRect(d.list->item(i - 1)).bottom() < row.top());
+    }
+    const int fileRight = 16 + 4 + d.list->FileColumnOffset() + metrics.horizontalAdvance(longPath);
+    QVERIFY2(fileRight <= view.width(), qPrintable(QStringLiteral("%1 > %2").arg(fileRight).arg(view.width())));
+    // A longer path chosen with Modify widens the list too.
+    const QString longer = QStringLiteral("/eudc/") + QString(10, QLatin1Char('x')) + QStringLiteral(".tte");
+    d.Modify(0, longer);
+    QTRY_VERIFY(16 + 4 + d.list->FileColumnOffset() + metrics.horizontalAdvance(longer) <=
+                d.list->viewport()->width());
   }
 
   void modifyToANewFileThenOkCreatesAndLinksIt() {
@@ -677,15 +706,58 @@ class AssociateDialogTest : public QObject {
     QVERIFY(!QFileInfo::exists(path));
   }
 
+  void modifyRefusesAFileThatIsNoFont_data() {
+    QTest::addColumn<int>("keep");  // bytes of a good EUDC file kept; -1: no font at all
+    QTest::newRow("text named .tte") << -1;
+    QTest::newRow("EUDC file cut to 30000 bytes") << 30000;
+    QTest::newRow("EUDC file cut inside its table directory") << 40;
+  }
+
   void modifyRefusesAFileThatIsNoFont() {
-    const QString junk = prefix_->Path("junk.tte");
-    fixture::WriteText(junk.toStdString(), "this is not a font");
+    QFETCH(int, keep);
+    const QString bad = prefix_->Path("bad.tte");
+    if (keep < 0) {
+      fixture::WriteText(bad.toStdString(), "this is not a font");
+    } else {
+      NewEudcFile(bad);
+      QVERIFY(QFileInfo(bad).size() > keep);
+      QVERIFY(QFile::resize(bad, keep));
+    }
+    const QByteArray bytes = ReadAll(bad);
     Dialog d;
     const int row = d.Row(QStringLiteral("Fixture Kai"));
-    d.Modify(row, junk);
+    d.Modify(row, bad);
     QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrNotEudcFile)});
+    QCOMPARE(ShownMessages().value(0), QStringLiteral("這不是一個正確的外字檔案。"));
     QCOMPARE(d.list->item(row)->text(), QStringLiteral("Fixture Kai\\沒有對應"));
     QCOMPARE(d.list->FlagsOf(row), 0);
+    d.Button(ui::kIdOk)->click();
+    QVERIFY(EudcLinks().empty());
+    QCOMPARE(ReadAll(bad), bytes);
+  }
+
+  void damagedFileThatAppearsAfterModifyIsNotLinked() {
+    const QString path = prefix_->Path("late.tte");
+    Dialog d;
+    d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
+    NewEudcFile(path);
+    QVERIFY(QFile::resize(path, 30000));
+    const QByteArray bytes = ReadAll(path);
+    d.Button(ui::kIdOk)->click();
+    QVERIFY(EudcLinks().empty());
+    QCOMPARE(ReadAll(path), bytes);
+    QCOMPARE(ShownMessages().size(), 1);
+  }
+
+  void linkWrittenReachesTheFontconfigMirror() {
+    Dialog d;
+    const QString path = prefix_->Path("windows/mirrored.tte");
+    d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
+    d.Button(ui::kIdOk)->click();
+    QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
+    const QString mirror = QString::fromStdString(fontstore::FontconfigMirrorPath());
+    QVERIFY2(mirror.startsWith(prefix_->Root()), qPrintable(mirror));
+    QVERIFY(QString::fromUtf8(ReadAll(mirror)).contains(path));
   }
 
   void existingFileIsLinkedAsItIs() {
