@@ -95,12 +95,12 @@ const ui::MenuResource kMenus[] = {
     {kImageMenu, kImagePopups},
 };
 
-// The print command shows Ctrl+P in its text but has no key.
+// Ctrl+P, which the print command shows in its text, works like the others.
 const ui::Accelerator kAccelerators[] = {
     {Qt::CTRL | Qt::Key_C, kCmdCopy}, {Qt::CTRL | Qt::Key_L, kCmdLoadImage}, {Qt::CTRL | Qt::Key_O, kCmdSelectCode},
     {Qt::CTRL | Qt::Key_R, kCmdReference}, {Qt::CTRL | Qt::Key_S, kCmdSave}, {Qt::CTRL | Qt::Key_V, kCmdPaste},
     {QKeyCombination(Qt::Key_Delete), kCmdDelete}, {Qt::CTRL | Qt::Key_X, kCmdCut},
-    {Qt::CTRL | Qt::Key_Z, kCmdUndo},
+    {Qt::CTRL | Qt::Key_Z, kCmdUndo}, {Qt::CTRL | Qt::Key_P, kCmdPrint},
 };
 const ui::AcceleratorTable kAcceleratorTable{kAcceleratorsId, kAccelerators};
 

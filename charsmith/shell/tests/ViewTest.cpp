@@ -358,7 +358,7 @@ class ViewTest : public QObject {
           {kCmdAbout}}},
         {kImageMenu, {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
          {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
-          {kCmdCopy, 0, kCmdTrace},
+          {kCmdCopy, 0, kCmdTrace, kCmdExactTrace},
           {kCmdToolbar, kCmdStatusBar, 0, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll},
           {kCmdAbout}}},
     };
@@ -380,7 +380,7 @@ class ViewTest : public QObject {
     QCOMPARE(frame.Actions().Action(kCmdOneToOne)->text(), QStringLiteral("1 : 1"));
   }
 
-  void acceleratorsAreExactlyTheNine() {
+  void acceleratorsAreTheNineAndPrint() {
     QTemporaryDir prefix;
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
@@ -389,7 +389,7 @@ class ViewTest : public QObject {
         {QKeySequence(Qt::CTRL | Qt::Key_O), kCmdSelectCode}, {QKeySequence(Qt::CTRL | Qt::Key_R), kCmdReference},
         {QKeySequence(Qt::CTRL | Qt::Key_S), kCmdSave}, {QKeySequence(Qt::CTRL | Qt::Key_V), kCmdPaste},
         {QKeySequence(Qt::Key_Delete), kCmdDelete},       {QKeySequence(Qt::CTRL | Qt::Key_X), kCmdCut},
-        {QKeySequence(Qt::CTRL | Qt::Key_Z), kCmdUndo},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), kCmdUndo},   {QKeySequence(Qt::CTRL | Qt::Key_P), kCmdPrint},
     };
     int withKeys = 0;
     for (QAction* action : frame.actions()) {
@@ -400,8 +400,7 @@ class ViewTest : public QObject {
       for (const auto& [key, id] : keys) listed |= id == command && key == action->shortcut();
       QVERIFY2(listed, qPrintable(QString::number(command)));
     }
-    QCOMPARE(withKeys, 9);
-    QVERIFY(frame.Actions().Action(kCmdPrint)->shortcut().isEmpty());
+    QCOMPARE(withKeys, 10);
   }
 
   void toolbarOrderAndTips() {
@@ -434,8 +433,18 @@ class ViewTest : public QObject {
     frame.Actions().Refresh();
     for (int enabled : {kCmdAssociate, kCmdImeSetup, kCmdPrintSetup, kCmdAbout, kCmdExit, kCmdToolbar, kCmdStatusBar})
       QVERIFY2(frame.Actions().Action(enabled)->isEnabled(), qPrintable(QString::number(enabled)));
-    for (int disabled : {kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdPrint, kCmdSave, kCmdClose, kCmdToolSelect, kCmdToolZoomOut})
+    for (int disabled : {kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdPrint, kCmdSave, kCmdClose, kCmdToolSelect,
+                         kCmdToolZoomOut, kCmdCut, kCmdCopy, kCmdPaste, kCmdUndo})
       QVERIFY2(!frame.Actions().Action(disabled)->isEnabled(), qPrintable(QString::number(disabled)));
+    // The tool bar shows the same state, and so does a frame shown on screen.
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QApplication::processEvents();
+    for (QAction* a : frame.ToolBar()->actions()) {
+      const int id = ui::CommandActions::CommandOf(a);
+      if (id == kCmdCut || id == kCmdCopy || id == kCmdPaste || id == kCmdUndo)
+        QVERIFY2(!a->isEnabled(), qPrintable(QString::number(id)));
+    }
     QVERIFY(!frame.Actions().Action(kCmdToolSelect)->isChecked());
     QCOMPARE(frame.FacePane()->text(), QStringLiteral("字型："));
     QCOMPARE(frame.FilePane()->text(), QStringLiteral("外字檔案："));
