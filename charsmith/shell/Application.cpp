@@ -1,6 +1,8 @@
 #include "charsmith/shell/Application.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStringList>
 #include <QScreen>
 #include <QTimer>
 
@@ -12,14 +14,10 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/Startup.h"
 
 namespace charsmith {
 namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
 
 void BringToFront(CMainFrame* frame) {
   if (frame->isMinimized()) frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
@@ -30,30 +28,45 @@ void BringToFront(CMainFrame* frame) {
 
 }  // namespace
 
-bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
+bool HasDisplay() { return ui::DisplayReachable(); }
 
 void InitialiseResources() {
   RegisterCharsmithStrings();
   ui::SetMessageBoxTitle(ui::LoadString(kStrAppTitle));
 }
 
-std::unique_ptr<CMainFrame> StartFrame() {
+std::unique_ptr<CMainFrame> StartFrame(const QString& path) {
   auto frame = std::make_unique<CMainFrame>();
   if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
   frame->show();
   CMainFrame* raw = frame.get();
-  QTimer::singleShot(0, raw, [raw] { raw->Execute(kCmdAssociate); });
+  // A file named on the command line (a file manager opening a .tte) is
+  // what the user wants to edit; without one, the user picks in the dialog.
+  if (path.isEmpty())
+    QTimer::singleShot(0, raw, [raw] { raw->Execute(kCmdAssociate); });
+  else
+    QTimer::singleShot(0, raw, [raw, path] { raw->OpenEudcFile(path); });
   return frame;
+}
+
+QString PathArgument(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    if (!arguments[i].startsWith(QLatin1Char('-'))) return QFileInfo(arguments[i]).absoluteFilePath();
+  return QString();
 }
 
 int RunCharsmith(int argc, char** argv) {
   QApplication app(argc, argv);
+  ui::PrepareApplication(app);
   InitialiseResources();
   ui::SingleInstance instance(ui::LoadString(kStrAppTitle));
-  if (instance.HandOverToRunningCopy()) return 0;
-  std::unique_ptr<CMainFrame> frame = StartFrame();
+  const QString path = PathArgument(QCoreApplication::arguments());
+  if (instance.HandOverToRunningCopy(path)) return 0;
+  std::unique_ptr<CMainFrame> frame = StartFrame(path);
   QObject::connect(&instance, &ui::SingleInstance::RaiseRequested, frame.get(),
                    [f = frame.get()] { BringToFront(f); });
+  QObject::connect(&instance, &ui::SingleInstance::OpenRequested, frame.get(),
+                   [f = frame.get()](const QString& file) { f->OpenEudcFile(file); });
   return app.exec();
 }
 

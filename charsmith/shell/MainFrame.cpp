@@ -353,20 +353,42 @@ void CMainFrame::ChooseAssociationCommand() {
   const std::optional<Association> choice = chooseAssociation_(this);
   activateWindow();  // the keys go to the frame again after the dialog
   if (!choice) return;
+  OpenAssociation(*choice);
+}
+
+bool CMainFrame::OpenAssociation(const Association& choice) {
   if (state_.document) {
-    if (!CloseAllChildren()) return;
+    if (!CloseAllChildren()) return false;
     state_.document.reset();
     ShowAssociation();
   }
-  if (choice->faceName.isEmpty()) return;
+  if (choice.faceName.isEmpty()) return false;
   auto document = std::make_unique<fontstore::EudcFontDocument>();
-  if (!document->Open(choice->faceName.toStdString(), choice->filePath.toStdString())) {
+  if (!document->Open(choice.faceName.toStdString(), choice.filePath.toStdString())) {
     ReportError(this, document->LastError());
-    return;
+    return false;
   }
   state_.document = std::move(document);
   state_.em = state_.document->Geometry();
   ShowAssociation();
+  return true;
+}
+
+bool CMainFrame::OpenEudcFile(const QString& path) {
+  const QFileInfo file(path);
+  const QString wanted = file.canonicalFilePath();
+  // The face whose link names this file; the default entry when none does.
+  Association choice{QString::fromLatin1(fontstore::kSystemDefaultEudcFont), file.absoluteFilePath()};
+  for (const auto& [face, linked] : fontstore::ListEudcLinks()) {
+    if (wanted.isEmpty() || QFileInfo(QString::fromStdString(linked)).canonicalFilePath() != wanted) continue;
+    choice.faceName = QString::fromStdString(face);
+    if (face != fontstore::kSystemDefaultEudcFont) break;
+  }
+  if (file.isFile() && !file.isWritable()) {
+    ui::ShowMessage(this, kStrReadOnly, choice.filePath);
+    return false;
+  }
+  return OpenAssociation(choice);
 }
 
 void CMainFrame::SelectCodeCommand() {

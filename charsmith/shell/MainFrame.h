@@ -70,6 +70,13 @@ class CMainFrame : public QMainWindow {
   // Runs a command as its menu item, key or button would.
   void Execute(int command);
 
+  // Opens an EUDC file named outside the program (a file manager, the
+  // command line) for editing, without the association dialog: as the file
+  // of the face it is linked to, else of the default EUDC entry. No link is
+  // written. False, with a message, when the file cannot be edited or the
+  // open windows refuse to close.
+  bool OpenEudcFile(const QString& path);
+
   // Replace the dialogs the association and select-code commands show.
   void SetAssociationChooser(ChooseAssociation chooser) { chooseAssociation_ = std::move(chooser); }
   void SetCodeChooser(ChooseCode chooser) { chooseCode_ = std::move(chooser); }
@@ -116,6 +123,9 @@ class CMainFrame : public QMainWindow {
   void ArrangeIcons();
   void ListWindows(QMenu* menu);
   void ShowAssociation();
+  // Closes what is open and opens the chosen file; false (with a message)
+  // when it cannot.
+  bool OpenAssociation(const Association& choice);
   void SetPaneText(QLabel* pane, const QString& text);
   void ChildActivated();
   void ShowMenuOf(CMdiChild* window);

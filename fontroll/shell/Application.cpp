@@ -7,21 +7,14 @@
 #include "fontroll/resources/Icons.h"
 #include "fontroll/resources/ResourceIds.h"
 #include "fontroll/shell/StatusListDialog.h"
+#include "platform/ui/Startup.h"
 
 namespace fontroll {
-namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-}  // namespace
-
-bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
+bool HasDisplay() { return ui::DisplayReachable(); }
 
 int RunStatusWindow(int argc, char** argv) {
   QApplication app(argc, argv);
+  ui::PrepareApplication(app);
   QApplication::setWindowIcon(LoadIcon(kIconMain));
   CStatusListDialog dialog;
   dialog.exec();

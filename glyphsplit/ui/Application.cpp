@@ -9,21 +9,14 @@
 #include "glyphsplit/ui/ExtractDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/Startup.h"
 
 namespace glyphsplit {
-namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-}  // namespace
-
-bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
+bool HasDisplay() { return ui::DisplayReachable(); }
 
 int RunGlyphsplitWindow(int argc, char** argv, const std::string& faceTableFile) {
   QApplication app(argc, argv);
+  ui::PrepareApplication(app);
   RegisterGlyphsplitResources();
   std::string why;
   std::optional<FaceTable> table;

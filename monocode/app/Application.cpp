@@ -10,18 +10,10 @@
 #include "monocode/app/Strings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "platform/ui/Startup.h"
 
 namespace monocode {
-namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-}  // namespace
-
-bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
+bool HasDisplay() { return ui::DisplayReachable(); }
 
 void InitialiseResources() {
   RegisterMonocodeStrings();
@@ -38,6 +30,7 @@ std::unique_ptr<CMainWindow> StartWindow() {
 
 int RunMonocode(int argc, char** argv) {
   QApplication app(argc, argv);
+  ui::PrepareApplication(app);
   InitialiseResources();
   std::unique_ptr<CMainWindow> window = StartWindow();
   return app.exec();

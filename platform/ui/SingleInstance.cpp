@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
+// Followed by the path in UTF-8 and a newline (a path holding a newline is
+// not handed over).
+const QByteArray kOpen = QByteArrayLiteral("open ");
 
 }  // namespace
 
@@ -36,11 +39,16 @@ QString SingleInstance::ServerNameFor(const QString& title) {
       .arg(QString::fromLatin1(hash));
 }
 
-bool SingleInstance::HandOverToRunningCopy() {
+bool SingleInstance::HandOverToRunningCopy(const QString& path) {
+  if (path.contains(QLatin1Char('\n'))) {
+    Listen();
+    return false;
+  }
   QLocalSocket socket;
   socket.connectToServer(name_);
   if (socket.waitForConnected(kConnectTimeoutMs)) {
     socket.write(kRaise);
+    if (!path.isEmpty()) socket.write(kOpen + path.toUtf8() + '\n');
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -62,7 +70,11 @@ void SingleInstance::Listen() {
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
       auto readRequest = [this, peer] {
-        if (peer->readAll().contains('r')) emit RaiseRequested();
+        while (peer->canReadLine()) {
+          const QByteArray line = peer->readLine().chopped(1);
+          if (line == kRaise.chopped(1)) emit RaiseRequested();
+          else if (line.startsWith(kOpen)) emit OpenRequested(QString::fromUtf8(line.mid(kOpen.size())));
+        }
       };
       connect(peer, &QLocalSocket::readyRead, this, readRequest);
       if (peer->bytesAvailable() > 0) readRequest();

@@ -19,9 +19,10 @@ class SingleInstance : public QObject {
   explicit SingleInstance(const QString& title, QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // True when another copy answered and was asked to raise its window: this
-  // copy should end. Otherwise this copy now listens for later ones.
-  bool HandOverToRunningCopy();
+  // True when another copy answered and was asked to raise its window (and
+  // to open path, when one is given): this copy should end. Otherwise this
+  // copy now listens for later ones.
+  bool HandOverToRunningCopy(const QString& path = QString());
 
   QString ServerName() const { return name_; }
   static QString ServerNameFor(const QString& title);
@@ -29,6 +30,8 @@ class SingleInstance : public QObject {
  signals:
   // A later copy asked this one to show its window.
   void RaiseRequested();
+  // A later copy was started with a file to open.
+  void OpenRequested(const QString& path);
 
  private:
   void Listen();

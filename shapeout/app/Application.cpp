@@ -10,18 +10,10 @@
 #include "shapeout/app/MainWindow.h"
 #include "shapeout/resources/ResourceIds.h"
 #include "shapeout/resources/Resources.h"
+#include "platform/ui/Startup.h"
 
 namespace shapeout {
-namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-}  // namespace
-
-bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
+bool HasDisplay() { return ui::DisplayReachable(); }
 
 void InitialiseResources() {
   RegisterShapeoutStrings();
@@ -38,6 +30,7 @@ std::unique_ptr<CMainWnd> StartWindow() {
 
 int RunShapeout(int argc, char** argv) {
   QApplication app(argc, argv);
+  ui::PrepareApplication(app);
   InitialiseResources();
   // Several copies may run at once, each with its own window.
   std::unique_ptr<CMainWnd> window = StartWindow();

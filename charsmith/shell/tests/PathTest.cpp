@@ -540,18 +540,85 @@ class PathTest : public QObject {
     running.waitForFinished();
   }
 
+  void withoutADisplayOneLineSaysSo_data() {
+    QTest::addColumn<QString>("display");  // empty: none set
+    QTest::newRow("no display") << QString();
+    QTest::newRow("a display nobody serves") << QStringLiteral(":4711");
+  }
+
   void withoutADisplayOneLineSaysSo() {
+    QFETCH(QString, display);
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(CHARSMITH_BINARY), {});
     QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     const QString text = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(text.count(u'\n'), 1);
     QVERIFY(text.contains(QStringLiteral("Xvfb")));
     QVERIFY(text.contains(QStringLiteral("DISPLAY=")));
+  }
+
+  void secondCopyHandsOverTheFileItWasGiven() {
+    SuitePrefix prefix;
+    ui::SingleInstance first(QStringLiteral("Kestrane"));
+    QVERIFY(!first.HandOverToRunningCopy());
+    QSignalSpy opened(&first, &ui::SingleInstance::OpenRequested);
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("EUDC_SUITE_PREFIX"), prefix.Root());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(prefix.Root());
+    second.start(QStringLiteral(CHARSMITH_BINARY), {QStringLiteral("字/EUDC.tte")});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), prefix.Path(QStringLiteral("字/EUDC.tte")));
+  }
+
+  void fileFromAFileManagerOpensWithItsLinkedFace() {
+    SuitePrefix prefix;
+    const QString linked = prefix.Path("ming.tte");
+    const QString loose = prefix.Path("loose.tte");
+    const QString damaged = prefix.Path("damaged.tte");
+    for (const QString& f : {linked, loose, damaged}) QVERIFY(fontstore::CreateEudcFontFile(f.toStdString()));
+    QVERIFY(QFile::resize(damaged, 30000));
+    QVERIFY(fontstore::EnsureEudcKey());
+    fontstore::WriteEudcLink("Fixture Ming", linked.toStdString());
+    const auto links = fontstore::ListEudcLinks();
+    QCOMPARE(links.size(), std::size_t{1});
+    struct Case {
+      QString path;
+      QString face;  // empty: nothing opens
+    } cases[] = {
+        {linked, QStringLiteral("Fixture Ming")},
+        {loose, QString::fromLatin1(fontstore::kSystemDefaultEudcFont)},
+        {damaged, QString()},
+    };
+    for (const Case& c : cases) {
+      ShownMessages().clear();
+      CMainFrame frame;
+      const bool opened = frame.OpenEudcFile(c.path);
+      QCOMPARE(opened, !c.face.isEmpty());
+      if (c.face.isEmpty()) {
+        QVERIFY(!frame.State().document);
+        QCOMPARE(ShownMessages().size(), 1);
+      } else {
+        QVERIFY(frame.State().document);
+        QCOMPARE(QString::fromStdString(frame.State().document->FaceName()), c.face);
+        QCOMPARE(QString::fromStdString(frame.State().document->FilePath()), c.path);
+        QVERIFY(ShownMessages().isEmpty());
+      }
+      QCOMPARE(fontstore::ListEudcLinks(), links);  // opening links nothing
+    }
+    QCOMPARE(PathArgument({QStringLiteral("charsmith"), QStringLiteral("-x"), QStringLiteral("/a/b.tte")}),
+             QStringLiteral("/a/b.tte"));
+    QVERIFY(PathArgument({QStringLiteral("charsmith")}).isEmpty());
   }
 };
 

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +24,7 @@
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/ResourceTables.h"
 #include "platform/ui/SingleInstance.h"
+#include "platform/ui/Startup.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
@@ -276,6 +280,43 @@ class UiPiecesTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
     QVERIFY(!ui::ClipboardHasFormat(format));
     QVERIFY(!ui::ClipboardBlock(format).has_value());
+  }
+
+  void qtTextsAreTraditionalChinese() {
+    QVERIFY(ui::InstallQtTranslation(*qApp));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const QString yes = box.button(QMessageBox::Yes)->text();
+    const QString cancel = box.button(QMessageBox::Cancel)->text();
+    QVERIFY2(!yes.contains(QStringLiteral("Yes")) && yes.contains(QStringLiteral("是")), qPrintable(yes));
+    QVERIFY2(!cancel.contains(QStringLiteral("Cancel")), qPrintable(cancel));
+  }
+
+  void qtSettingsStayUnderThePrefix() {
+    QTemporaryDir prefix;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
+    ui::KeepQtSettingsUnderPrefix();
+    const QString fileDialogSettings = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    QVERIFY2(fileDialogSettings.startsWith(prefix.path() + QLatin1Char('/')), qPrintable(fileDialogSettings));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY2(config.startsWith(prefix.path() + QLatin1Char('/')), qPrintable(config));
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+  }
+
+  void laterCopyHandsOverAFile() {
+    QTemporaryDir prefix;
+    qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
+    ui::SingleInstance first(QStringLiteral("Kestrane"));
+    QVERIFY(!first.HandOverToRunningCopy());
+    QSignalSpy raised(&first, &ui::SingleInstance::RaiseRequested);
+    QSignalSpy opened(&first, &ui::SingleInstance::OpenRequested);
+    ui::SingleInstance second(QStringLiteral("Kestrane"));
+    const QString path = QStringLiteral("/某處/外字 檔案.tte");
+    QVERIFY(second.HandOverToRunningCopy(path));
+    QTRY_COMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), path);
+    QCOMPARE(raised.count(), 1);
   }
 
   void laterCopyHandsOverToTheFirst() {

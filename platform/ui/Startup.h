@@ -1,0 +1,28 @@
+// What every program of the suite does when it starts as a window: make sure
+// a display can really be reached, show Qt's own texts (file dialogs,
+// message-box buttons) in Traditional Chinese, and keep Qt's settings out of
+// the user's home while a suite prefix is in use.
+#pragma once
+
+class QApplication;
+
+namespace ui {
+
+// True when a window system is named (DISPLAY, WAYLAND_DISPLAY or
+// QT_QPA_PLATFORM) and, for an X display, the server answers. Qt aborts the
+// process when it cannot connect, so the programs ask first and say why.
+bool DisplayReachable();
+
+// Redirects Qt's user settings (QSettings, QStandardPaths' config location)
+// under EUDC_SUITE_PREFIX when it is set; nothing otherwise. Call before
+// the first QSettings is made.
+void KeepQtSettingsUnderPrefix();
+
+// Installs Qt's own zh_TW translation (from Qt's translations folder); false
+// when none is installed, and the texts stay in English.
+bool InstallQtTranslation(QApplication& app);
+
+// Both of the above, right after the QApplication is made.
+void PrepareApplication(QApplication& app);
+
+}  // namespace ui
