@@ -13,9 +13,9 @@
 namespace bench {
 
 struct RatioLine {
-  const char* numerator;    // benchmark names as reported, e.g. "BM_Build/real_time"
+  const char* numerator;  // benchmark names as reported, e.g. "BM_Build/real_time"
   const char* denominator;
-  const char* note = "";    // printed after the ratio, e.g. " (goal: at most 2)"
+  const char* note = "";  // printed after the ratio, e.g. " (goal: at most 2)"
 };
 
 // Keeps each benchmark's real time per iteration for the ratios.
@@ -34,7 +34,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const RatioLine& line : lines) {
       const auto top = seconds_.find(line.numerator), bottom = seconds_.find(line.denominator);
       if (top == seconds_.end() || bottom == seconds_.end() || bottom->second <= 0) continue;
-      std::printf("%s / %s = %.2f%s\n", line.numerator, line.denominator, top->second / bottom->second, line.note);
+      std::printf("%s / %s = %.2f%s\n", line.numerator, line.denominator, top->second / bottom->second,
+                  line.note);
     }
   }
 

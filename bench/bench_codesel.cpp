@@ -75,4 +75,6 @@ BENCHMARK(BM_OpenAssociateDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunGuiBenchmarks(argc, argv, charsmith::RegisterCharsmithStrings); }
+int main(int argc, char** argv) {
+  return bench::RunGuiBenchmarks(argc, argv, charsmith::RegisterCharsmithStrings);
+}

@@ -83,4 +83,6 @@ BENCHMARK(BM_StartUpUntilAssociationDialog)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunGuiBenchmarks(argc, argv, charsmith::InitialiseResources); }
+int main(int argc, char** argv) {
+  return bench::RunGuiBenchmarks(argc, argv, charsmith::InitialiseResources);
+}

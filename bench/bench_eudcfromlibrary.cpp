@@ -93,8 +93,10 @@ void BM_EudcFileFromLibraryFont(benchmark::State& state) {
   }
   state.counters["glyphs"] = static_cast<double>(s.copies.size());
   state.counters["copy_ratio"] = best / copy;
-  std::printf("EUDC file from a library font of %zu glyphs: best %.2f ms, copy+fsync %.2f ms, ratio %.2f (goal <= 2)\n",
-              s.copies.size(), best * 1e3, copy * 1e3, best / copy);
+  std::printf(
+      "EUDC file from a library font of %zu glyphs: best %.2f ms, copy+fsync %.2f ms, ratio %.2f (goal <= "
+      "2)\n",
+      s.copies.size(), best * 1e3, copy * 1e3, best / copy);
 }
 BENCHMARK(BM_EudcFileFromLibraryFont)->Unit(benchmark::kMillisecond);
 

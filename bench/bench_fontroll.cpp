@@ -16,9 +16,9 @@ namespace {
 
 void ReportPerFont(benchmark::State& state, std::size_t fonts) {
   state.counters["fonts"] = static_cast<double>(fonts);
-  state.counters["per_font"] = benchmark::Counter(static_cast<double>(fonts),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_font"] =
+      benchmark::Counter(static_cast<double>(fonts),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The fonts fontconfig knows on this machine, with a registry of our own so

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-#include "fontstore/tests/LibraryFontFixture.h"
 #include "fontstore/EudcLink.h"
+#include "fontstore/tests/LibraryFontFixture.h"
 #include "glyphsplit/BatchMode.h"
 #include "glyphsplit/Extraction.h"
 #include "platform/core/EudcSuspension.h"
@@ -98,7 +98,8 @@ void Extract(benchmark::State& state, const std::string& face, const std::string
   std::size_t glyphs = 0;
   for (auto _ : state) {
     const glyphsplit::ExtractionReport report = glyphsplit::ExtractLibraryFont(observer, face, setup.output);
-    if (report.outcome != glyphsplit::ExtractOutcome::Extracted) return state.SkipWithError(glyphsplit::OutcomeText(report).c_str());
+    if (report.outcome != glyphsplit::ExtractOutcome::Extracted)
+      return state.SkipWithError(glyphsplit::OutcomeText(report).c_str());
     glyphs = report.glyphsCopied;
   }
   state.counters["glyphs"] = static_cast<double>(glyphs);
@@ -120,7 +121,9 @@ void BuildFile(benchmark::State& state, const std::string& font) {
 }
 
 void BM_CopyGeneratedFont(benchmark::State& state) { Copy(state, Setup().generatedFont); }
-void BM_ExtractGeneratedFont(benchmark::State& state) { Extract(state, kGeneratedFace, Setup().generatedFont); }
+void BM_ExtractGeneratedFont(benchmark::State& state) {
+  Extract(state, kGeneratedFace, Setup().generatedFont);
+}
 void BM_BuildGeneratedFile(benchmark::State& state) { BuildFile(state, Setup().generatedFont); }
 void BM_CopyRealFont(benchmark::State& state) { Copy(state, kRealFont); }
 void BM_ExtractRealFont(benchmark::State& state) { Extract(state, kRealFace, kRealFont); }
@@ -134,8 +137,9 @@ BENCHMARK(BM_ExtractRealFont)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv,
-                              {{"BM_ExtractGeneratedFont/real_time", "BM_CopyGeneratedFont/real_time", " (goal: at most 2)"},
-                               {"BM_BuildGeneratedFile/real_time", "BM_CopyGeneratedFont/real_time"},
-                               {"BM_ExtractRealFont/real_time", "BM_CopyRealFont/real_time"}});
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"BM_ExtractGeneratedFont/real_time", "BM_CopyGeneratedFont/real_time", " (goal: at most 2)"},
+       {"BM_BuildGeneratedFile/real_time", "BM_CopyGeneratedFont/real_time"},
+       {"BM_ExtractRealFont/real_time", "BM_CopyRealFont/real_time"}});
 }

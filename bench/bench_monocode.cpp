@@ -73,9 +73,8 @@ void TranscodeLongText(benchmark::State& state) {
     fonts = result.fonts.size();
   }
   state.counters["fonts"] = static_cast<double>(fonts);
-  state.counters["per_font"] =
-      benchmark::Counter(static_cast<double>(fonts) * state.iterations(),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_font"] = benchmark::Counter(static_cast<double>(fonts) * state.iterations(),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(source.face);
 }
 BENCHMARK(TranscodeLongText)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

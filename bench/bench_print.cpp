@@ -66,7 +66,8 @@ class PrintedFile {
       auto square = std::make_unique<outline::Contour>();
       const int s = (em.emBox.right - em.emBox.left) / 4;
       for (auto [x, y] : {std::pair{s, s}, {s, 3 * s}, {3 * s, 3 * s}, {3 * s, s}})
-        square->points.push_back({1, outline::ToFixed(em.emBox.left + x), outline::ToFixed(em.emBox.bottom + y)});
+        square->points.push_back(
+            {1, outline::ToFixed(em.emBox.left + x), outline::ToFixed(em.emBox.bottom + y)});
       outline::ContourBounds(*square);
       outline::ContourList contours;
       contours.push_back(std::move(square));
@@ -129,7 +130,8 @@ void BM_PrintTenPagesToPdf(benchmark::State& state) {
   PrintedFile file;
   const int cells = CellsPerPage(file, readings);
   file.Fill(kPages * cells);
-  const charsmith::PrintSettings settings = Settings(0x8140, NthCodeFrom(0x8140, kPages * cells - 1), readings);
+  const charsmith::PrintSettings settings =
+      Settings(0x8140, NthCodeFrom(0x8140, kPages * cells - 1), readings);
   for (auto _ : state) {
     if (charsmith::PrintCodeTables(nullptr, file.Printer(), settings, file.Texts()) !=
         charsmith::PrintOutcome::Printed) {
@@ -144,4 +146,6 @@ BENCHMARK(BM_PrintTenPagesToPdf)->Arg(0)->Arg(1)->ArgName("readings")->Unit(benc
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunGuiBenchmarks(argc, argv, charsmith::RegisterCharsmithStrings); }
+int main(int argc, char** argv) {
+  return bench::RunGuiBenchmarks(argc, argv, charsmith::RegisterCharsmithStrings);
+}

@@ -111,10 +111,8 @@ void BM_GlyphOutline(benchmark::State& state, const char* face, bool needsRealFo
   }
   for (auto _ : state) benchmark::DoNotOptimize(opened->GlyphOutline(kComplexCode));
 }
-BENCHMARK_CAPTURE(BM_GlyphOutline, ming_real, "AR PL Mingti2L Big5", true)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GlyphOutline, cubic_fixture, "Bench Cubic", false)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GlyphOutline, ming_real, "AR PL Mingti2L Big5", true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GlyphOutline, cubic_fixture, "Bench Cubic", false)->Unit(benchmark::kMicrosecond);
 
 // Records to contours, bounds included.
 void BM_ContoursFromNativeOutline(benchmark::State& state) {
@@ -125,8 +123,7 @@ void BM_ContoursFromNativeOutline(benchmark::State& state) {
     state.SkipWithError("the font cannot be loaded");
     return;
   }
-  for (auto _ : state)
-    benchmark::DoNotOptimize(charsmith::ContoursFromNativeOutline(glyph->polygons, 2));
+  for (auto _ : state) benchmark::DoNotOptimize(charsmith::ContoursFromNativeOutline(glyph->polygons, 2));
 }
 BENCHMARK(BM_ContoursFromNativeOutline)->Unit(benchmark::kMicrosecond);
 

@@ -33,9 +33,11 @@ fixture::OutlineFontSpec BusyFont() {
   std::vector<fixture::FontContour> contours;
   for (int k = 0; k < 12; ++k) {
     const std::int16_t x = static_cast<std::int16_t>(60 + k * 75), w = 50;
-    contours.push_back({{x, 0}, {static_cast<std::int16_t>(x + w), 0},
+    contours.push_back({{x, 0},
+                        {static_cast<std::int16_t>(x + w), 0},
                         {static_cast<std::int16_t>(x + w + 20), 400, false},
-                        {static_cast<std::int16_t>(x + w), 800}, {x, 800},
+                        {static_cast<std::int16_t>(x + w), 800},
+                        {x, 800},
                         {static_cast<std::int16_t>(x - 20), 400, false}});
   }
   const std::string text = kText;

@@ -79,7 +79,8 @@ int Write(const std::string& dir) {
       return 1;
     }
     std::printf("name=%s width=%d height=%d ink=%zu source=%s\n", image.name.c_str(), image.bitmap.width,
-                image.bitmap.height, image.bitmap.InkCount(), fromFont ? "font-bsmi00lp-U+9F8D" : "built-shape");
+                image.bitmap.height, image.bitmap.InkCount(),
+                fromFont ? "font-bsmi00lp-U+9F8D" : "built-shape");
   }
   return 0;
 }
@@ -112,7 +113,8 @@ int Ours(const std::string& imagePath, int repeat, bool exact) {
   for (int i = 0; i < std::max(1, repeat); ++i) {
     const auto start = std::chrono::steady_clock::now();
     path = trace::TraceBitmapAs(image.pixels, exact);
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (!path) {
       std::fprintf(stderr, "out of memory\n");
       return 1;
@@ -120,7 +122,8 @@ int Ours(const std::string& imagePath, int repeat, bool exact) {
   }
   std::sort(times.begin(), times.end());
   std::string error;
-  trace::WriteTracedPathSvg(*path, image.Width(), image.Height(), WithoutExtension(imagePath) + (exact ? ".exact.svg" : ".ours.svg"), &error);
+  trace::WriteTracedPathSvg(*path, image.Width(), image.Height(),
+                            WithoutExtension(imagePath) + (exact ? ".exact.svg" : ".ours.svg"), &error);
   std::printf("time_ms=%.3f nodes=%zu subpaths=%zu area=%.1f\n", times[times.size() / 2], path->nodes.size(),
               path->subpathCount, Area(image.pixels, trace::TracedPolygons(*path, kCurveSteps)));
   return 0;
@@ -203,8 +206,9 @@ bool ParsePotraceSvg(const std::string& text, PotracePaths& out) {
           for (int k = 0; k < 6; k += 2) v[k] += cx, v[k + 1] += cy;
         for (int s = 1; s <= kCurveSteps; ++s) {
           const double u = static_cast<double>(s) / kCurveSteps, w = 1 - u;
-          current.push_back(map(w * w * w * cx + 3 * u * w * w * v[0] + 3 * u * u * w * v[2] + u * u * u * v[4],
-                                w * w * w * cy + 3 * u * w * w * v[1] + 3 * u * u * w * v[3] + u * u * u * v[5]));
+          current.push_back(
+              map(w * w * w * cx + 3 * u * w * w * v[0] + 3 * u * u * w * v[2] + u * u * u * v[4],
+                  w * w * w * cy + 3 * u * w * w * v[1] + 3 * u * u * w * v[3] + u * u * u * v[5]));
         }
         cx = v[4], cy = v[5];
         ++out.segments;
@@ -216,8 +220,7 @@ bool ParsePotraceSvg(const std::string& text, PotracePaths& out) {
         cx = startX, cy = startY;
         command = 0;
         break;
-      default:
-        return false;
+      default: return false;
     }
   }
   finish();
@@ -248,6 +251,8 @@ int main(int argc, char** argv) {
   if (mode == "ours" && argc == 4) return Ours(argv[2], std::atoi(argv[3]), false);
   if (mode == "exact" && argc == 4) return Ours(argv[2], std::atoi(argv[3]), true);
   if (mode == "potrace" && argc == 4) return Potrace(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: trace_compare write DIR | ours IMAGE.bmp REPEAT | exact IMAGE.bmp REPEAT | potrace IMAGE.bmp SVG\n");
+  std::fprintf(stderr,
+               "usage: trace_compare write DIR | ours IMAGE.bmp REPEAT | exact IMAGE.bmp REPEAT | potrace "
+               "IMAGE.bmp SVG\n");
   return 2;
 }

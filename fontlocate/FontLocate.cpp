@@ -81,8 +81,8 @@ bool HasFotExtension(std::string_view text) {
   if (dot == std::string_view::npos) return false;
   const std::string_view extension = text.substr(dot);
   static constexpr std::string_view kFot = ".FOT";
-  return extension.size() == kFot.size() &&
-         std::equal(extension.begin(), extension.end(), kFot.begin(), [](char a, char b) { return AsciiUpper(a) == b; });
+  return extension.size() == kFot.size() && std::equal(extension.begin(), extension.end(), kFot.begin(),
+                                                       [](char a, char b) { return AsciiUpper(a) == b; });
 }
 
 std::optional<std::string> ResolveFontPath(const std::string& registryText) {

@@ -33,7 +33,9 @@ std::string UsageText() {
          "             全  full set: code C940 maps to a glyph with outline data\n"
          "             常  common characters only: code C940 maps to an empty glyph\n"
          "             無  not available: no file, not a library font (OS/2 vendor\n"
-         "                 " + suite::libraryVendorId + "), or code C940 not mapped\n"
+         "                 " +
+         suite::libraryVendorId +
+         "), or code C940 not mapped\n"
          "  --help   show this text\n"
          "\n"
          "Exit status: 0 success, 1 error, 2 bad usage.\n";

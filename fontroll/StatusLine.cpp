@@ -38,8 +38,7 @@ struct Piece {
 // were laid: the ideographic spaces, the name's characters, the status.
 std::vector<Piece> PrefixPieces(std::string_view nameBig5, FontStatus status) {
   std::vector<Piece> pieces;
-  for (std::size_t at = 0; at < kPathOffset; at += 2)
-    pieces.push_back({at, at + 2, kIdeographicSpaceBig5});
+  for (std::size_t at = 0; at < kPathOffset; at += 2) pieces.push_back({at, at + 2, kIdeographicSpaceBig5});
   for (std::size_t at = 0; at < nameBig5.size() && at < kPathOffset;) {
     std::size_t next = core::NextBig5Char(nameBig5, at);
     pieces.push_back({at, next, std::string(nameBig5.substr(at, next - at))});
@@ -74,15 +73,12 @@ std::string_view StatusCharacterBig5(FontStatus status) { return CharactersOf(st
 std::string LinePrefix(std::string_view faceNameBig5, FontStatus status) {
   std::string prefix;
   for (std::size_t at = 0; at < kPathOffset; at += 2) prefix += kIdeographicSpaceBig5;
-  prefix.replace(0, std::min(faceNameBig5.size(), kPathOffset),
-                 faceNameBig5.substr(0, kPathOffset));
+  prefix.replace(0, std::min(faceNameBig5.size(), kPathOffset), faceNameBig5.substr(0, kPathOffset));
   prefix.replace(kStatusOffset, 2, StatusCharacterBig5(status));
   return prefix;
 }
 
-std::string LineBytes(const StatusLine& line) {
-  return LinePrefix(NameBig5(line), line.status) + line.path;
-}
+std::string LineBytes(const StatusLine& line) { return LinePrefix(NameBig5(line), line.status) + line.path; }
 
 std::string DisplayText(const StatusLine& line) {
   const std::vector<Piece> pieces = PrefixPieces(NameBig5(line), line.status);

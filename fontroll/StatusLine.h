@@ -26,8 +26,8 @@ enum class FontStatus {
 };
 
 // The character the list shows for a status: "全", "常" or "無".
-std::string_view StatusCharacter(FontStatus status);        // UTF-8
-std::string_view StatusCharacterBig5(FontStatus status);    // code page 950
+std::string_view StatusCharacter(FontStatus status);      // UTF-8
+std::string_view StatusCharacterBig5(FontStatus status);  // code page 950
 
 inline constexpr std::size_t kNameColumnBytes = 16;
 inline constexpr std::size_t kStatusOffset = 16;
@@ -37,7 +37,7 @@ inline constexpr char kIdeographicSpaceBig5[] = "\xA1\x40";
 struct StatusLine {
   std::string faceName;  // as enumerated (UTF-8), never cut
   FontStatus status = FontStatus::Unavailable;
-  std::string path;      // the font file; empty when it was not found
+  std::string path;  // the font file; empty when it was not found
   bool operator==(const StatusLine&) const = default;
 };
 

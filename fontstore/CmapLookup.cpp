@@ -31,7 +31,8 @@ CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::st
     const std::uint16_t platformId = record.U16();
     const std::uint16_t encodingId = record.U16();
     const std::uint32_t offset = record.U32();
-    if (!record.Ok()) return Refuse(LoadResult::Damaged, detail, "the cmap encoding records run past the table");
+    if (!record.Ok())
+      return Refuse(LoadResult::Damaged, detail, "the cmap encoding records run past the table");
     if (platformId != 3 || (encodingId != 4 && encodingId != 1)) continue;
     const auto format = ReadU16(bytes, offset);
     if (!format || offset == 0) {
@@ -57,7 +58,8 @@ CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::st
     }
   }
   if (format2Offset_ == 0 && format4Offset_ == 0) {
-    return Refuse(LoadResult::NoUsableSubtable, detail, "the cmap has no (3,4) or (3,1) subtable of format 2 or 4");
+    return Refuse(LoadResult::NoUsableSubtable, detail,
+                  "the cmap has no (3,4) or (3,1) subtable of format 2 or 4");
   }
   return LoadResult::Ok;
 }

@@ -21,8 +21,8 @@ class CmapLookup {
  public:
   enum class LoadResult {
     Ok,
-    Damaged,            // an encoding record or a chosen subtable lies outside the table
-    NoUsableSubtable,   // no (3,4) or (3,1) subtable of format 2 or 4
+    Damaged,           // an encoding record or a chosen subtable lies outside the table
+    NoUsableSubtable,  // no (3,4) or (3,1) subtable of format 2 or 4
   };
 
   // Takes the whole cmap table and chooses its subtable: among the (3,4) and

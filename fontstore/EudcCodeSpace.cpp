@@ -14,9 +14,7 @@ constexpr int kLateRangeSkippedCells = 63;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // 0x40 -> 0, 0x7E -> 62, 0xA1 -> 63, 0xFE -> 156.
-int CellOffsetOfTrail(std::uint8_t trail) {
-  return trail <= 0x7E ? trail - 0x40 : trail - 0x62;
-}
+int CellOffsetOfTrail(std::uint8_t trail) { return trail <= 0x7E ? trail - 0x40 : trail - 0x62; }
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -25,9 +23,7 @@ int HexDigitValue(char c) {
   return 0;
 }
 
-bool IsRangeIndex(int rangeIndex) {
-  return rangeIndex >= 0 && rangeIndex < kEudcRangeCount;
-}
+bool IsRangeIndex(int rangeIndex) { return rangeIndex >= 0 && rangeIndex < kEudcRangeCount; }
 
 }  // namespace
 

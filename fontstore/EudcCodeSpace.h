@@ -17,15 +17,15 @@ namespace fontstore {
 using Code = std::uint16_t;
 
 struct EudcRange {
-  Code firstCode;            // first EUDC code of the range
-  Code lastCode;             // last EUDC code of the range
+  Code firstCode;  // first EUDC code of the range
+  Code lastCode;   // last EUDC code of the range
   std::uint8_t firstLead;
   std::uint8_t lastLead;
-  int gridRows;              // rows of 16 cells in the code table
-  Code rangeStart;           // code of grid row 0, column 0
-  std::uint16_t firstPua;    // PUA code point of firstCode
-  int cells;                 // number of EUDC codes in the range
-  const char* label;         // as the range lists show it
+  int gridRows;            // rows of 16 cells in the code table
+  Code rangeStart;         // code of grid row 0, column 0
+  std::uint16_t firstPua;  // PUA code point of firstCode
+  int cells;               // number of EUDC codes in the range
+  const char* label;       // as the range lists show it
 };
 
 inline constexpr int kEudcRangeCount = 4;

@@ -54,16 +54,14 @@ bool EudcFontDocument::ReadDirectory(core::File& file, TableDirectory& directory
   directory = ScanTableDirectory(file);
   fileLength_ = directory.fileLength;
   switch (directory.status) {
-    case TableDirectory::Status::Ok:
-      return true;
+    case TableDirectory::Status::Ok: return true;
     case TableDirectory::Status::LengthUnknown:
       return Fail(StoreError::CannotOpenRead, file.LastError().Text());
     case TableDirectory::Status::NoOffsetTable:
       return Fail(StoreError::DamagedFile, "the file is shorter than a TrueType offset table");
     case TableDirectory::Status::CutOff:
       return Fail(StoreError::DamagedFile, "the table directory is cut off");
-    case TableDirectory::Status::ReadError:
-      break;
+    case TableDirectory::Status::ReadError: break;
   }
   return Fail(StoreError::DamagedFile, "the directory cannot be read");
 }
@@ -79,7 +77,7 @@ bool EudcFontDocument::LoadTables(core::File& file) {
     TableRecord record;
   };
   bool ok = true;
-  auto locate = [&](const char (&name)[5], bool required, std::uint32_t minimumLength) -> Located {
+  auto locate = [&](const char(&name)[5], bool required, std::uint32_t minimumLength) -> Located {
     Located result;
     if (!ok) return result;
     const TableRecord* record = directory.Find(MakeTag(name));
@@ -135,8 +133,10 @@ bool EudcFontDocument::LoadTables(core::File& file) {
   hmtxRecord_ = hmtx.record;
   if (ok && numOfLongVerMetrics_ != 0) {
     const Located vmtx = locate("vmtx", false, 4u * numOfLongVerMetrics_);
-    if (vmtx.found) vmtxRecord_ = vmtx.record;
-    else numOfLongVerMetrics_ = 0;
+    if (vmtx.found)
+      vmtxRecord_ = vmtx.record;
+    else
+      numOfLongVerMetrics_ = 0;
   }
   const Located maxp = locate("maxp", true, 32);
   std::array<std::uint8_t, 32> maxpBytes{};
@@ -158,7 +158,8 @@ bool EudcFontDocument::CheckEmValues(std::uint16_t usWinAscent, std::uint16_t us
   const std::uint16_t upem = em_.unitsPerEm;
   if (upem < kMinUnitsPerEm || upem > kMaxUnitsPerEm) {
     return Fail(StoreError::DamagedFile, "head.unitsPerEm is " + std::to_string(upem) + ", not within " +
-                                             std::to_string(kMinUnitsPerEm) + "-" + std::to_string(kMaxUnitsPerEm));
+                                             std::to_string(kMinUnitsPerEm) + "-" +
+                                             std::to_string(kMaxUnitsPerEm));
   }
   // The working em, the em box and the canvas around it are 16-bit values.
   const std::int32_t k = outline::EmScale(upem);
@@ -166,8 +167,9 @@ bool EudcFontDocument::CheckEmValues(std::uint16_t usWinAscent, std::uint16_t us
   const std::int32_t top = k * usWinAscent;
   const std::int32_t bottom = k * (1 - static_cast<std::int32_t>(usWinDescent));
   if (top + margin > 32767 || bottom - margin < -32768) {
-    return Fail(StoreError::DamagedFile, "OS/2 usWinAscent " + std::to_string(usWinAscent) + " or usWinDescent " +
-                                             std::to_string(usWinDescent) + " is out of range");
+    return Fail(StoreError::DamagedFile, "OS/2 usWinAscent " + std::to_string(usWinAscent) +
+                                             " or usWinDescent " + std::to_string(usWinDescent) +
+                                             " is out of range");
   }
   if (top <= bottom) {
     return Fail(StoreError::DamagedFile, "the em box has no height (usWinAscent + usWinDescent < 2)");
@@ -228,7 +230,8 @@ bool EudcFontDocument::RefreshPatchedRecords(core::File& file) {
     const TableRecord* record = directory.Find(MakeTag(p.name));
     if (!record) return Fail(StoreError::MissingTable, std::string("no ") + p.name + " table");
     if (!directory.Holds(*record)) {
-      return Fail(StoreError::DamagedFile, std::string("the ") + p.name + " table lies past the end of the file");
+      return Fail(StoreError::DamagedFile,
+                  std::string("the ") + p.name + " table lies past the end of the file");
     }
     *p.record = *record;
   }
@@ -254,8 +257,9 @@ std::optional<std::uint16_t> EudcFontDocument::GlyphIdForAccess(std::uint16_t co
     return std::nullopt;
   }
   if (glyphId >= numGlyphs_) {
-    Fail(StoreError::DamagedFile, "the cmap maps code " + Hex4(code) + " to glyph " + std::to_string(glyphId) +
-                                      ", but the file has " + std::to_string(numGlyphs_) + " glyphs");
+    Fail(StoreError::DamagedFile, "the cmap maps code " + Hex4(code) + " to glyph " +
+                                      std::to_string(glyphId) + ", but the file has " +
+                                      std::to_string(numGlyphs_) + " glyphs");
     return std::nullopt;
   }
   return glyphId;
@@ -268,7 +272,8 @@ std::optional<GlyphExtent> EudcFontDocument::ReadLocaPair(core::File& file, std:
     return std::nullopt;
   }
   if (!extent->LiesIn(glyfRecord_.length)) {
-    Fail(StoreError::DamagedFile, "the loca entries of glyph " + std::to_string(glyphId) + " point past glyf");
+    Fail(StoreError::DamagedFile,
+         "the loca entries of glyph " + std::to_string(glyphId) + " point past glyf");
     return std::nullopt;
   }
   return extent;
@@ -390,7 +395,8 @@ bool EudcFontDocument::StepAllowed(const char* name) {
 
 bool EudcFontDocument::StepDone(core::File& file, const char* name, bool done) {
   if (done) return true;
-  return Fail(StoreError::WriteFailed, std::string("writing ") + name + " failed: " + file.LastError().Text());
+  return Fail(StoreError::WriteFailed,
+              std::string("writing ") + name + " failed: " + file.LastError().Text());
 }
 
 bool EudcFontDocument::WriteStep(core::File& file, const char* name, const std::function<bool()>& write) {
@@ -411,13 +417,15 @@ bool EudcFontDocument::PlanReplacement(core::File& file, const EncodedGlyph& gly
     const bool shortLoca = indexToLocFormat_ == 0;
     const std::int64_t limit = shortLoca ? 2 * 0xFFFF : std::numeric_limits<std::uint32_t>::max();
     if (std::int64_t{glyfRecord_.length} + plan.delta > limit) {
-      return Fail(StoreError::GlyphTooLarge, shortLoca ? "the glyph offsets would not fit the file's short loca"
-                                                       : "glyf would grow past 4 GB");
+      return Fail(StoreError::GlyphTooLarge, shortLoca
+                                                 ? "the glyph offsets would not fit the file's short loca"
+                                                 : "glyf would grow past 4 GB");
     }
     for (std::size_t id = std::size_t{glyphId} + 1; id <= numGlyphs_; ++id) {
       const std::int64_t offset = LocaOffset(plan.loca, indexToLocFormat_, id).value_or(0);
       if (offset < old.end || offset > glyfRecord_.length) {
-        return Fail(StoreError::DamagedFile, "the loca entry of glyph " + std::to_string(id) + " is out of order");
+        return Fail(StoreError::DamagedFile,
+                    "the loca entry of glyph " + std::to_string(id) + " is out of order");
       }
       PutLocaOffset(plan.loca, indexToLocFormat_, id, static_cast<std::uint32_t>(offset + plan.delta));
     }
@@ -443,7 +451,8 @@ bool EudcFontDocument::WriteMetrics(core::File& file, TableRecord& record, std::
   std::array<std::uint8_t, 4> entry{};
   WriteU16(entry, 0, advance);
   WriteS16(entry, 2, sideBearing);
-  if (!WriteStep(file, name, [&] { return WriteBlock(file, record.offset + 4ull * glyphId, entry); })) return false;
+  if (!WriteStep(file, name, [&] { return WriteBlock(file, record.offset + 4ull * glyphId, entry); }))
+    return false;
   std::vector<std::uint8_t> table;
   const TableRead read = ReadPaddedTable(file, record, table);
   if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for metrics");
@@ -465,7 +474,9 @@ bool EudcFontDocument::RaiseMaxp(core::File& file, const EncodedGlyph& glyph) {
   WriteU16(maxp, 8, std::max(maxContours, glyph.contours));
   maxpRecord_.checksum = TableChecksum(maxp, maxpRecord_.length);
   return WriteStep(file, "maxp",
-                   [&] { return WriteBlock(file, maxpRecord_.offset, std::span(maxp).first(maxpRecord_.length)); }) &&
+                   [&] {
+                     return WriteBlock(file, maxpRecord_.offset, std::span(maxp).first(maxpRecord_.length));
+                   }) &&
          WriteStep(file, "maxp record", [&] { return WriteRecord(file, maxpRecord_); });
 }
 
@@ -488,17 +499,20 @@ bool EudcFontDocument::WriteReplacement(core::File& file, const EncodedGlyph& gl
   const std::uint64_t resized = plan.fileLength + plan.delta;
   if (plan.delta > 0 && !WriteStep(file, "grow", [&] { return file.SetLength(resized); })) return false;
   if (plan.delta != 0 && !WriteStep(file, "move", [&] {
-        return MoveFileBlock(file, glyf + old.start + newLength, glyf + old.end, glyfRecord_.length - old.end);
+        return MoveFileBlock(file, glyf + old.start + newLength, glyf + old.end,
+                             glyfRecord_.length - old.end);
       })) {
     return false;
   }
-  if (newLength > 0 && !WriteStep(file, "glyph", [&] { return WriteBlock(file, glyf + old.start, glyph.data); })) {
+  if (newLength > 0 &&
+      !WriteStep(file, "glyph", [&] { return WriteBlock(file, glyf + old.start, glyph.data); })) {
     return false;
   }
   if (plan.delta < 0 && !WriteStep(file, "shrink", [&] { return file.SetLength(resized); })) return false;
 
   if (plan.delta != 0) {
-    if (!WriteStep(file, "loca", [&] { return WriteBlock(file, locaRecord_.offset, plan.loca); })) return false;
+    if (!WriteStep(file, "loca", [&] { return WriteBlock(file, locaRecord_.offset, plan.loca); }))
+      return false;
     locaRecord_.checksum = TableChecksum(plan.loca, locaRecord_.length);
     if (!WriteStep(file, "loca record", [&] { return WriteRecord(file, locaRecord_); })) return false;
     glyfRecord_.length = static_cast<std::uint32_t>(glyfRecord_.length + plan.delta);
@@ -512,7 +526,8 @@ bool EudcFontDocument::WriteReplacement(core::File& file, const EncodedGlyph& gl
 bool EudcFontDocument::ReplaceGlyph(core::File& file, const EncodedGlyph& glyph, std::uint16_t glyphId,
                                     GlyphExtent old) {
   GlyphReplacement plan;
-  return PlanReplacement(file, glyph, glyphId, old, plan) && WriteReplacement(file, glyph, glyphId, old, plan);
+  return PlanReplacement(file, glyph, glyphId, old, plan) &&
+         WriteReplacement(file, glyph, glyphId, old, plan);
 }
 
 outline::EmGeometry EudcFontDocument::Geometry() const {
@@ -539,8 +554,10 @@ bool EudcFontDocument::LinkForDisplay() {
 
 void EudcFontDocument::Unlink() {
   if (linkActive_ && SetSystemEudcEnabled(false)) {
-    if (!savedLinkValue_.empty()) WriteEudcLink(displayFaceName_, savedLinkValue_);
-    else DeleteEudcLink(displayFaceName_);
+    if (!savedLinkValue_.empty())
+      WriteEudcLink(displayFaceName_, savedLinkValue_);
+    else
+      DeleteEudcLink(displayFaceName_);
     SetSystemEudcEnabled(true);
   }
   linkActive_ = false;

@@ -82,10 +82,10 @@ class EudcFontDocument {
   bool RefreshPatchedRecords(core::File& file);
   // What replacing one glyph writes besides the glyph data itself.
   struct GlyphReplacement {
-    std::int64_t newLength = 0;        // of the glyph data
-    std::int64_t delta = 0;            // the change in glyf's length
-    std::vector<std::uint8_t> loca;    // shifted loca; empty when delta is 0
-    std::uint64_t fileLength = 0;      // before the change
+    std::int64_t newLength = 0;      // of the glyph data
+    std::int64_t delta = 0;          // the change in glyf's length
+    std::vector<std::uint8_t> loca;  // shifted loca; empty when delta is 0
+    std::uint64_t fileLength = 0;    // before the change
     std::uint16_t advance = 0;
     std::int16_t leftSideBearing = 0;
     std::int16_t topSideBearing = 0;

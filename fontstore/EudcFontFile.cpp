@@ -36,10 +36,22 @@ using Table = SfntTable;
 class TableWriter {
  public:
   explicit TableWriter(std::size_t length) : bytes_(length, 0) {}
-  TableWriter& U8(std::size_t at, std::uint8_t v) { WriteU8(bytes_, at, v); return *this; }
-  TableWriter& U16(std::size_t at, std::uint16_t v) { WriteU16(bytes_, at, v); return *this; }
-  TableWriter& S16(std::size_t at, std::int16_t v) { WriteS16(bytes_, at, v); return *this; }
-  TableWriter& U32(std::size_t at, std::uint32_t v) { WriteU32(bytes_, at, v); return *this; }
+  TableWriter& U8(std::size_t at, std::uint8_t v) {
+    WriteU8(bytes_, at, v);
+    return *this;
+  }
+  TableWriter& U16(std::size_t at, std::uint16_t v) {
+    WriteU16(bytes_, at, v);
+    return *this;
+  }
+  TableWriter& S16(std::size_t at, std::int16_t v) {
+    WriteS16(bytes_, at, v);
+    return *this;
+  }
+  TableWriter& U32(std::size_t at, std::uint32_t v) {
+    WriteU32(bytes_, at, v);
+    return *this;
+  }
   Bytes Take() { return std::move(bytes_); }
 
  private:
@@ -79,8 +91,8 @@ std::u16string Utf16Of(std::string_view text) {
 }
 
 Bytes NameTable() {
-  const std::u16string strings[8] = {Utf16Of(suite::fontNoticeString), u"EUDC", u"Regular", u"00",
-                                     u"EUDC", u"00", u"00", u"00"};
+  const std::u16string strings[8] = {
+      Utf16Of(suite::fontNoticeString), u"EUDC", u"Regular", u"00", u"EUDC", u"00", u"00", u"00"};
   constexpr std::size_t kStringOffset = 6 + 8 * 12;
   std::size_t stringBytes = 0;
   for (const auto& s : strings) stringBytes += 2 * s.size();
@@ -91,7 +103,8 @@ Bytes NameTable() {
     const std::size_t record = 6 + 12 * id;
     const std::size_t length = 2 * strings[id].size();
     name.U16(record, 3).U16(record + 2, 1).U16(record + 4, 0x0404).U16(record + 6, id);
-    name.U16(record + 8, static_cast<std::uint16_t>(length)).U16(record + 10, static_cast<std::uint16_t>(stringAt));
+    name.U16(record + 8, static_cast<std::uint16_t>(length))
+        .U16(record + 10, static_cast<std::uint16_t>(stringAt));
     for (char16_t unit : strings[id]) {
       name.U16(kStringOffset + stringAt, unit);
       stringAt += 2;

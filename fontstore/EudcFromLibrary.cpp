@@ -113,7 +113,6 @@ bool RewriteTable(core::File& file, TableRecord record, std::span<const std::uin
   return WriteRecord(file, record);
 }
 
-
 // The library glyphs of all copies, read with few requests: loca at once,
 // and glyph data in windows that take in neighbouring glyphs (and the small
 // gaps between them), since per-glyph reads cost more in system calls than
@@ -136,7 +135,8 @@ class GlyphSource {
     for (const GlyphRange& r : ranges_) {
       if (r.Length() > 0) sorted.push_back(r);
     }
-    std::sort(sorted.begin(), sorted.end(), [](const GlyphRange& a, const GlyphRange& b) { return a.start < b.start; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const GlyphRange& a, const GlyphRange& b) { return a.start < b.start; });
     constexpr std::uint32_t kLargestGap = 65536;
     for (const GlyphRange& r : sorted) {
       if (!windows_.empty() && r.start <= windows_.back().range.end + kLargestGap) {
@@ -158,8 +158,10 @@ class GlyphSource {
     CopiedGlyph glyph;
     const GlyphRange r = ranges_[i];
     if (r.Length() == 0) return glyph;
-    const auto w = std::upper_bound(windows_.begin(), windows_.end(), r.start,
-                                    [](std::uint32_t start, const Window& x) { return start < x.range.start; }) - 1;
+    const auto w =
+        std::upper_bound(windows_.begin(), windows_.end(), r.start,
+                         [](std::uint32_t start, const Window& x) { return start < x.range.start; }) -
+        1;
     const auto from = w->bytes.begin() + (r.start - w->range.start);
     glyph.data.assign(from, from + r.Length());
     CountAndPad(glyph);
@@ -189,7 +191,8 @@ std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
   SwapTableRecord(*postRecord);
   if (std::uint64_t{postRecord->offset} + postRecord->length > library.FileLength()) return std::nullopt;
   Bytes post = LibraryTable(library, *postRecord, postRecord->length);
-  if (os2.empty() || hhea.empty() || head.empty() || (post.empty() && postRecord->length != 0)) return std::nullopt;
+  if (os2.empty() || hhea.empty() || head.empty() || (post.empty() && postRecord->length != 0))
+    return std::nullopt;
 
   WriteU16(os2, 8, 0);  // fsType: no embedding restriction
   WriteU32(os2, 42, 0);
@@ -278,8 +281,8 @@ bool CopyGlyphRaw(FontFile& library, std::uint16_t sourceId, FontFile& newFile, 
     if (!length) return false;
     if (needed > *length && !file.SetLength(needed)) return false;
   }
-  if (oldLength != newLength &&
-      !MoveFileBlock(file, glyfOffset + oldStart + newLength, glyfOffset + oldEnd, work.glyf.length - oldEnd)) {
+  if (oldLength != newLength && !MoveFileBlock(file, glyfOffset + oldStart + newLength, glyfOffset + oldEnd,
+                                               work.glyf.length - oldEnd)) {
     return false;
   }
   if (newLength > 0 && !WriteBlock(file, glyfOffset + oldStart, glyph->data)) return false;
@@ -302,7 +305,8 @@ bool FinishCopiedFile(FontFile& newFile, EudcCopyWork& work) {
   WriteU16(maxp, 6, work.maxPointsSeen);
   WriteU16(maxp, 8, work.maxContoursSeen);
   if (!RewriteTable(file, records.maxp, maxp)) return false;
-  if (!RewriteTable(file, records.loca, work.locaArray) || !RewriteTable(file, records.hmtx, work.hmtxArray) ||
+  if (!RewriteTable(file, records.loca, work.locaArray) ||
+      !RewriteTable(file, records.hmtx, work.hmtxArray) ||
       !RewriteTable(file, records.vmtx, work.vmtxArray)) {
     return false;
   }
@@ -311,8 +315,10 @@ bool FinishCopiedFile(FontFile& newFile, EudcCopyWork& work) {
 
 // ---- in one pass ----------------------------------------------------------------
 
-std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library, std::span<const GlyphCopy> copies,
-                                                              EudcBuildResult* result, const CopyProgress& progress) {
+std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
+                                                              std::span<const GlyphCopy> copies,
+                                                              EudcBuildResult* result,
+                                                              const CopyProgress& progress) {
   EudcBuildResult local;
   EudcBuildResult& outcome = result ? *result : local;
   outcome = {};
@@ -323,7 +329,8 @@ std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
   try {
     for (const GlyphCopy& copy : copies) {
       if (copy.targetId >= kDerivedGlyphCount) {
-        return fail(EudcBuildError::BadTarget, "glyph id " + std::to_string(copy.targetId) + " is not in an EUDC file");
+        return fail(EudcBuildError::BadTarget,
+                    "glyph id " + std::to_string(copy.targetId) + " is not in an EUDC file");
       }
     }
     auto image = EudcSkeletonImage(library);
@@ -347,8 +354,9 @@ std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
     }
 
     std::vector<TableRecord> directory = ImageDirectory(*image);
-    auto record = [&](const char (&name)[5]) -> TableRecord& {
-      return *std::find_if(directory.begin(), directory.end(), [&](const TableRecord& r) { return r.tag == MakeTag(name); });
+    auto record = [&](const char(&name)[5]) -> TableRecord& {
+      return *std::find_if(directory.begin(), directory.end(),
+                           [&](const TableRecord& r) { return r.tag == MakeTag(name); });
     };
     TableRecord& loca = record("loca");
     TableRecord& hmtx = record("hmtx");
@@ -389,13 +397,13 @@ std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
   }
 }
 
-EudcBuildResult WriteEudcFromLibrary(FontFile& library, std::span<const GlyphCopy> copies, const std::string& newPath,
-                                     const CopyProgress& progress) {
+EudcBuildResult WriteEudcFromLibrary(FontFile& library, std::span<const GlyphCopy> copies,
+                                     const std::string& newPath, const CopyProgress& progress) {
   EudcBuildResult result;
   const auto image = BuildEudcFromLibrary(library, copies, &result, progress);
   if (!image) return result;
-  if (!core::ReplaceFileContents(newPath,
-                                 std::string_view(reinterpret_cast<const char*>(image->data()), image->size()))) {
+  if (!core::ReplaceFileContents(
+          newPath, std::string_view(reinterpret_cast<const char*>(image->data()), image->size()))) {
     return {EudcBuildError::WriteFailed, newPath + ": " + std::strerror(errno)};
   }
   return {};

@@ -101,7 +101,7 @@ enum class EudcBuildError {
   LibraryUnreadable,  // a table or a glyph of the library font cannot be read
   BadTarget,          // a target id outside the new file's glyphs
   OutOfMemory,
-  WriteFailed,        // the new file cannot be written (detail has the reason)
+  WriteFailed,  // the new file cannot be written (detail has the reason)
 };
 
 struct EudcBuildResult {
@@ -113,7 +113,8 @@ struct EudcBuildResult {
 // The bytes the step-by-step form produces for the same copies in the same
 // order (library opened with FontFileScope::Full). copies usually begins
 // with {0, 0}, the missing-glyph box.
-std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library, std::span<const GlyphCopy> copies,
+std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
+                                                              std::span<const GlyphCopy> copies,
                                                               EudcBuildResult* result = nullptr,
                                                               const CopyProgress& progress = {});
 

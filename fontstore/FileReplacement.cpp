@@ -140,10 +140,11 @@ bool FileReplacement::Commit() {
     const int error = !SaveStepAllowed("permissions")                                  ? EIO
                       : ::chmod(copyPath_.c_str(), core::ReplacementMode(targetPath_)) ? errno
                                                                                        : 0;
-    if (error != 0) return Fail(Failure::WriteFailed, "keeping the file's permissions failed: " + SystemText(error));
+    if (error != 0)
+      return Fail(Failure::WriteFailed, "keeping the file's permissions failed: " + SystemText(error));
   }
   // The same last step as every whole-file replacement: rename, then sync the folder.
-  const int error = !SaveStepAllowed("rename")                         ? EIO
+  const int error = !SaveStepAllowed("rename")                       ? EIO
                     : !core::RenameIntoPlace(copyPath_, targetPath_) ? errno
                                                                      : 0;
   if (error != 0) return Fail(Failure::WriteFailed, "replacing the file failed: " + SystemText(error));

@@ -79,7 +79,8 @@ void FontFile::Close() {
   cmap_.Clear();
 }
 
-bool FontFile::Open(const std::string& path, core::FileAccess access, bool requireVendor, FontFileScope scope) {
+bool FontFile::Open(const std::string& path, core::FileAccess access, bool requireVendor,
+                    FontFileScope scope) {
   Close();
   records_ = {};
   vendorId_ = {};
@@ -95,7 +96,8 @@ bool FontFile::Open(const std::string& path, core::FileAccess access, bool requi
   // A folder opens for reading on this system; it is no font file.
   if (!IsRegularFile(path)) return Fail(FontFileError::CannotOpen, path + " is not a regular file");
   const bool writing = access != core::FileAccess::Read;
-  if (writing && !MakeWritable(path)) return Fail(FontFileError::CannotOpen, path + " cannot be made writable");
+  if (writing && !MakeWritable(path))
+    return Fail(FontFileError::CannotOpen, path + " cannot be made writable");
   const core::FileShare share = writing ? core::FileShare::DenyAll : core::FileShare::DenyWrite;
   if (!file_.Open(path, access, share)) {
     return Fail(FontFileError::CannotOpen, path + ": " + file_.LastError().Text());
@@ -122,7 +124,7 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
   // A required table must be there, lie inside the file and hold at least
   // minimumLength bytes; an optional one that is not there stays all zero.
   bool ok = true;
-  auto locate = [&](const char (&name)[5], bool required, std::uint32_t minimumLength, TableRecord& out) {
+  auto locate = [&](const char(&name)[5], bool required, std::uint32_t minimumLength, TableRecord& out) {
     if (!ok) return false;
     const TableRecord* record = directory.Find(MakeTag(name));
     if (!record) {
@@ -130,7 +132,8 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
       return false;
     }
     if (!directory.Holds(*record)) {
-      ok = Fail(FontFileError::MissingTable, std::string("the ") + name + " table lies past the end of the file");
+      ok = Fail(FontFileError::MissingTable,
+                std::string("the ") + name + " table lies past the end of the file");
       return false;
     }
     if (record->length < minimumLength) {
@@ -152,8 +155,9 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
   if (!locate("OS/2", true, 78, records_.os2) || !readHeader(records_.os2, os2)) return false;
   std::copy(os2.begin() + 58, os2.begin() + 62, vendorId_.begin());
   if (requireVendor && vendorId_ != LibraryVendorIdBytes()) {
-    return Fail(FontFileError::ForeignVendor,
-                "the vendor is \"" + std::string(vendorId_.begin(), vendorId_.end()) + "\", not the library's");
+    return Fail(
+        FontFileError::ForeignVendor,
+        "the vendor is \"" + std::string(vendorId_.begin(), vendorId_.end()) + "\", not the library's");
   }
 
   std::array<std::uint8_t, 54> head{};
@@ -233,7 +237,8 @@ std::optional<GlyphRange> FontFile::ReadLocaPair(std::uint16_t glyphId) {
   }
   const bool glyfKnown = records_.glyf.tag == MakeTag("glyf");
   if (range->start > range->end || (glyfKnown && !range->LiesIn(records_.glyf.length))) {
-    Fail(FontFileError::DamagedTable, "loca gives glyph " + std::to_string(glyphId) + " a range outside glyf");
+    Fail(FontFileError::DamagedTable,
+         "loca gives glyph " + std::to_string(glyphId) + " a range outside glyf");
     return std::nullopt;
   }
   return range;

@@ -34,14 +34,14 @@ enum class FontFileScope {
 
 enum class FontFileError {
   None,
-  CannotOpen,        // missing, not a regular file, no permission, held by another copy
-  NotAFont,          // no readable offset table and directory
-  MissingTable,      // a required table is absent (or lies outside the file)
-  ForeignVendor,     // requireVendor and OS/2.achVendID is not the library's
-  NoUsableCmap,      // no (3,4) / (3,1) subtable of format 2 or 4
-  DamagedTable,      // a table is too short or its values cannot be right
-  ReadFailed,        // the device refused a read after Open
-  WriteFailed,       // the device refused a write
+  CannotOpen,     // missing, not a regular file, no permission, held by another copy
+  NotAFont,       // no readable offset table and directory
+  MissingTable,   // a required table is absent (or lies outside the file)
+  ForeignVendor,  // requireVendor and OS/2.achVendID is not the library's
+  NoUsableCmap,   // no (3,4) / (3,1) subtable of format 2 or 4
+  DamagedTable,   // a table is too short or its values cannot be right
+  ReadFailed,     // the device refused a read after Open
+  WriteFailed,    // the device refused a write
 };
 
 // The directory records (host order) Open keeps. A table that is not there

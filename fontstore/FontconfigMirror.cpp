@@ -87,8 +87,8 @@ std::string CharsetElement(const std::vector<std::uint16_t>& codePoints) {
     if (j == i) {
       out += "<int>" + std::to_string(codePoints[i]) + "</int>";
     } else {
-      out += "<range><int>" + std::to_string(codePoints[i]) + "</int><int>" +
-             std::to_string(codePoints[j]) + "</int></range>";
+      out += "<range><int>" + std::to_string(codePoints[i]) + "</int><int>" + std::to_string(codePoints[j]) +
+             "</int></range>";
     }
     i = j + 1;
   }
@@ -104,18 +104,25 @@ struct LinkedFile {
 
 std::string ScanRule(const LinkedFile& file) {
   return "  <match target=\"scan\">\n"
-         "    <test name=\"file\"><string>" + XmlText(file.path) + "</string></test>\n"
-         "    <edit name=\"family\" mode=\"assign\" binding=\"same\"><string>" + XmlText(file.family) +
+         "    <test name=\"file\"><string>" +
+         XmlText(file.path) +
+         "</string></test>\n"
+         "    <edit name=\"family\" mode=\"assign\" binding=\"same\"><string>" +
+         XmlText(file.family) +
          "</string></edit>\n"
-         "    <edit name=\"charset\" mode=\"assign\" binding=\"same\">" + CharsetElement(file.drawn) +
+         "    <edit name=\"charset\" mode=\"assign\" binding=\"same\">" +
+         CharsetElement(file.drawn) +
          "</edit>\n"
          "  </match>\n";
 }
 
 std::string FaceRule(const std::string& face, const std::string& family) {
   return "  <match target=\"pattern\">\n"
-         "    <test name=\"family\"><string>" + XmlText(face) + "</string></test>\n"
-         "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>" + XmlText(family) +
+         "    <test name=\"family\"><string>" +
+         XmlText(face) +
+         "</string></test>\n"
+         "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>" +
+         XmlText(family) +
          "</string></edit>\n"
          "  </match>\n";
 }

@@ -74,8 +74,7 @@ struct AxisPass {
 // the contours in order.
 AxisPass DecodeAxis(std::span<const std::uint8_t> data, std::size_t flagsStart, std::size_t coordStart,
                     const Axis& axis, std::int64_t workingEm, std::int64_t unitsPerEm,
-                    const std::vector<std::size_t>& contourSizes, outline::ContourList& contours,
-                    bool isX) {
+                    const std::vector<std::size_t>& contourSizes, outline::ContourList& contours, bool isX) {
   AxisPass pass;
   FlagReader flags(data, flagsStart);
   std::size_t position = coordStart;
@@ -140,7 +139,8 @@ DecodedGlyph DecodeChecked(std::span<const std::uint8_t> data, const FontEmValue
   std::int64_t previousEnd = -1;
   for (int i = 0; i < numberOfContours; ++i) {
     const std::int64_t end = reader.U16();
-    if (!reader.Ok()) return DecodeFailure(CodecStatus::Damaged, "endPtsOfContours runs past the end of the glyph");
+    if (!reader.Ok())
+      return DecodeFailure(CodecStatus::Damaged, "endPtsOfContours runs past the end of the glyph");
     if (end < previousEnd) {
       return DecodeFailure(CodecStatus::Damaged,
                            "endPtsOfContours decreases at contour " + std::to_string(i));
@@ -151,7 +151,8 @@ DecodedGlyph DecodeChecked(std::span<const std::uint8_t> data, const FontEmValue
   const std::uint64_t pointCount = static_cast<std::uint64_t>(previousEnd + 1);
   const std::uint16_t instructionLength = reader.U16();
   reader.Skip(instructionLength);
-  if (!reader.Ok()) return DecodeFailure(CodecStatus::Damaged, "the instructions run past the end of the glyph");
+  if (!reader.Ok())
+    return DecodeFailure(CodecStatus::Damaged, "the instructions run past the end of the glyph");
   const std::size_t flagsStart = reader.Position();
 
   // The x data begins after the flags of all points.
@@ -162,7 +163,8 @@ DecodedGlyph DecodeChecked(std::span<const std::uint8_t> data, const FontEmValue
     covered += 1;
     if (*flag & kRepeat) {
       const auto count = ReadU8(data, position++);
-      if (!count) return DecodeFailure(CodecStatus::Damaged, "a flag repeat count runs past the end of the glyph");
+      if (!count)
+        return DecodeFailure(CodecStatus::Damaged, "a flag repeat count runs past the end of the glyph");
       covered += *count;
     }
   }
@@ -179,11 +181,11 @@ DecodedGlyph DecodeChecked(std::span<const std::uint8_t> data, const FontEmValue
   const std::int64_t workingEm = k * em.unitsPerEm;
   const Axis xAxis{kXShort, kXSameOrPositive, k * em.emLeft, em.emLeft, "x"};
   const Axis yAxis{kYShort, kYSameOrPositive, k * em.emBottom, em.emBottom, "y"};
-  const AxisPass xPass =
-      DecodeAxis(data, flagsStart, xStart, xAxis, workingEm, em.unitsPerEm, contourSizes, result.contours, true);
+  const AxisPass xPass = DecodeAxis(data, flagsStart, xStart, xAxis, workingEm, em.unitsPerEm, contourSizes,
+                                    result.contours, true);
   if (!xPass.ok) return DecodeFailure(CodecStatus::Damaged, xPass.detail);
-  const AxisPass yPass =
-      DecodeAxis(data, flagsStart, xPass.end, yAxis, workingEm, em.unitsPerEm, contourSizes, result.contours, false);
+  const AxisPass yPass = DecodeAxis(data, flagsStart, xPass.end, yAxis, workingEm, em.unitsPerEm,
+                                    contourSizes, result.contours, false);
   if (!yPass.ok) return DecodeFailure(CodecStatus::Damaged, yPass.detail);
   for (auto& contour : result.contours) outline::ContourBounds(*contour);
   return result;
@@ -217,7 +219,8 @@ bool AppendDelta(std::int32_t delta, std::uint8_t shortBit, std::uint8_t sameOrP
     if (delta > 0) flag |= sameOrPositiveBit;
     bytes.push_back(static_cast<std::uint8_t>(delta > 0 ? delta : -delta));
   } else {
-    if (delta < std::numeric_limits<std::int16_t>::min() || delta > std::numeric_limits<std::int16_t>::max()) {
+    if (delta < std::numeric_limits<std::int16_t>::min() ||
+        delta > std::numeric_limits<std::int16_t>::max()) {
       return false;
     }
     AppendU16(bytes, static_cast<std::uint16_t>(delta));
@@ -251,8 +254,8 @@ bool OverlapsEmAsStored(const std::vector<FontPoint>& points, std::int32_t k, co
   Contour stored;
   stored.points.reserve(points.size());
   for (const FontPoint& p : points) {
-    stored.points.push_back({static_cast<std::int16_t>(p.onCurve ? 1 : 0), outline::ToFixed(p.x * k),
-                             outline::ToFixed(p.y * k)});
+    stored.points.push_back(
+        {static_cast<std::int16_t>(p.onCurve ? 1 : 0), outline::ToFixed(p.x * k), outline::ToFixed(p.y * k)});
   }
   outline::ContourBounds(stored);
   return OverlapsEm(stored.bounds, emRect);
@@ -273,8 +276,8 @@ EncodedGlyph EncodeChecked(const outline::GlyphOutline& glyph, const FontEmValue
   for (const auto& slot : *list) {
     if (!slot || slot->points.empty() || !OverlapsEm(slot->bounds, emRect)) continue;
     if (!ToFontUnits(*slot, k, points)) {
-      return EncodeFailure(CodecStatus::TooLarge,
-                           "contour " + std::to_string(written.size()) + " has a point outside the 16-bit range");
+      return EncodeFailure(CodecStatus::TooLarge, "contour " + std::to_string(written.size()) +
+                                                      " has a point outside the 16-bit range");
     }
     if (!OverlapsEmAsStored(points, k, emRect)) continue;
     pointCount += points.size();

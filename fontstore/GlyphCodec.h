@@ -40,9 +40,9 @@ struct FontEmValues {
 
 enum class CodecStatus {
   Ok,
-  Damaged,      // the data ends before its counts say, or the counts contradict each other
+  Damaged,  // the data ends before its counts say, or the counts contradict each other
   OutOfMemory,
-  TooLarge,     // the outline cannot be written as simple glyph data
+  TooLarge,  // the outline cannot be written as simple glyph data
 };
 
 // Glyph lengths are 16-bit values; encoded data is always of even length.

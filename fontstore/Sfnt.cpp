@@ -104,10 +104,11 @@ TableDirectory ScanTableDirectory(core::File& file) {
   }
   directory.records.reserve(whole);
   for (std::size_t i = 0; i < whole; ++i) {
-    directory.records.push_back(
-        RecordFromHostBytes(std::span<const std::uint8_t>(bytes).subspan(i * kTableRecordSize, kTableRecordSize)));
+    directory.records.push_back(RecordFromHostBytes(
+        std::span<const std::uint8_t>(bytes).subspan(i * kTableRecordSize, kTableRecordSize)));
   }
-  directory.status = whole < directory.numTables ? TableDirectory::Status::CutOff : TableDirectory::Status::Ok;
+  directory.status =
+      whole < directory.numTables ? TableDirectory::Status::CutOff : TableDirectory::Status::Ok;
   return directory;
 }
 
@@ -126,7 +127,8 @@ TableRead ReadPaddedTable(core::File& file, const TableRecord& record, std::vect
   } catch (const std::bad_alloc&) {
     return TableRead::OutOfMemory;
   }
-  return ReadBlock(file, record.offset, std::span(buffer).first(record.length)) ? TableRead::Ok : TableRead::ReadError;
+  return ReadBlock(file, record.offset, std::span(buffer).first(record.length)) ? TableRead::Ok
+                                                                                : TableRead::ReadError;
 }
 
 std::optional<TableRecord> FindTableRecord(core::File& file, const Tag& tag) {
@@ -172,8 +174,8 @@ std::optional<GlyphExtent> LocaExtent(std::span<const std::uint8_t> loca, std::i
   return GlyphExtent{*start, *end};
 }
 
-std::optional<GlyphExtent> ReadLocaExtent(core::File& file, const TableRecord& loca, std::int16_t indexToLocFormat,
-                                          std::uint16_t glyphId) {
+std::optional<GlyphExtent> ReadLocaExtent(core::File& file, const TableRecord& loca,
+                                          std::int16_t indexToLocFormat, std::uint16_t glyphId) {
   const std::size_t entry = LocaEntrySize(indexToLocFormat);
   const std::uint64_t at = std::uint64_t{glyphId} * entry;
   if (at + 2 * entry > loca.length) return std::nullopt;
@@ -238,8 +240,7 @@ BlockChunk BlockMove::Chunk(std::uint64_t step) const {
   return {start, std::min<std::uint64_t>(kChunkSize, count - start)};
 }
 
-bool MoveFileBlock(core::File& file, std::uint64_t destination, std::uint64_t source,
-                   std::uint64_t count) {
+bool MoveFileBlock(core::File& file, std::uint64_t destination, std::uint64_t source, std::uint64_t count) {
   const BlockMove move{destination, source, count};
   if (move.ChunkCount() == 0) return true;
   if (!BlockFits(source, count) || !BlockFits(destination, count)) return false;
@@ -270,8 +271,8 @@ bool IsValidFontFile(const std::string& path) {
   const int entrySelector = offsetTable.U16();
   const int rangeShift = offsetTable.U16();
   const SearchParameters params = SearchParams(numTables);
-  return version == kSfntVersion && searchRange == params.unit * 16 &&
-         entrySelector == params.selector && numTables * 16 - rangeShift == searchRange;
+  return version == kSfntVersion && searchRange == params.unit * 16 && entrySelector == params.selector &&
+         numTables * 16 - rangeShift == searchRange;
 }
 
 }  // namespace fontstore

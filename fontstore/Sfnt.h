@@ -61,8 +61,8 @@ struct TableDirectory {
   };
   Status status = Status::Ok;
   std::uint64_t fileLength = 0;
-  std::uint16_t numTables = 0;        // as the offset table says
-  std::vector<TableRecord> records;   // host order, in file order
+  std::uint16_t numTables = 0;       // as the offset table says
+  std::vector<TableRecord> records;  // host order, in file order
 
   // The first record with the tag, as FindTableRecord finds it.
   const TableRecord* Find(const Tag& tag) const;
@@ -137,8 +137,8 @@ std::optional<GlyphExtent> LocaExtent(std::span<const std::uint8_t> loca, std::i
                                       std::size_t glyphId);
 // The same pair read from the file through loca's record (host order);
 // nullopt when the pair lies outside the table or cannot be read.
-std::optional<GlyphExtent> ReadLocaExtent(core::File& file, const TableRecord& loca, std::int16_t indexToLocFormat,
-                                          std::uint16_t glyphId);
+std::optional<GlyphExtent> ReadLocaExtent(core::File& file, const TableRecord& loca,
+                                          std::int16_t indexToLocFormat, std::uint16_t glyphId);
 
 // Seek to offset and read (write) block.size() bytes in chunks of at most
 // kChunkSize. An empty block only seeks. False on a device error or when the
@@ -163,8 +163,8 @@ struct BlockMove {
   std::uint64_t source = 0;
   std::uint64_t count = 0;
 
-  std::uint64_t ChunkCount() const;               // 0 when nothing moves
-  BlockChunk Chunk(std::uint64_t step) const;     // the chunk copied at step 0, 1, ...
+  std::uint64_t ChunkCount() const;            // 0 when nothing moves
+  BlockChunk Chunk(std::uint64_t step) const;  // the chunk copied at step 0, 1, ...
 };
 
 // Moves count bytes inside the file from source to destination (they may
@@ -172,8 +172,7 @@ struct BlockMove {
 // the file before a move toward the end and shrink it after one toward the
 // start. False when the source block does not lie inside the file (nothing
 // is changed then) or on a device error.
-bool MoveFileBlock(core::File& file, std::uint64_t destination, std::uint64_t source,
-                   std::uint64_t count);
+bool MoveFileBlock(core::File& file, std::uint64_t destination, std::uint64_t source, std::uint64_t count);
 
 // True when the file can be opened for reading (writing denied to others)
 // and its 12-byte offset table holds version 0x00010000 and the search

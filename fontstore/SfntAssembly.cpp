@@ -31,7 +31,8 @@ std::vector<std::uint8_t> AssembleSfnt(std::span<const SfntTable> tables) {
                        static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(t.bytes.size())});
     position += Footprint(t);
   }
-  std::sort(records.begin(), records.end(), [](const TableRecord& a, const TableRecord& b) { return a.tag < b.tag; });
+  std::sort(records.begin(), records.end(),
+            [](const TableRecord& a, const TableRecord& b) { return a.tag < b.tag; });
 
   const int numTables = static_cast<int>(tables.size());
   const SearchParameters params = SearchParams(numTables);

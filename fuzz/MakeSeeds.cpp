@@ -4,10 +4,10 @@
 // JSON. Usage: fuzz_seeds OUTPUT-FOLDER (one sub-folder per target).
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +45,8 @@ void Seed(const std::string& target, const std::string& name, const Bytes& bytes
 std::unique_ptr<outline::Contour> Contour(std::vector<std::array<int, 3>> points) {
   auto contour = std::make_unique<outline::Contour>();
   for (const auto& [x, y, on] : points) {
-    contour->points.push_back({static_cast<std::int16_t>(on), outline::Fixed(x) << 16, outline::Fixed(y) << 16});
+    contour->points.push_back(
+        {static_cast<std::int16_t>(on), outline::Fixed(x) << 16, outline::Fixed(y) << 16});
   }
   outline::ContourBounds(*contour);
   return contour;
@@ -114,7 +115,8 @@ void OutlineSeeds() {
 void PlatformSeeds() {
   core::HiveKey root;
   core::HiveKey& links = root.AddPath({"EUDC", "950"});
-  links.SetValue("SystemDefaultEUDCFont", core::RegistryValue::String("/home/wu/.local/share/fonts/EUDC.tte"));
+  links.SetValue("SystemDefaultEUDCFont",
+                 core::RegistryValue::String("/home/wu/.local/share/fonts/EUDC.tte"));
   links.SetValue("新細明體", core::RegistryValue::String("/home/wu/fonts/MING.tte"));
   links.SetValue("count", core::RegistryValue::Dword(42));
   links.SetValue("blob", core::RegistryValue::Binary({0x01, 0x00, 0xFF}));
@@ -128,7 +130,8 @@ void PlatformSeeds() {
     int added = 0;
     for (const char32_t character : characters) {
       // A reading of the method's own keys: its first radical, typed once and twice.
-      const std::string reading = method.keys.empty() ? std::string() : std::string(method.keys.front().radical);
+      const std::string reading =
+          method.keys.empty() ? std::string() : std::string(method.keys.front().radical);
       std::string typed = reading;
       for (int i = 0; i < added; ++i) typed += reading;
       if (core::AppendDictionaryWord(path, method, typed, character) == core::RegisterResult::Added) ++added;

@@ -205,8 +205,8 @@ int RunBatchMode(const std::vector<std::string>& args, const std::string& progra
   // The links stand whatever fontconfig makes of them; say why other programs
   // may not show the characters yet.
   if (!run.fontconfig.ok) {
-    err << kProgramName << ": warning: other programs do not see the new links yet: "
-        << run.fontconfig.error << '\n';
+    err << kProgramName << ": warning: other programs do not see the new links yet: " << run.fontconfig.error
+        << '\n';
   }
   out.flush();
   return allExtracted ? kExitSuccess : kExitFailure;

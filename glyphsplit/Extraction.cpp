@@ -70,7 +70,8 @@ bool DeleteOldFile(const std::string& path, std::string& why) {
 std::string BuildFailureText(const fontstore::EudcBuildResult& result) {
   switch (result.error) {
     case fontstore::EudcBuildError::OutOfMemory: return "out of memory";
-    case fontstore::EudcBuildError::LibraryUnreadable: return "the library font cannot be read: " + result.detail;
+    case fontstore::EudcBuildError::LibraryUnreadable:
+      return "the library font cannot be read: " + result.detail;
     case fontstore::EudcBuildError::BadTarget: return "a glyph has no place in the new file";
     default: return result.detail;
   }
@@ -166,7 +167,8 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
   if (!linked.empty()) {
     report.oldPath = fontlocate::ResolveInFontsDir(linked);
     answer = observer.AskExistingLink(face, linked);
-    if (*answer == LinkAnswer::Cancel) return Finish(report, ExtractResult::Cancelled, ExtractOutcome::Cancelled);
+    if (*answer == LinkAnswer::Cancel)
+      return Finish(report, ExtractResult::Cancelled, ExtractOutcome::Cancelled);
   }
   const bool oldIsNewPath = answer && SameFile(report.oldPath, report.newPath);
   if (answer == LinkAnswer::Keep && oldIsNewPath && Exists(report.oldPath)) {
@@ -175,7 +177,8 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
 
   fontstore::FontFile library;
   if (!library.Open(*fontPath, core::FileAccess::Read, /*requireVendor=*/true)) {
-    return Finish(report, ExtractResult::Handled, ExtractOutcome::LibraryFontUnusable, library.LastErrorDetail());
+    return Finish(report, ExtractResult::Handled, ExtractOutcome::LibraryFontUnusable,
+                  library.LastErrorDetail());
   }
   observer.FaceStarted(face);
   std::vector<std::size_t> leadByteEnds;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "fontstore/FontconfigMirror.h"
 #include "fontstore/EudcFromLibrary.h"
+#include "fontstore/FontconfigMirror.h"
 
 namespace glyphsplit {
 
@@ -32,9 +32,9 @@ enum class ExtractResult {
 
 // What exactly happened to one face.
 enum class ExtractOutcome {
-  Extracted,            // the new file is complete and linked
-  FontFileNotFound,     // the face has no TrueType file we can reach
-  UnusableFileName,     // the font file's extension is not .ttf (ignoring case)
+  Extracted,         // the new file is complete and linked
+  FontFileNotFound,  // the face has no TrueType file we can reach
+  UnusableFileName,  // the font file's extension is not .ttf (ignoring case)
   Cancelled,
   LibraryFontUnusable,  // missing tables, foreign vendor, unreadable glyphs
   KeptFileInTheWay,     // the file the user keeps is where the new one would go
@@ -70,10 +70,10 @@ struct ExtractionReport {
   std::string face;
   ExtractResult result = ExtractResult::NotFound;
   ExtractOutcome outcome = ExtractOutcome::FontFileNotFound;
-  std::string fontPath;   // the library font's file, when found
-  std::string newPath;    // the new EUDC file, when one was named
-  std::string oldPath;    // the file of the link the face had, when it had one
-  std::string detail;     // what the system said, for failures
+  std::string fontPath;          // the library font's file, when found
+  std::string newPath;           // the new EUDC file, when one was named
+  std::string oldPath;           // the file of the link the face had, when it had one
+  std::string detail;            // what the system said, for failures
   std::size_t glyphsCopied = 0;  // EUDC glyphs (glyph 0 not counted)
 
   // Whether the run goes on after this face.
@@ -111,7 +111,7 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
                                     const std::string& outputFolder);
 
 struct RunReport {
-  bool suspended = false;  // false: another program holds the suspension, nothing was done
+  bool suspended = false;               // false: another program holds the suspension, nothing was done
   std::vector<ExtractionReport> faces;  // in order; faces after a stop have none
   fontstore::MirrorUpdate fontconfig;   // the links as other programs see them, rewritten after the run
 };

@@ -132,15 +132,17 @@ std::vector<std::string> FaceTableCandidates(const std::string& explicitFile,
   places.push_back(core::DataDirectory() + "/glyphsplit/" + kFaceTableFileName);
   if (!programFolder.empty()) {
     places.push_back(programFolder + "/" + kFaceTableFileName);
-    places.push_back((fs::path(programFolder).parent_path() / "share/eudc-suite/glyphsplit" /
-                      kFaceTableFileName).lexically_normal().string());
+    places.push_back(
+        (fs::path(programFolder).parent_path() / "share/eudc-suite/glyphsplit" / kFaceTableFileName)
+            .lexically_normal()
+            .string());
   }
   if (*GLYPHSPLIT_INSTALLED_FACE_TABLE) places.push_back(GLYPHSPLIT_INSTALLED_FACE_TABLE);
   return places;
 }
 
-std::optional<std::string> FindFaceTable(const std::string& explicitFile,
-                                         const std::string& programFolder, std::string& error) {
+std::optional<std::string> FindFaceTable(const std::string& explicitFile, const std::string& programFolder,
+                                         std::string& error) {
   const std::vector<std::string> places = FaceTableCandidates(explicitFile, programFolder);
   for (const std::string& place : places) {
     if (IsFile(place)) return place;

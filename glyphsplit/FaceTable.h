@@ -58,8 +58,8 @@ std::vector<std::string> FaceTableCandidates(const std::string& explicitFile,
 // The first candidate that exists; nullopt with error listing where it
 // looked. An explicit file or the variable's file must exist: neither falls
 // through to the next place.
-std::optional<std::string> FindFaceTable(const std::string& explicitFile,
-                                         const std::string& programFolder, std::string& error);
+std::optional<std::string> FindFaceTable(const std::string& explicitFile, const std::string& programFolder,
+                                         std::string& error);
 
 // The face's check-box label: the name without the library face prefix and
 // the spaces after it (the whole name when it does not begin with it).

@@ -22,9 +22,12 @@ inline constexpr int kAssignmentLeads = 127;  // lead bytes 0x80-0xFE
 constexpr std::optional<std::size_t> AssignmentIndex(std::uint8_t lead, std::uint8_t trail) {
   if (lead < 0x80 || lead > 0xFE) return std::nullopt;
   int column = 0;
-  if (trail >= 0x40 && trail <= 0x7E) column = trail - 0x40;
-  else if (trail >= 0xA1 && trail <= 0xFE) column = trail - 0x62;
-  else return std::nullopt;
+  if (trail >= 0x40 && trail <= 0x7E)
+    column = trail - 0x40;
+  else if (trail >= 0xA1 && trail <= 0xFE)
+    column = trail - 0x62;
+  else
+    return std::nullopt;
   return static_cast<std::size_t>((lead - 0x80) * kTrailBytesPerLead + column);
 }
 

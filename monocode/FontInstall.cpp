@@ -39,8 +39,10 @@ std::string InstalledFontValueName(std::string_view faceName) {
 InstallError CheckInstallTarget(const std::string& fileName) {
   const std::string path = core::FontsDirectory() + "/" + fileName;
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? InstallError::None : InstallError::FontsFolder;
-  return S_ISREG(info.st_mode) && IsGeneratedSymbolFontFile(path) ? InstallError::None : InstallError::ForeignFile;
+  if (lstat(path.c_str(), &info) != 0)
+    return errno == ENOENT ? InstallError::None : InstallError::FontsFolder;
+  return S_ISREG(info.st_mode) && IsGeneratedSymbolFontFile(path) ? InstallError::None
+                                                                  : InstallError::ForeignFile;
 }
 
 InstallResult InstallSymbolFont(std::string_view faceName, const std::string& fileName,
@@ -55,8 +57,8 @@ InstallResult InstallSymbolFont(std::string_view faceName, const std::string& fi
   }
   result.path = *fonts + "/" + fileName;
   if ((result.error = CheckInstallTarget(fileName)) != InstallError::None) return result;
-  if (!core::ReplaceFileContents(result.path,
-                                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+  if (!core::ReplaceFileContents(
+          result.path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     result.error = InstallError::WriteFailed;
     result.systemError = errno;
     return result;

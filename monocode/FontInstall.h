@@ -14,15 +14,15 @@ namespace monocode {
 
 enum class InstallError {
   None,
-  FontsFolder,      // the fonts folder cannot be created
-  ForeignFile,      // a file of that name is there and is not a font of ours
-  WriteFailed,      // the file could not be written whole
-  RegistryFailed,   // the installed-fonts value could not be set
+  FontsFolder,     // the fonts folder cannot be created
+  ForeignFile,     // a file of that name is there and is not a font of ours
+  WriteFailed,     // the file could not be written whole
+  RegistryFailed,  // the installed-fonts value could not be set
 };
 
 struct InstallResult {
   InstallError error = InstallError::None;
-  std::string path;    // the font file
+  std::string path;     // the font file
   int systemError = 0;  // errno of a failed write
   bool Ok() const { return error == InstallError::None; }
 };

@@ -23,10 +23,10 @@ constexpr std::uint32_t kGeneratedFontRevision = 0x00011000;
 constexpr char kVersionString[] = "1 January, 1993;1.00, initial release";
 
 // The missing-glyph box: two rectangles, header box 0, -204, 1024, 820.
-constexpr std::uint8_t kBoxGlyph[40] = {
-    0x00, 0x02, 0x00, 0x00, 0xFF, 0x34, 0x04, 0x00, 0x03, 0x34, 0x00, 0x03, 0x00, 0x07,
-    0x00, 0x00, 0x17, 0x11, 0x21, 0x11, 0x27, 0x11, 0x21, 0x11, 0x20, 0x03, 0xC0, 0x30,
-    0xFC, 0xA0, 0xAC, 0x03, 0xC0, 0xFC, 0x40, 0x30, 0x03, 0x60, 0xFC, 0xA0};
+constexpr std::uint8_t kBoxGlyph[40] = {0x00, 0x02, 0x00, 0x00, 0xFF, 0x34, 0x04, 0x00, 0x03, 0x34,
+                                        0x00, 0x03, 0x00, 0x07, 0x00, 0x00, 0x17, 0x11, 0x21, 0x11,
+                                        0x27, 0x11, 0x21, 0x11, 0x20, 0x03, 0xC0, 0x30, 0xFC, 0xA0,
+                                        0xAC, 0x03, 0xC0, 0xFC, 0x40, 0x30, 0x03, 0x60, 0xFC, 0xA0};
 
 // SCANTYPE and SCANCTRL with dropout control on at every size.
 constexpr std::uint8_t kPrep[7] = {0xB9, 0x01, 0xFF, 0x00, 0x00, 0x8D, 0x85};
@@ -66,23 +66,23 @@ std::vector<std::uint8_t> Utf16BigEndian(std::string_view utf8) {
 std::vector<std::uint8_t> Os2Table() {
   std::vector<std::uint8_t> t(78);
   BigEndianWriter w(t);
-  w.U16(0);       // version
-  w.S16(1024);    // xAvgCharWidth
-  w.U16(400);     // usWeightClass
-  w.U16(5);       // usWidthClass
-  w.U16(0);       // fsType
+  w.U16(0);                                      // version
+  w.S16(1024);                                   // xAvgCharWidth
+  w.U16(400);                                    // usWeightClass
+  w.U16(5);                                      // usWidthClass
+  w.U16(0);                                      // fsType
   w.S16(512), w.S16(512), w.S16(0), w.S16(0);    // subscript
   w.S16(512), w.S16(512), w.S16(0), w.S16(512);  // superscript
   w.S16(51), w.S16(260);                         // strikeout
   w.S16(0x0C00);                                 // sFamilyClass
   w.U8(5);                                       // panose: bFamilyType pictorial, the rest 0
   w.Bytes(std::array<std::uint8_t, 9>{});
-  w.Bytes(std::array<std::uint8_t, 16>{});       // ulUnicodeRange1-4
+  w.Bytes(std::array<std::uint8_t, 16>{});  // ulUnicodeRange1-4
   for (int i = 0; i < 4; ++i) w.U8(static_cast<std::uint8_t>(suite::libraryVendorId[i]));
-  w.U16(0x0040);                                 // fsSelection: regular
-  w.U16(0xF020), w.U16(0xF0FF);                  // usFirstCharIndex, usLastCharIndex
+  w.U16(0x0040);                                  // fsSelection: regular
+  w.U16(0xF020), w.U16(0xF0FF);                   // usFirstCharIndex, usLastCharIndex
   w.S16(kAscender), w.S16(kDescender), w.S16(0);  // sTypo...
-  w.U16(820), w.U16(204);                        // usWinAscent, usWinDescent
+  w.U16(820), w.U16(204);                         // usWinAscent, usWinDescent
   return t;
 }
 
@@ -102,7 +102,7 @@ std::vector<std::uint8_t> HheaTable() {
   BigEndianWriter w(t);
   w.U32(0x00010000), w.S16(kAscender), w.S16(kDescender), w.S16(0);
   w.U16(1024), w.S16(0), w.S16(0), w.S16(1024);
-  w.S16(1), w.S16(0);  // caret slope: vertical
+  w.S16(1), w.S16(0);                       // caret slope: vertical
   w.Bytes(std::array<std::uint8_t, 10>{});  // caretOffset and reserved
   w.S16(0), w.U16(kSymbolGlyphCount);
   return t;
@@ -112,7 +112,8 @@ std::vector<std::uint8_t> MaxpTable(std::uint16_t maxPoints, std::uint16_t maxCo
   std::vector<std::uint8_t> t(32);
   BigEndianWriter w(t);
   w.U32(0x00010000), w.U16(kSymbolGlyphCount), w.U16(maxPoints), w.U16(maxContours);
-  w.U16(0), w.U16(0), w.U16(1), w.U16(0), w.U16(0), w.U16(0), w.U16(0), w.U16(256), w.U16(0), w.U16(1), w.U16(1);
+  w.U16(0), w.U16(0), w.U16(1), w.U16(0), w.U16(0), w.U16(0), w.U16(0), w.U16(256), w.U16(0), w.U16(1),
+      w.U16(1);
   return t;
 }
 
@@ -126,9 +127,14 @@ std::vector<std::uint8_t> PostTable() {
 
 std::vector<std::uint8_t> NameTable(const std::string& faceName) {
   const std::vector<std::uint8_t> face = Utf16BigEndian(faceName);
-  const std::vector<std::uint8_t> strings[8] = {
-      Utf16BigEndian(suite::fontNoticeString), face, Utf16BigEndian("Regular"), face, face,
-      Utf16BigEndian(kVersionString), face, Utf16BigEndian(suite::fontTrademarkString)};
+  const std::vector<std::uint8_t> strings[8] = {Utf16BigEndian(suite::fontNoticeString),
+                                                face,
+                                                Utf16BigEndian("Regular"),
+                                                face,
+                                                face,
+                                                Utf16BigEndian(kVersionString),
+                                                face,
+                                                Utf16BigEndian(suite::fontTrademarkString)};
   constexpr std::uint16_t kStringOffset = 6 + 8 * 12;
   std::size_t total = kStringOffset;
   for (const auto& s : strings) total += s.size();
@@ -149,7 +155,8 @@ std::vector<std::uint8_t> HmtxTable(int spaceDivisor, const std::vector<std::int
   std::vector<std::uint8_t> t(kSymbolGlyphCount * 4);
   BigEndianWriter w(t);
   for (int slot = 0; slot < kSymbolGlyphCount; ++slot) {
-    w.U16(static_cast<std::uint16_t>(slot == kSpaceSlot ? kSymbolUnitsPerEm / spaceDivisor : kSymbolUnitsPerEm));
+    w.U16(static_cast<std::uint16_t>(slot == kSpaceSlot ? kSymbolUnitsPerEm / spaceDivisor
+                                                        : kSymbolUnitsPerEm));
     w.S16(slot < static_cast<int>(leftSideBearings.size()) ? leftSideBearings[slot] : 0);
   }
   return t;
@@ -261,7 +268,8 @@ bool IsGeneratedSymbolFont(std::span<const std::uint8_t> bytes) {
   for (int i = 0; i < kTableCount; ++i) {
     const std::size_t record = fontstore::kOffsetTableSize + fontstore::kTableRecordSize * i;
     if (record + fontstore::kTableRecordSize > bytes.size()) return false;
-    if (!std::equal(kDirectoryOrder[i].begin(), kDirectoryOrder[i].end(), bytes.begin() + record)) return false;
+    if (!std::equal(kDirectoryOrder[i].begin(), kDirectoryOrder[i].end(), bytes.begin() + record))
+      return false;
     if (kDirectoryOrder[i] == MakeTag("cmap")) {
       cmapAt = fontstore::ReadU32(bytes, record + 8);
       cmapLength = fontstore::ReadU32(bytes, record + 12);

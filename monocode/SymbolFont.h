@@ -21,7 +21,7 @@ inline constexpr int kSpaceSlot = 1;
 inline constexpr int kFirstCharacterSlot = 2;
 inline constexpr int kSlotLimit = 97;  // one past the last character slot (code 0x7F)
 inline constexpr int kCharactersPerFont = kSlotLimit - kFirstCharacterSlot;  // 95
-inline constexpr std::uint8_t kSlotCodeOffset = 0x1F;  // code = slot + 0x1F
+inline constexpr std::uint8_t kSlotCodeOffset = 0x1F;                        // code = slot + 0x1F
 inline constexpr int kSymbolUnitsPerEm = 1024;
 inline constexpr std::size_t kSymbolDirectorySize = 188;
 
@@ -33,7 +33,8 @@ bool IsSpaceDivisor(int divisor);
 class SymbolFontContent {
  public:
   // faceName: UTF-8, written into the name table as UTF-16.
-  SymbolFontContent(std::string faceName, std::uint16_t maxPoints, std::uint16_t maxContours, int spaceDivisor);
+  SymbolFontContent(std::string faceName, std::uint16_t maxPoints, std::uint16_t maxContours,
+                    int spaceDivisor);
 
   struct Added {
     std::uint8_t code = 0;

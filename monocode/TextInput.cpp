@@ -60,7 +60,8 @@ LoadedText AppendTextFile(std::string_view existing, std::string_view fileBytes)
     decoded = fileBytes;
   } else {
     loaded.encoding = TextEncoding::Big5;
-    decoded = core::Big5ToUtf8(fileBytes, [](std::uint16_t code) -> char32_t { return fontstore::Big5ToPua(code); });
+    decoded = core::Big5ToUtf8(fileBytes,
+                               [](std::uint16_t code) -> char32_t { return fontstore::Big5ToPua(code); });
   }
   loaded.text = existing;
   std::size_t count = CharacterCount(existing);

@@ -133,11 +133,15 @@ class Run {
     std::vector<std::uint8_t> glyph;
     bool damaged = false;
     if (const std::uint16_t id = source_.CodeToGlyphId(code)) {
-      if (auto data = source_.ReadGlyphData(id)) glyph = std::move(*data);
-      else damaged = true;
+      if (auto data = source_.ReadGlyphData(id))
+        glyph = std::move(*data);
+      else
+        damaged = true;
     }
-    if (damaged) result_.refused.push_back({code, RotateRefusal::Malformed});
-    else if (glyph.empty()) result_.missing.push_back(code);
+    if (damaged)
+      result_.refused.push_back({code, RotateRefusal::Malformed});
+    else if (glyph.empty())
+      result_.missing.push_back(code);
     const SymbolFontContent::Added added = writer_.AddGlyph(glyph, options_.rotate90);
     if (added.refusal) result_.refused.push_back({code, *added.refusal});
     entry = {static_cast<std::uint16_t>(openFontNumber_), added.code};
@@ -190,7 +194,8 @@ TranscodeResult TranscodeRun(const TranscodeRequest& request) {
     return result;
   }
   fontstore::FontFile source;
-  if ((result.error = OpenSource(request.sourceFace, source, result.errorDetail)) != RunError::None) return result;
+  if ((result.error = OpenSource(request.sourceFace, source, result.errorDetail)) != RunError::None)
+    return result;
   Run run(request, source, result);
   if (!run.BeginDocument()) {
     result.error = RunError::DocumentPath;
@@ -209,12 +214,14 @@ std::string RunErrorText(const TranscodeResult& result) {
   switch (result.error) {
     case RunError::None: return {};
     case RunError::BadNames:
-      return "the face name must not be empty, and the file name must be a plain name (no '/', '\\' or control characters)";
+      return "the face name must not be empty, and the file name must be a plain name (no '/', '\\' or "
+             "control characters)";
     case RunError::SourceNotFound: return "no TrueType font of the face '" + d + "' is installed";
     case RunError::SourceNotLibrary: return d + " is not a font of the library (vendor, revision or tables)";
     case RunError::DocumentPath: return "cannot create the document " + d;
     case RunError::FontNotCreated:
-      return "cannot create the font file " + d + " (a file that is not a generated font is in the way); the run stopped there";
+      return "cannot create the font file " + d +
+             " (a file that is not a generated font is in the way); the run stopped there";
     case RunError::FontNotWritten: return "cannot write or install the font " + d + "; the run stopped there";
     case RunError::DocumentFull: return "the document's formatting pages are full; the run stopped there";
     case RunError::DocumentNotWritten: return "cannot write the document " + d;

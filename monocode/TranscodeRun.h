@@ -62,8 +62,8 @@ struct RefusedGlyph {
 
 struct TranscodeResult {
   RunError error = RunError::None;
-  std::string errorDetail;      // a path, a face, a system message
-  std::string text;             // the converted text (CR LF line ends)
+  std::string errorDetail;  // a path, a face, a system message
+  std::string text;         // the converted text (CR LF line ends)
   std::vector<GeneratedFont> fonts;
   std::vector<UninstallResult> uninstalled;  // older fonts of the same names
   std::vector<std::uint16_t> missing;        // codes the library font has no glyph for (empty glyphs)

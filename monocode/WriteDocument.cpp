@@ -82,7 +82,8 @@ bool WriteDocument::AddEntry(Pages& pages, std::uint32_t fcLim, const std::vecto
   std::uint16_t bfprop = kDefaultProperties;
   if (!record.empty()) {
     page.lowestRecord -= record.size();
-    std::copy(record.begin(), record.end(), page.bytes.begin() + static_cast<std::ptrdiff_t>(page.lowestRecord));
+    std::copy(record.begin(), record.end(),
+              page.bytes.begin() + static_cast<std::ptrdiff_t>(page.lowestRecord));
     bfprop = static_cast<std::uint16_t>(page.lowestRecord - 4);
   }
   std::uint8_t* entry = page.bytes.data() + 4 + kEntrySize * page.entries;

@@ -7,8 +7,7 @@
 
 namespace outline {
 
-std::vector<std::uint8_t> CopySelection(const GlyphOutline& outline,
-                                        const SelectionState& selection) {
+std::vector<std::uint8_t> CopySelection(const GlyphOutline& outline, const SelectionState& selection) {
   std::vector<std::uint8_t> block;
   if (selection.Empty()) return block;
   block.reserve(kClipboardBlockLimit);

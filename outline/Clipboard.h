@@ -21,8 +21,7 @@ inline constexpr std::size_t kClipboardBlockLimit = 65536;
 // record that would overflow the 64 KB block is skipped and later, smaller
 // ones still go in. Empty when no record was written: the clipboard is
 // then to be left as it was.
-std::vector<std::uint8_t> CopySelection(const GlyphOutline& outline,
-                                        const SelectionState& selection);
+std::vector<std::uint8_t> CopySelection(const GlyphOutline& outline, const SelectionState& selection);
 
 // Appends the contours of a clipboard block to the outline with fresh
 // bounds and makes them the selection. The block may come from anywhere:

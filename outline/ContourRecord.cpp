@@ -12,9 +12,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-std::uint16_t Get16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::uint32_t Get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -40,8 +38,7 @@ void AppendContourRecord(const Contour& contour, std::vector<std::uint8_t>& out)
   }
 }
 
-std::optional<Contour> ReadContourRecord(std::span<const std::uint8_t> bytes,
-                                         std::size_t* recordSize) {
+std::optional<Contour> ReadContourRecord(std::span<const std::uint8_t> bytes, std::size_t* recordSize) {
   if (bytes.size() < kContourHeaderSize) return std::nullopt;
   const std::uint8_t* h = bytes.data();
   const std::size_t count = Get16(h);

@@ -28,7 +28,6 @@ void AppendContourRecord(const Contour& contour, std::vector<std::uint8_t>& out)
 // Reads the record at the start of bytes. nullopt when the header or the
 // points it announces do not fit in bytes; nothing beyond bytes is read. On
 // success *recordSize is the number of bytes the record took.
-std::optional<Contour> ReadContourRecord(std::span<const std::uint8_t> bytes,
-                                         std::size_t* recordSize);
+std::optional<Contour> ReadContourRecord(std::span<const std::uint8_t> bytes, std::size_t* recordSize);
 
 }  // namespace outline

@@ -83,7 +83,7 @@ CutFuseResult CutContour(const GlyphOutline& outline, NodeRef a, NodeRef b, CutH
 }
 
 CutFuseResult ReplaceByCut(GlyphOutline& outline, SelectionState& selection, std::size_t c,
-                 CutHalves&& halves) {
+                           CutHalves&& halves) {
   ContourList* list = outline.Glyph();
   if (!list || c >= list->size() || !(*list)[c]) return CutFuseResult::NotOnCurve;
   if (list->size() + 1 > kMaxContours) return CutFuseResult::NoMemory;
@@ -133,12 +133,11 @@ CutFuseResult FuseContours(const GlyphOutline& outline, NodeRef a, NodeRef b, Co
 }
 
 CutFuseResult ReplaceByFusion(GlyphOutline& outline, SelectionState& selection, NodeRef a, NodeRef b,
-                    Contour&& joined) {
+                              Contour&& joined) {
   if (a.contour > b.contour) std::swap(a, b);
   ContourList* list = outline.Glyph();
   if (!list || a.contour < 0 || a.contour == b.contour ||
-      static_cast<std::size_t>(b.contour) >= list->size() || !(*list)[a.contour] ||
-      !(*list)[b.contour])
+      static_cast<std::size_t>(b.contour) >= list->size() || !(*list)[a.contour] || !(*list)[b.contour])
     return CutFuseResult::NotOnCurve;
   (*list)[a.contour] = std::make_unique<Contour>(std::move(joined));
   list->erase(list->begin() + b.contour);

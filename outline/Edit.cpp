@@ -33,8 +33,8 @@ void ForEachSelectedPoint(GlyphOutline& outline, SelectionState& selection, Poin
 // Adds a whole-unit step to the integer part of a Fixed as a 16-bit sum,
 // leaving the fraction alone.
 Fixed AddToWhole(Fixed v, std::int32_t step) {
-  const auto whole = static_cast<std::uint16_t>((static_cast<std::uint32_t>(v) >> 16) +
-                                                static_cast<std::uint32_t>(step));
+  const auto whole =
+      static_cast<std::uint16_t>((static_cast<std::uint32_t>(v) >> 16) + static_cast<std::uint32_t>(step));
   return static_cast<Fixed>((static_cast<std::uint32_t>(whole) << 16) |
                             (static_cast<std::uint32_t>(v) & 0xFFFFu));
 }
@@ -50,8 +50,8 @@ bool IsCorner(int kind) {
 
 }  // namespace
 
-void MoveSelection(GlyphOutline& outline, SelectionState& selection, std::int32_t dx,
-                   std::int32_t dy, MoveMode mode) {
+void MoveSelection(GlyphOutline& outline, SelectionState& selection, std::int32_t dx, std::int32_t dy,
+                   MoveMode mode) {
   const Fixed stepX = ToFixed(static_cast<std::int16_t>(FollowsX(mode) ? dx : 0));
   const Fixed stepY = ToFixed(static_cast<std::int16_t>(FollowsY(mode) ? dy : 0));
   ForEachSelectedPoint(outline, selection, [&](OutlinePoint& p) {
@@ -109,8 +109,7 @@ void ResizeBox(ResizeRect& box, int kind, std::int32_t px, std::int32_t py, Move
   }
 }
 
-void ScaleSelection(GlyphOutline& outline, SelectionState& selection, const ResizeRect& box,
-                    int kind) {
+void ScaleSelection(GlyphOutline& outline, SelectionState& selection, const ResizeRect& box, int kind) {
   if (kind < kHandleLowerLeft || kind > kHandleUpperRight) return;
   const Rect32 u = selection.unionBox;
   // A side of zero extent cannot have been stretched (ResizeBox leaves such
@@ -122,17 +121,21 @@ void ScaleSelection(GlyphOutline& outline, SelectionState& selection, const Resi
 
   Fixed anchorX, anchorY;
   switch (kind) {
-    case kHandleLowerLeft: case kHandleLeftEdge: case kHandleUpperLeft:
-      anchorX = ToFixed(u.right); break;
-    case kHandleLowerRight: case kHandleRightEdge: case kHandleUpperRight:
-      anchorX = ToFixed(u.left); break;
+    case kHandleLowerLeft:
+    case kHandleLeftEdge:
+    case kHandleUpperLeft: anchorX = ToFixed(u.right); break;
+    case kHandleLowerRight:
+    case kHandleRightEdge:
+    case kHandleUpperRight: anchorX = ToFixed(u.left); break;
     default: anchorX = FixedCentre(u.left, u.right); break;
   }
   switch (kind) {
-    case kHandleLowerLeft: case kHandleLowerEdge: case kHandleLowerRight:
-      anchorY = ToFixed(u.bottom); break;
-    case kHandleUpperLeft: case kHandleUpperEdge: case kHandleUpperRight:
-      anchorY = ToFixed(u.top); break;
+    case kHandleLowerLeft:
+    case kHandleLowerEdge:
+    case kHandleLowerRight: anchorY = ToFixed(u.bottom); break;
+    case kHandleUpperLeft:
+    case kHandleUpperEdge:
+    case kHandleUpperRight: anchorY = ToFixed(u.top); break;
     default: anchorY = FixedCentre(u.top, u.bottom); break;
   }
 
@@ -183,8 +186,8 @@ void DeleteSelection(GlyphOutline& outline, SelectionState& selection) {
   selection.unionBox = {};
 }
 
-bool AddSquareContour(GlyphOutline& outline, SelectionState& selection, std::int32_t x,
-                      std::int32_t y, std::int32_t halfSide) {
+bool AddSquareContour(GlyphOutline& outline, SelectionState& selection, std::int32_t x, std::int32_t y,
+                      std::int32_t halfSide) {
   if (outline.ContourCount() >= kMaxContours) return false;
   if (!outline.HasGlyph()) outline.AttachOutline({});
   const Fixed left = ToFixed(x - halfSide), right = ToFixed(x + halfSide);
@@ -253,8 +256,7 @@ bool NodeToCurve(GlyphOutline& outline, SelectionState& selection, NodeRef node)
   return SetNodeFlag(outline, selection, node, false);
 }
 
-void DragNode(GlyphOutline& outline, NodeRef node, std::int32_t dx, std::int32_t dy,
-              MoveMode mode) {
+void DragNode(GlyphOutline& outline, NodeRef node, std::int32_t dx, std::int32_t dy, MoveMode mode) {
   Contour* c = NodeContour(outline, node);
   if (!c) return;
   OutlinePoint& p = c->points[static_cast<std::size_t>(node.point)];

@@ -21,15 +21,15 @@ constexpr bool FollowsY(MoveMode m) { return (static_cast<unsigned>(m) & 2u) != 
 enum class TransformCommand {
   MirrorLeftRight,
   MirrorTopBottom,
-  Rotate90,   // a quarter turn clockwise on screen
+  Rotate90,  // a quarter turn clockwise on screen
   Rotate180,
   Rotate270,  // a quarter turn counter-clockwise on screen
 };
 
 // Translates the selected contours by whole working units; a coordinate the
 // move mode does not follow stays put.
-void MoveSelection(GlyphOutline& outline, SelectionState& selection, std::int32_t dx,
-                   std::int32_t dy, MoveMode mode);
+void MoveSelection(GlyphOutline& outline, SelectionState& selection, std::int32_t dx, std::int32_t dy,
+                   MoveMode mode);
 
 // The box a handle drag stretches: (x1, y1) and (x2, y2) in the field order
 // of a RECT but not normalised, since the pointer may cross the anchored
@@ -39,7 +39,7 @@ struct ResizeRect {
   std::int32_t y1 = 0;
   std::int32_t x2 = 0;
   std::int32_t y2 = 0;
-  std::int32_t width = 0;   // of the union box when the drag began
+  std::int32_t width = 0;  // of the union box when the drag began
   std::int32_t height = 0;
   std::int32_t pointerX = 0;  // the pointer as last followed
   std::int32_t pointerY = 0;
@@ -55,8 +55,7 @@ void ResizeBox(ResizeRect& box, int kind, std::int32_t px, std::int32_t py, Move
 
 // Scales the selected contours so that their union box becomes the resize
 // box, about the anchor of the handle `kind`; a mirrored box mirrors them.
-void ScaleSelection(GlyphOutline& outline, SelectionState& selection, const ResizeRect& box,
-                    int kind);
+void ScaleSelection(GlyphOutline& outline, SelectionState& selection, const ResizeRect& box, int kind);
 
 // Mirrors or rotates the selection about the centre of its union box.
 // Unknown commands change nothing.
@@ -69,8 +68,8 @@ void DeleteSelection(GlyphOutline& outline, SelectionState& selection);
 // 2 * halfSide working units, and makes it the only selected contour. This
 // is how a character is begun in an empty cell. False, with nothing
 // changed, when the glyph already holds the most contours it can.
-bool AddSquareContour(GlyphOutline& outline, SelectionState& selection, std::int32_t x,
-                      std::int32_t y, std::int32_t halfSide);
+bool AddSquareContour(GlyphOutline& outline, SelectionState& selection, std::int32_t x, std::int32_t y,
+                      std::int32_t halfSide);
 
 // The node operations answer whether anything is still selected. None of
 // them touches point 0 except AddNode, which may add a point after it.
@@ -82,8 +81,7 @@ bool NodeToCurve(GlyphOutline& outline, SelectionState& selection, NodeRef node)
 // Moves one point by whole units, keeping its fraction; called for every
 // pointer step of a node drag. Bounds are brought up to date by
 // FinishNodeDrag when the drag ends.
-void DragNode(GlyphOutline& outline, NodeRef node, std::int32_t dx, std::int32_t dy,
-              MoveMode mode);
+void DragNode(GlyphOutline& outline, NodeRef node, std::int32_t dx, std::int32_t dy, MoveMode mode);
 void FinishNodeDrag(GlyphOutline& outline, SelectionState& selection, NodeRef node);
 
 }  // namespace outline

@@ -33,17 +33,14 @@ bool SelectWhere(const GlyphOutline& outline, SelectionState& selection, Pred&& 
 
 }  // namespace
 
-bool SegmentNear(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                 std::int32_t px, std::int32_t py, std::int32_t tx, std::int32_t ty,
-                 std::int32_t tm) {
+bool SegmentNear(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t px,
+                 std::int32_t py, std::int32_t tx, std::int32_t ty, std::int32_t tm) {
   const Wide dx = Wide{x2} - x1;
   const Wide dy = Wide{y2} - y1;
   const Wide nearX = Wide{tx} + tm;
   const Wide nearY = Wide{ty} + tm;
-  if (dx == 0)
-    return Abs(Wide{px} - x1) < nearX && Abs(Wide{py} - y2) + Abs(Wide{py} - y1) < Abs(dy) + nearY;
-  if (dy == 0)
-    return Abs(Wide{py} - y1) < nearY && Abs(Wide{px} - x2) + Abs(Wide{px} - x1) < Abs(dx) + nearX;
+  if (dx == 0) return Abs(Wide{px} - x1) < nearX && Abs(Wide{py} - y2) + Abs(Wide{py} - y1) < Abs(dy) + nearY;
+  if (dy == 0) return Abs(Wide{py} - y1) < nearY && Abs(Wide{px} - x2) + Abs(Wide{px} - x1) < Abs(dx) + nearX;
   // Near vertically where the pointer's column crosses the segment, or
   // horizontally where its row does: the same rule as the two cases above,
   // so that shallow and steep edges are as easy to hit as level ones.
@@ -56,8 +53,8 @@ bool SegmentNear(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t
 
 bool CurveNear(FixedPoint p0, FixedPoint p1, FixedPoint p2, std::int32_t px, std::int32_t py) {
   const PolyPoint a = Rounded(p0), b = Rounded(p1), c = Rounded(p2);
-  const Rect32 hull{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
-                    std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
+  const Rect32 hull{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                    std::max({a.y, b.y, c.y})};
   if (!hull.Contains(px, py)) return false;
   PolyPoint from = a;
   for (const PolyPoint& to : QuadraticSamples(p0, p1, p2)) {
@@ -89,8 +86,7 @@ bool ContourNear(const Contour& contour, std::int32_t px, std::int32_t py) {
 }
 
 std::optional<NodeRef> NodeAt(const GlyphOutline& outline, const SelectionState& selection,
-                              const ViewMapping& mapping, std::int32_t clientX,
-                              std::int32_t clientY) {
+                              const ViewMapping& mapping, std::int32_t clientX, std::int32_t clientY) {
   for (const std::uint16_t index : selection.selected) {
     const Contour* c = outline.ContourAt(index);
     if (!c) continue;
@@ -121,14 +117,14 @@ void LayoutHandles(const DeviceRect& box, SelectionState& selection) {
   const std::int32_t mx = (xL + xR) / 2;
   const std::int32_t my = (y1 + y2) / 2;
   selection.handles = {{
-      {xL - 6, y1, xL, y1 + 6},          // 2 lower left
-      {mx - 3, y1, mx + 3, y1 + 6},      // 3 lower edge
-      {xR, y1, xR + 6, y1 + 6},          // 4 lower right
-      {xL - 6, my - 3, xL, my + 3},      // 5 left edge
-      {xR, my - 3, xR + 6, my + 3},      // 6 right edge
-      {xL - 6, y2 - 6, xL, y2},          // 7 upper left
-      {mx - 3, y2 - 6, mx + 3, y2},      // 8 upper edge
-      {xR, y2 - 6, xR + 6, y2},          // 9 upper right
+      {xL - 6, y1, xL, y1 + 6},      // 2 lower left
+      {mx - 3, y1, mx + 3, y1 + 6},  // 3 lower edge
+      {xR, y1, xR + 6, y1 + 6},      // 4 lower right
+      {xL - 6, my - 3, xL, my + 3},  // 5 left edge
+      {xR, my - 3, xR + 6, my + 3},  // 6 right edge
+      {xL - 6, y2 - 6, xL, y2},      // 7 upper left
+      {mx - 3, y2 - 6, mx + 3, y2},  // 8 upper edge
+      {xR, y2 - 6, xR + 6, y2},      // 9 upper right
   }};
 }
 
@@ -139,8 +135,7 @@ int HandleAt(const SelectionState& selection, std::int32_t clientX, std::int32_t
   return 0;
 }
 
-bool SelectAt(const GlyphOutline& outline, SelectionState& selection, std::int32_t px,
-              std::int32_t py) {
+bool SelectAt(const GlyphOutline& outline, SelectionState& selection, std::int32_t px, std::int32_t py) {
   selection.Clear();
   selection.unionBox = {};
   for (std::size_t i = 0; i < outline.ContourCount(); ++i) {
@@ -167,8 +162,8 @@ bool SelectAll(const GlyphOutline& outline, SelectionState& selection) {
   return SelectWhere(outline, selection, [](const Contour&) { return true; });
 }
 
-bool SelectionHit(const GlyphOutline& outline, const SelectionState& selection,
-                  std::int32_t px, std::int32_t py) {
+bool SelectionHit(const GlyphOutline& outline, const SelectionState& selection, std::int32_t px,
+                  std::int32_t py) {
   return std::any_of(selection.selected.begin(), selection.selected.end(), [&](std::uint16_t i) {
     const Contour* c = outline.ContourAt(i);
     return c && ContourNear(*c, px, py);

@@ -41,9 +41,8 @@ inline constexpr std::int32_t kNearTolerance = 5;
 
 // Is (px, py) near the segment (x1, y1)-(x2, y2)? tx, ty widen the test per
 // axis and tm on both.
-bool SegmentNear(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                 std::int32_t px, std::int32_t py, std::int32_t tx, std::int32_t ty,
-                 std::int32_t tm);
+bool SegmentNear(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t px,
+                 std::int32_t py, std::int32_t tx, std::int32_t ty, std::int32_t tm);
 
 // Is (px, py) near the quadratic P0-P1-P2? Only points inside the control
 // points' bounding rectangle can be.
@@ -55,8 +54,7 @@ bool ContourNear(const Contour& contour, std::int32_t px, std::int32_t py);
 // The first node of the selected contours (in selection order, then point
 // order) whose marker holds the client point.
 std::optional<NodeRef> NodeAt(const GlyphOutline& outline, const SelectionState& selection,
-                              const ViewMapping& mapping, std::int32_t clientX,
-                              std::int32_t clientY);
+                              const ViewMapping& mapping, std::int32_t clientX, std::int32_t clientY);
 
 // Places the eight handles around the union box mapped to device pixels:
 // box.left/right are its x edges, box.top the device y of its smallest y
@@ -71,16 +69,15 @@ int HandleAt(const SelectionState& selection, std::int32_t clientX, std::int32_t
 // The selecting operations replace the selection and answer whether
 // anything is selected afterwards. At most SelectionState::kMaxSelected
 // contours are selected: further ones are left out.
-bool SelectAt(const GlyphOutline& outline, SelectionState& selection, std::int32_t px,
-              std::int32_t py);
+bool SelectAt(const GlyphOutline& outline, SelectionState& selection, std::int32_t px, std::int32_t py);
 // Selects every contour whose bounds lie wholly inside the rectangle (given
 // by any two opposite corners).
 bool SelectInside(const GlyphOutline& outline, SelectionState& selection, const Rect32& rect);
 bool SelectAll(const GlyphOutline& outline, SelectionState& selection);
 
 // Is (px, py) near any selected contour?
-bool SelectionHit(const GlyphOutline& outline, const SelectionState& selection,
-                  std::int32_t px, std::int32_t py);
+bool SelectionHit(const GlyphOutline& outline, const SelectionState& selection, std::int32_t px,
+                  std::int32_t py);
 
 // Recomputes the union box from the bounds of the selected contours.
 void RefreshUnionBox(const GlyphOutline& outline, SelectionState& selection);

@@ -2,9 +2,7 @@
 
 namespace outline {
 
-void TakeUndoCopy(const GlyphOutline& current, GlyphOutline& undoCopy) {
-  current.CloneOutline(undoCopy);
-}
+void TakeUndoCopy(const GlyphOutline& current, GlyphOutline& undoCopy) { current.CloneOutline(undoCopy); }
 
 void Undo(GlyphOutline& current, GlyphOutline& undoCopy) { current.SwapOutlines(undoCopy); }
 

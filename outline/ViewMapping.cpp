@@ -26,8 +26,8 @@ PolyPoint ViewMapping::ToDevice(std::int32_t x, std::int32_t y) const {
 
 PolyPoint ViewMapping::ToWorking(std::int32_t deviceX, std::int32_t deviceY) const {
   return {static_cast<std::int32_t>(originX + static_cast<std::int64_t>(MulDiv(deviceX, n, d))),
-          static_cast<std::int32_t>(originY +
-                                    static_cast<std::int64_t>(MulDiv(deviceY, n, -static_cast<std::int64_t>(d))))};
+          static_cast<std::int32_t>(
+              originY + static_cast<std::int64_t>(MulDiv(deviceY, n, -static_cast<std::int64_t>(d))))};
 }
 
 DeviceRect ViewMapping::ToDevice(const Rect32& r) const {
@@ -36,8 +36,8 @@ DeviceRect ViewMapping::ToDevice(const Rect32& r) const {
   return {a.x, a.y, b.x, b.y};
 }
 
-ViewMapping MakeViewMapping(const EmGeometry& em, std::int32_t n, std::int32_t d,
-                            std::int32_t scrollX, std::int32_t scrollY) {
+ViewMapping MakeViewMapping(const EmGeometry& em, std::int32_t n, std::int32_t d, std::int32_t scrollX,
+                            std::int32_t scrollY) {
   ViewMapping m;
   m.n = n > 0 ? n : 1;
   m.d = d > 0 ? d : 1;
@@ -46,8 +46,7 @@ ViewMapping MakeViewMapping(const EmGeometry& em, std::int32_t n, std::int32_t d
   return m;
 }
 
-DeviceRect VisibleCanvas(const ViewMapping& mapping, const EmGeometry& em,
-                         const DeviceRect& client) {
+DeviceRect VisibleCanvas(const ViewMapping& mapping, const EmGeometry& em, const DeviceRect& client) {
   const PolyPoint topLeft = mapping.ToDevice(em.canvasBox.left, em.canvasBox.top);
   const PolyPoint bottomRight = mapping.ToDevice(em.canvasBox.right, em.canvasBox.bottom);
   const DeviceRect r{std::max(topLeft.x, client.left), std::max(topLeft.y, client.top),

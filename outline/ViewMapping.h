@@ -34,12 +34,11 @@ struct ViewMapping {
 // The mapping of a view with zoom ratio n/d (both positive) scrolled by
 // (scrollX, scrollY) working units: at scroll (0, 0) the canvas' top-left
 // corner sits at the client's top-left pixel.
-ViewMapping MakeViewMapping(const EmGeometry& em, std::int32_t n, std::int32_t d,
-                            std::int32_t scrollX, std::int32_t scrollY);
+ViewMapping MakeViewMapping(const EmGeometry& em, std::int32_t n, std::int32_t d, std::int32_t scrollX,
+                            std::int32_t scrollY);
 
 // The canvas in client pixels, clipped to the client rectangle; empty when
 // the canvas is scrolled out of sight. Mouse tools react only inside it.
-DeviceRect VisibleCanvas(const ViewMapping& mapping, const EmGeometry& em,
-                         const DeviceRect& client);
+DeviceRect VisibleCanvas(const ViewMapping& mapping, const EmGeometry& em, const DeviceRect& client);
 
 }  // namespace outline

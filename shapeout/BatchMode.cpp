@@ -25,8 +25,8 @@ void PrintHelp(std::ostream& out) {
       << "PostScript in Illustrator style), .dxf (AutoCAD DXF), .cgm (binary\n"
       << "Computer Graphics Metafile) or .svg (Scalable Vector Graphics).\n"
       << "\n"
-      << "  --face FACE   a Big5 TrueType face whose name begins with \""
-      << suite::libraryFacePrefix << "\"\n"
+      << "  --face FACE   a Big5 TrueType face whose name begins with \"" << suite::libraryFacePrefix
+      << "\"\n"
       << "  --text TEXT   the text in UTF-8; every character needs a Big5 code,\n"
       << "                at most " << kMaxTextBytes << " bytes in Big5\n"
       << "  --help        this text\n"
@@ -36,8 +36,7 @@ void PrintHelp(std::ostream& out) {
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
-  err << kProgramName << ": " << message << '\n'
-      << "Run '" << kProgramName << " --help' for usage.\n";
+  err << kProgramName << ": " << message << '\n' << "Run '" << kProgramName << " --help' for usage.\n";
   return kExitBadUsage;
 }
 
@@ -62,8 +61,7 @@ struct Options {
 };
 
 // Reads --name VALUE and --name=VALUE; nullopt after reporting bad usage.
-std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostream& err,
-                                    int& status) {
+std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostream& err, int& status) {
   Options o;
   bool onlyValues = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -128,23 +126,21 @@ int RunBatch(std::span<const std::string> args, std::ostream& out, std::ostream&
   const TextConversion text = ConvertText(*o->text);
   if (text.invalidUtf8) return Failure(err, "the text is not UTF-8");
   if (text.unconvertible)
-    return Failure(err, "the character " + CodePointText(*text.unconvertible) +
-                            " has no Big5 code");
+    return Failure(err, "the character " + CodePointText(*text.unconvertible) + " has no Big5 code");
   if (text.big5.empty()) return Failure(err, "the text is empty");
   if (text.big5.size() > kMaxTextBytes)
-    return Failure(err, "the text takes " + std::to_string(text.big5.size()) +
-                            " bytes in Big5; at most " + std::to_string(kMaxTextBytes) +
-                            " are allowed");
+    return Failure(err, "the text takes " + std::to_string(text.big5.size()) + " bytes in Big5; at most " +
+                            std::to_string(kMaxTextBytes) + " are allowed");
   const std::vector<std::string> library = LibraryFaceNames();
   if (std::find(library.begin(), library.end(), *o->face) == library.end())
     return Failure(err, "'" + *o->face +
                             "' is not an installed face of the font library (a Big5 TrueType face "
-                            "whose name begins with \"" + suite::libraryFacePrefix + "\")");
+                            "whose name begins with \"" +
+                            suite::libraryFacePrefix + "\")");
   core::OutlineFontError fontError = core::OutlineFontError::None;
   const std::optional<FontGlyphSource> glyphs = OpenFace(*o->face, &fontError);
   if (!glyphs)
-    return Failure(err, "cannot use the face '" + *o->face + "': " +
-                            core::OutlineFontErrorText(fontError));
+    return Failure(err, "cannot use the face '" + *o->face + "': " + core::OutlineFontErrorText(fontError));
 
   ExportRequest request;
   request.faceName = *o->face;
@@ -154,12 +150,11 @@ int RunBatch(std::span<const std::string> args, std::ostream& out, std::ostream&
   switch (result.error) {
     case ExportError::None: break;
     case ExportError::NoOutline:
-      return Failure(err, "no character of the text has an outline in '" + *o->face +
-                              "'; nothing was written");
+      return Failure(err,
+                     "no character of the text has an outline in '" + *o->face + "'; nothing was written");
     case ExportError::CannotWrite:
       return Failure(err, "cannot write " + *o->output + ": " + std::strerror(result.systemError));
-    default:
-      return Failure(err, "the export failed");
+    default: return Failure(err, "the export failed");
   }
   if (result.truncated)
     err << kProgramName << ": warning: the text is too long for the drawing; only its first "

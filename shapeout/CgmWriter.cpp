@@ -78,8 +78,7 @@ std::vector<Point16> SubpathPoints(const TextPath& path, SubpathRange range) {
   return points;
 }
 
-void WritePointElement(CgmOut& out, std::uint16_t header, const Point16* points,
-                       std::size_t count) {
+void WritePointElement(CgmOut& out, std::uint16_t header, const Point16* points, std::size_t count) {
   out.Word(header);
   std::size_t remaining = count * 4;
   const Point16* p = points;
@@ -138,23 +137,23 @@ std::string WriteCgm(const TextPath& path, const DrawingInfo& info) {
   out.Octet(0);
   out.Word(Header(1, 2, 18));  // METAFILE DESCRIPTION
   out.String("Norvane Tech. CO.");
-  out.Words({Header(1, 1, 2), 1});                  // METAFILE VERSION
-  out.Words({Header(1, 3, 2), 0});                  // VDC TYPE integer
-  out.Words({Header(1, 4, 2), 16});                 // INTEGER PRECISION
-  out.Words({Header(1, 5, 6), 1, 16, 16});          // REAL PRECISION fixed 16.16
-  out.Words({Header(1, 6, 2), 16});                 // INDEX PRECISION
-  out.Words({Header(1, 7, 2), 16});                 // COLOUR PRECISION
-  out.Words({Header(1, 8, 2), 16});                 // COLOUR INDEX PRECISION
-  out.Words({Header(1, 9, 2), 255});                // MAXIMUM COLOUR INDEX
+  out.Words({Header(1, 1, 2), 1});                         // METAFILE VERSION
+  out.Words({Header(1, 3, 2), 0});                         // VDC TYPE integer
+  out.Words({Header(1, 4, 2), 16});                        // INTEGER PRECISION
+  out.Words({Header(1, 5, 6), 1, 16, 16});                 // REAL PRECISION fixed 16.16
+  out.Words({Header(1, 6, 2), 16});                        // INDEX PRECISION
+  out.Words({Header(1, 7, 2), 16});                        // COLOUR PRECISION
+  out.Words({Header(1, 8, 2), 16});                        // COLOUR INDEX PRECISION
+  out.Words({Header(1, 9, 2), 255});                       // MAXIMUM COLOUR INDEX
   out.Words({Header(1, 10, 12), 0, 0, 0, 255, 255, 255});  // COLOUR VALUE EXTENT
-  out.Word(Header(0, 3, 0));                        // BEGIN PICTURE
-  out.Words({Header(2, 1, 2), 0});                  // SCALING MODE abstract
-  out.Words({Header(2, 2, 2), 0});                  // COLOUR SELECTION MODE indexed
-  out.Words({Header(2, 3, 2), 1});                  // LINE WIDTH SPECIFICATION MODE scaled
+  out.Word(Header(0, 3, 0));                               // BEGIN PICTURE
+  out.Words({Header(2, 1, 2), 0});                         // SCALING MODE abstract
+  out.Words({Header(2, 2, 2), 0});                         // COLOUR SELECTION MODE indexed
+  out.Words({Header(2, 3, 2), 1});                         // LINE WIDTH SPECIFICATION MODE scaled
   const VdcExtent e = CgmExtent(path, info);
   out.Words({Header(2, 6, 8), e.x0, e.y0, e.x1, e.y1});  // VDC EXTENT
-  out.Word(Header(0, 4, 0));                        // BEGIN PICTURE BODY
-  out.Words({Header(5, 3, 4), 100, 100});           // LINE WIDTH
+  out.Word(Header(0, 4, 0));                             // BEGIN PICTURE BODY
+  out.Words({Header(5, 3, 4), 100, 100});                // LINE WIDTH
   for (const SubpathRange& range : Subpaths(path)) {
     const std::vector<Point16> points = SubpathPoints(path, range);
     if (path.nodes[range.first].Has(NodeFlag::SubpathClosed))

@@ -54,8 +54,7 @@ void AppendPolyline(std::string& out, const TextPath& path, SubpathRange range) 
 std::string WriteDxf(const TextPath& path, const DrawingInfo& info) {
   std::string out;
   out.reserve(16384 + path.nodes.size() * 1024);
-  for (int id = kStrDxfTemplateFirst; id < kStrDxfLimitsFirst; ++id)
-    AppendLine(out, DxfTemplateLine(id));
+  for (int id = kStrDxfTemplateFirst; id < kStrDxfLimitsFirst; ++id) AppendLine(out, DxfTemplateLine(id));
   // The limits: the chosen size in inches, times half a unit per byte.
   const double size = info.pointSizeTenths * static_cast<double>(kInchesPerTenthPoint);
   const double width = static_cast<double>(info.textBytes) * 0.5 * size;
@@ -64,8 +63,7 @@ std::string WriteDxf(const TextPath& path, const DrawingInfo& info) {
         std::string(" 20"), std::string("0.0"), std::string("  9"), std::string("$LIMMAX"),
         std::string(" 10"), FormatFixed(width), std::string(" 20"), FormatFixed(size)})
     AppendLine(out, line);
-  for (int id = kStrDxfLimitsLast + 1; id <= kStrDxfTemplateLast; ++id)
-    AppendLine(out, DxfTemplateLine(id));
+  for (int id = kStrDxfLimitsLast + 1; id <= kStrDxfTemplateLast; ++id) AppendLine(out, DxfTemplateLine(id));
   for (const SubpathRange& range : Subpaths(path)) AppendPolyline(out, path, range);
   for (const char* line : {"  0", "ENDSEC", "  0", "EOF"}) AppendLine(out, line);
   return out;

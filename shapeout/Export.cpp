@@ -87,9 +87,7 @@ ExportResult ExportText(const ExportRequest& request) {
   return ExportText(*glyphs, request);
 }
 
-bool IsLibraryFaceName(const std::string& faceName) {
-  return faceName.starts_with(suite::libraryFacePrefix);
-}
+bool IsLibraryFaceName(const std::string& faceName) { return faceName.starts_with(suite::libraryFacePrefix); }
 
 std::vector<std::string> LibraryFaceNames() {
   std::vector<std::string> names;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shapeout/TextPath.h"
@@ -27,7 +27,7 @@ inline constexpr std::size_t kMaxTextBytes = 256;
 
 enum class ExportError {
   None,
-  UnknownFormat,    // the extension names no format
+  UnknownFormat,  // the extension names no format
   EmptyText,
   TextTooLong,      // over kMaxTextBytes
   FaceUnavailable,  // the face cannot be found or read
@@ -44,8 +44,8 @@ struct ExportRequest {
 
 struct ExportResult {
   ExportError error = ExportError::None;
-  int systemError = 0;      // errno of a failed write
-  bool truncated = false;   // characters were left out at the end of a long text
+  int systemError = 0;     // errno of a failed write
+  bool truncated = false;  // characters were left out at the end of a long text
   std::size_t charactersWritten = 0;
   bool Ok() const { return error == ExportError::None; }
 };

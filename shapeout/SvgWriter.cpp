@@ -74,9 +74,8 @@ std::string WriteSvg(const TextPath& path, const DrawingInfo& info) {
 
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w +
-         "\" height=\"" + h + "\" viewBox=\"" + std::to_string(left) + " " +
-         std::to_string(top) + " " + w + " " + h + "\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
+         "\" viewBox=\"" + std::to_string(left) + " " + std::to_string(top) + " " + w + " " + h + "\">\n";
   out += "<title>" + EscapeXml(info.titleUtf8) + "</title>\n";
   out += "<g fill=\"#000000\" fill-rule=\"nonzero\" stroke=\"none\">\n";
   std::string d;

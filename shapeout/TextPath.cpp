@@ -125,8 +125,7 @@ std::vector<SubpathRange> Subpaths(const TextPath& path) {
   return ranges;
 }
 
-std::optional<FontGlyphSource> OpenFace(const std::string& faceName,
-                                        core::OutlineFontError* error) {
+std::optional<FontGlyphSource> OpenFace(const std::string& faceName, core::OutlineFontError* error) {
   auto face = core::OutlineFace::Find({faceName, 400, false}, kPathEm, error);
   if (!face) return std::nullopt;
   return FontGlyphSource(std::move(*face));
@@ -138,7 +137,8 @@ std::optional<TextPath> BuildTextPath(const GlyphSource& glyphs, std::string_vie
   for (std::size_t pos = 0; pos < big5Text.size();) {
     const std::size_t next = core::NextBig5Char(big5Text, pos);
     std::uint16_t code = static_cast<std::uint8_t>(big5Text[pos]);
-    if (next - pos == 2) code = static_cast<std::uint16_t>(code << 8 | static_cast<std::uint8_t>(big5Text[pos + 1]));
+    if (next - pos == 2)
+      code = static_cast<std::uint16_t>(code << 8 | static_cast<std::uint8_t>(big5Text[pos + 1]));
     pos = next;
 
     core::GlyphMetrics m;

@@ -25,8 +25,8 @@ inline constexpr int kMissingAdvance = 250;
 
 // Node flags; a node carries several of them at once.
 enum class NodeFlag : std::uint16_t {
-  CurveIn = 0x0001,        // the segment arriving here is a curve
-  CurveOut = 0x0002,       // the segment leaving here is a curve
+  CurveIn = 0x0001,   // the segment arriving here is a curve
+  CurveOut = 0x0002,  // the segment leaving here is a curve
   SubpathStart = 0x0010,
   SubpathEnd = 0x0020,
   SubpathClosed = 0x0100,  // on the first and last node of a closed subpath
@@ -55,7 +55,7 @@ struct PlacedCharacter {
   std::uint16_t code = 0;  // a byte, or a Big5 code lead byte high
   int x = 0;               // its origin on the base line
   int advance = 0;
-  bool outlined = false;   // it added nodes
+  bool outlined = false;  // it added nodes
 };
 
 struct TextPath {
@@ -84,16 +84,14 @@ std::vector<SubpathRange> Subpaths(const TextPath& path);
 class GlyphSource {
  public:
   virtual ~GlyphSource() = default;
-  virtual std::vector<core::OutlinePolygon> Glyph(std::uint16_t code,
-                                                  core::GlyphMetrics& metrics) const = 0;
+  virtual std::vector<core::OutlinePolygon> Glyph(std::uint16_t code, core::GlyphMetrics& metrics) const = 0;
 };
 
 // An installed font as a glyph source.
 class FontGlyphSource : public GlyphSource {
  public:
   explicit FontGlyphSource(core::OutlineFace face) : face_(std::move(face)) {}
-  std::vector<core::OutlinePolygon> Glyph(std::uint16_t code,
-                                          core::GlyphMetrics& metrics) const override {
+  std::vector<core::OutlinePolygon> Glyph(std::uint16_t code, core::GlyphMetrics& metrics) const override {
     return face_.GlyphOutline(code, &metrics);
   }
 
@@ -102,8 +100,7 @@ class FontGlyphSource : public GlyphSource {
 };
 
 // The face opened at the path's em; nullopt when it cannot be had.
-std::optional<FontGlyphSource> OpenFace(const std::string& faceName,
-                                        core::OutlineFontError* error = nullptr);
+std::optional<FontGlyphSource> OpenFace(const std::string& faceName, core::OutlineFontError* error = nullptr);
 
 // Lays out Big5 text (single bytes and lead/trail pairs) on the base line.
 // A path without nodes (empty text, only spaces, no glyphs) is nullopt.

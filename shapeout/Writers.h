@@ -12,14 +12,14 @@ namespace shapeout {
 
 // What the files say about the text besides its outlines.
 struct DrawingInfo {
-  std::size_t textBytes = 0;    // length of the Big5 text
-  int pointSizeTenths = 360;    // the size the font dialog reported
-  std::string titleUtf8;        // the text, for formats that keep a title
+  std::size_t textBytes = 0;  // length of the Big5 text
+  int pointSizeTenths = 360;  // the size the font dialog reported
+  std::string titleUtf8;      // the text, for formats that keep a title
 };
 
 // The single-precision scale factors the formats were defined with.
-inline constexpr float kPointsPerUnit = 1.0f / 15;   // EPS: units to points
-inline constexpr float kDxfUnitsPerUnit = 0.001f;    // DXF: units to drawing units
+inline constexpr float kPointsPerUnit = 1.0f / 15;  // EPS: units to points
+inline constexpr float kDxfUnitsPerUnit = 0.001f;   // DXF: units to drawing units
 inline constexpr float kInchesPerTenthPoint = 1.0f / 720;
 
 std::string WriteEps(const TextPath& path, const DrawingInfo& info);

@@ -3,9 +3,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <string>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/AssociationList.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
@@ -114,7 +114,8 @@ void CAssociateDialog::FillList() {
     const QString file = QString::fromStdString(fontstore::ReadEudcLink(face));
     list_->AddEntry(QString::fromStdString(face), file, file.isEmpty() ? 0 : CAssociationList::kHasFile);
   }
-  const QString defaultFile = QString::fromStdString(fontstore::ReadEudcLink(fontstore::kSystemDefaultEudcFont));
+  const QString defaultFile =
+      QString::fromStdString(fontstore::ReadEudcLink(fontstore::kSystemDefaultEudcFont));
   list_->AddEntry(ui::LoadString(charsmith::kStrDefaultEudc), defaultFile,
                   defaultFile.isEmpty() ? 0 : CAssociationList::kHasFile, false);
   list_->FinishLayout();
@@ -126,7 +127,9 @@ void CAssociateDialog::FitListToEntries() {
   // Every row and every linked path in view, as far as the screen allows; the
   // dialog grows with the list.
   const codesel::DialogUnits du(font());
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  const QRect screen = QGuiApplication::primaryScreen()
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : QRect(0, 0, 1920, 1080);
   const int frame = 2 * list_->frameWidth();
   const int width = list_->ContentWidth() + frame + list_->verticalScrollBar()->sizeHint().width();
   const int rows = list_->RowHeight() * std::min(list_->count(), 16) + frame +
@@ -181,13 +184,17 @@ bool CAssociateDialog::WriteChangedLinks() {
     bool ready = flags & CAssociationList::kFileChecked;
     if (!ready) {
       // A file that appeared since Modify is linked, never written over.
-      if (FileExists(path)) ready = OpensAsEudcFile(ValueNameOf(row), path);
-      else ready = fontstore::CreateEudcFontFile(Utf8(path));
+      if (FileExists(path))
+        ready = OpensAsEudcFile(ValueNameOf(row), path);
+      else
+        ready = fontstore::CreateEudcFontFile(Utf8(path));
       // A second OK links the file it made instead of making it again.
       if (ready) list_->SetFlags(row, flags | CAssociationList::kFileChecked);
     }
-    if (ready) fontstore::WriteEudcLink(name, Utf8(path));
-    else ui::ShowMessage(this, charsmith::kStrCannotCreate, path);
+    if (ready)
+      fontstore::WriteEudcLink(name, Utf8(path));
+    else
+      ui::ShowMessage(this, charsmith::kStrCannotCreate, path);
     linksChanged = true;
   }
   fontstore::SetSystemEudcEnabled(true);

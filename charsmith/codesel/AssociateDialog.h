@@ -27,8 +27,8 @@ class CAssociateDialog : public QDialog {
 
   // Runs the file dialog of Modify: returns the chosen path, or an empty
   // string when the user cancels. Tests put their own in place.
-  using FileChooser = std::function<QString(QWidget* parent, const QString& caption,
-                                            const QString& directory, const QString& filter)>;
+  using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& directory,
+                                            const QString& filter)>;
   static void SetFileChooser(FileChooser chooser);
 
   void accept() override;

@@ -30,22 +30,20 @@ class AssociationItemDelegate : public QStyledItemDelegate {
  public:
   explicit AssociationItemDelegate(CAssociationList* list) : QStyledItemDelegate(list), list_(list) {}
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& palette = option.palette;
     painter->save();
     painter->fillRect(option.rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
     painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect r = option.rect;
-    if (index.row() != 0)
-      painter->drawPixmap(r.left(), r.top() + list_->iconOffset_, list_->icon_);
+    if (index.row() != 0) painter->drawPixmap(r.left(), r.top() + list_->iconOffset_, list_->icon_);
     const auto [face, file] = SplitEntry(index.data(Qt::DisplayRole).toString());
     const int faceLeft = r.left() + kIconSize + kIconGap;
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     painter->drawText(QRect(faceLeft, r.top(), list_->fileColumn_, r.height()), flags, face);
-    painter->drawText(QRect(faceLeft + list_->fileColumn_, r.top(), r.right() - faceLeft - list_->fileColumn_ + 1,
-                            r.height()),
+    painter->drawText(QRect(faceLeft + list_->fileColumn_, r.top(),
+                            r.right() - faceLeft - list_->fileColumn_ + 1, r.height()),
                       flags, file);
     if (selected && (option.state & QStyle::State_HasFocus) && list_->hasFocus()) {
       painter->setPen(QPen(palette.color(QPalette::HighlightedText), 1, Qt::DotLine));

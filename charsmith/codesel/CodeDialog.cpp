@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/CodeShapeEdit.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/HexCodeEdit.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
@@ -118,8 +118,10 @@ void CCodeDialog::TakeTypedCode(std::uint16_t code, QWidget* field) {
     return;
   }
   ui::ShowMessage(this, refusal_);
-  if (field == shapeField_) shapeField_->ClearCode();
-  else codeEdit_->clear();
+  if (field == shapeField_)
+    shapeField_->ClearCode();
+  else
+    codeEdit_->clear();
 }
 
 void CCodeDialog::OnCodeEdited(const QString& text) {
@@ -133,8 +135,10 @@ bool CCodeDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == codeGrid_) {
     if (mouse_->Handle(event)) return true;
   } else if (event->type() == QEvent::FocusIn) {
-    if (watched == codeEdit_) codeEdit_->clear();
-    else if (watched == shapeField_) shapeField_->ClearCode();
+    if (watched == codeEdit_)
+      codeEdit_->clear();
+    else if (watched == shapeField_)
+      shapeField_->ClearCode();
   }
   return QDialog::eventFilter(watched, event);
 }

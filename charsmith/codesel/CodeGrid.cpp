@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -64,9 +64,7 @@ CCodeGrid::CCodeGrid(QWidget* parent) : QFrame(parent) {
 
 QPoint CCodeGrid::ClientOrigin() const { return contentsRect().topLeft(); }
 
-QRect CCodeGrid::CellAreaInParent() const {
-  return layout_.cellArea.translated(pos() + ClientOrigin());
-}
+QRect CCodeGrid::CellAreaInParent() const { return layout_.cellArea.translated(pos() + ClientOrigin()); }
 
 bool CCodeGrid::IsValidCellCode(std::uint16_t code) {
   return code < 0x100 || fontstore::IsValidTrailByte(static_cast<std::uint8_t>(code & 0xFF));
@@ -80,8 +78,8 @@ QRect CCodeGrid::SetupLayout() {
     setFixedSize(width(), client.height() + 2 * frameWidth());
   }
   const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_);
-  scrollBar_->setGeometry(QRect(ClientOrigin() + QPoint(client.width() - barWidth, 0),
-                                QSize(barWidth, client.height())));
+  scrollBar_->setGeometry(
+      QRect(ClientOrigin() + QPoint(client.width() - barWidth, 0), QSize(barWidth, client.height())));
   client.rwidth() -= barWidth;
 
   layout_ = ComputeGridLayout(client, QFontMetrics(font()).averageCharWidth());
@@ -154,8 +152,7 @@ void CCodeGrid::OnScrollBarMoved(int position) {
 }
 
 void CCodeGrid::ScrollLine(bool up) {
-  scrollBar_->triggerAction(up ? QAbstractSlider::SliderSingleStepSub
-                               : QAbstractSlider::SliderSingleStepAdd);
+  scrollBar_->triggerAction(up ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
 }
 
 void CCodeGrid::ScrollPage(bool up) {
@@ -277,9 +274,7 @@ void CCodeGrid::keyPressEvent(QKeyEvent* event) {
       ScrollPage(false);
       if (selectedRow_ < RowsInUse() - kVisibleRows) MoveVertically(selectedRow_ + kVisibleRows);
       break;
-    default:
-      QFrame::keyPressEvent(event);
-      return;
+    default: QFrame::keyPressEvent(event); return;
   }
   event->accept();
 }
@@ -294,6 +289,4 @@ void CCodeGrid::focusOutEvent(QFocusEvent* event) {
   UpdateCell(selectedColumn_, selectedRow_);
 }
 
-void CCodeGrid::wheelEvent(QWheelEvent* event) {
-  QCoreApplication::sendEvent(scrollBar_, event);
-}
+void CCodeGrid::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(scrollBar_, event); }

@@ -32,10 +32,10 @@ struct GridLayout {
   QRect cellArea;  // right of the labels, full client height
   int cellWidth = 0;
   int cellHeight = 0;
-  int innerWidth = 0;   // cell size less 2
+  int innerWidth = 0;  // cell size less 2
   int innerHeight = 0;
-  int side = 0;         // the square a character is drawn in
-  int offsetX = 0;      // centres the square in a cell
+  int side = 0;     // the square a character is drawn in
+  int offsetX = 0;  // centres the square in a cell
   int offsetY = 0;
   bool operator==(const GridLayout&) const = default;
 };

@@ -48,10 +48,8 @@ bool GridMouse::Handle(QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-      break;
-    default:
-      return false;
+    case QEvent::MouseMove: break;
+    default: return false;
   }
   auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint point = grid_.mapTo(&dialog_, mouse->position().toPoint());

@@ -32,8 +32,8 @@ void CHexCodeEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  QKeyEvent upper(event->type(), event->key(), event->modifiers(), QString(filtered),
-                  event->isAutoRepeat(), static_cast<ushort>(event->count()));
+  QKeyEvent upper(event->type(), event->key(), event->modifiers(), QString(filtered), event->isAutoRepeat(),
+                  static_cast<ushort>(event->count()));
   QLineEdit::keyPressEvent(&upper);
   event->setAccepted(upper.isAccepted());
 }

@@ -10,9 +10,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/MessageBox.h"

@@ -1,5 +1,6 @@
 #include "charsmith/codesel/RadicalControl.h"
 
+#include <qdrawutil.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,7 +8,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -20,18 +20,14 @@
 
 namespace {
 
-constexpr int kMaxKeysShown = 6;      // twice the keys must fit the reading
+constexpr int kMaxKeysShown = 6;  // twice the keys must fit the reading
 
 QColor StateColour(CRadicalControl::EntryState state, const QPalette& palette) {
   switch (state) {
-    case CRadicalControl::EntryState::Composing:
-      return QColor(255, 255, 0);
-    case CRadicalControl::EntryState::Finished:
-      return QColor(0, 0, 255);
-    case CRadicalControl::EntryState::Failed:
-      return QColor(255, 0, 0);
-    default:
-      return palette.color(QPalette::WindowText);
+    case CRadicalControl::EntryState::Composing: return QColor(255, 255, 0);
+    case CRadicalControl::EntryState::Finished: return QColor(0, 0, 255);
+    case CRadicalControl::EntryState::Failed: return QColor(255, 0, 0);
+    default: return palette.color(QPalette::WindowText);
   }
 }
 
@@ -315,37 +311,20 @@ void CRadicalControl::MoveCurrent(Move move) {
     case Move::LineDown:
       if (current_ < last) ChooseEntry(current_ + 1);
       break;
-    case Move::PageUp:
-      ChooseEntry(std::max(0, current_ - page));
-      break;
-    case Move::PageDown:
-      ChooseEntry(std::min(last, current_ + page));
-      break;
+    case Move::PageUp: ChooseEntry(std::max(0, current_ - page)); break;
+    case Move::PageDown: ChooseEntry(std::min(last, current_ + page)); break;
   }
 }
 
 void CRadicalControl::OnScrollAction(int action) {
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-      MoveCurrent(Move::LineUp);
-      break;
-    case QAbstractSlider::SliderSingleStepAdd:
-      MoveCurrent(Move::LineDown);
-      break;
-    case QAbstractSlider::SliderPageStepSub:
-      MoveCurrent(Move::PageUp);
-      break;
-    case QAbstractSlider::SliderPageStepAdd:
-      MoveCurrent(Move::PageDown);
-      break;
-    case QAbstractSlider::SliderToMinimum:
-      ChooseEntry(0);
-      break;
-    case QAbstractSlider::SliderToMaximum:
-      ChooseEntry(InputMethodCount() - 1);
-      break;
-    default:
-      return;  // the thumb is followed once it is let go
+    case QAbstractSlider::SliderSingleStepSub: MoveCurrent(Move::LineUp); break;
+    case QAbstractSlider::SliderSingleStepAdd: MoveCurrent(Move::LineDown); break;
+    case QAbstractSlider::SliderPageStepSub: MoveCurrent(Move::PageUp); break;
+    case QAbstractSlider::SliderPageStepAdd: MoveCurrent(Move::PageDown); break;
+    case QAbstractSlider::SliderToMinimum: ChooseEntry(0); break;
+    case QAbstractSlider::SliderToMaximum: ChooseEntry(InputMethodCount() - 1); break;
+    default: return;  // the thumb is followed once it is let go
   }
   // The bar shows the list's place, not the step it took.
   scrollBar_->setSliderPosition(first_);
@@ -355,23 +334,14 @@ void CRadicalControl::OnScrollAction(int action) {
 
 void CRadicalControl::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Up:
-      MoveCurrent(Move::LineUp);
-      return;
-    case Qt::Key_Down:
-      MoveCurrent(Move::LineDown);
-      return;
-    case Qt::Key_PageUp:
-      MoveCurrent(Move::PageUp);
-      return;
-    case Qt::Key_PageDown:
-      MoveCurrent(Move::PageDown);
-      return;
+    case Qt::Key_Up: MoveCurrent(Move::LineUp); return;
+    case Qt::Key_Down: MoveCurrent(Move::LineDown); return;
+    case Qt::Key_PageUp: MoveCurrent(Move::PageUp); return;
+    case Qt::Key_PageDown: MoveCurrent(Move::PageDown); return;
     case Qt::Key_Backspace:
       if (composer_ && composer_->Backspace()) Composed(false);
       return;
-    default:
-      break;
+    default: break;
   }
   // Shortcuts and the dialog's keys (Tab, Enter, Escape) go on to the dialog.
   const QString text = event->text();
@@ -381,15 +351,9 @@ void CRadicalControl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   switch (composer_->Key(text.front().unicode())) {
-    case core::ComposeResult::Changed:
-      Composed(false);
-      break;
-    case core::ComposeResult::Finished:
-      Composed(true);
-      break;
-    case core::ComposeResult::Rejected:
-      QApplication::beep();
-      break;
+    case core::ComposeResult::Changed: Composed(false); break;
+    case core::ComposeResult::Finished: Composed(true); break;
+    case core::ComposeResult::Rejected: QApplication::beep(); break;
   }
 }
 

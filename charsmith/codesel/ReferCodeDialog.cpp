@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/ReferCodeGrid.h"
 #include "charsmith/codesel/ReferFontDialog.h"
 #include "charsmith/codesel/ReferShapeEdit.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/Fonts.h"
 #include "platform/ui/ControlId.h"

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/ReferenceGlyphs.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -45,13 +45,14 @@ class FontSample : public QWidget {
       const QPainterPath glyph = glyphs_.PathOf(static_cast<std::uint16_t>(*c));
       line.addPath(glyph.translated(x, 0));
       // Without advance widths at hand, letters follow their outlines.
-      x += glyph.isEmpty() ? glyphs_.PixelEm() / 3.0 : glyph.boundingRect().right() + glyphs_.PixelEm() / 12.0;
+      x +=
+          glyph.isEmpty() ? glyphs_.PixelEm() / 3.0 : glyph.boundingRect().right() + glyphs_.PixelEm() / 12.0;
     }
     const QRectF box = line.boundingRect();
     if (box.isEmpty()) return;
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(QPointF((width() - box.width()) / 2 - box.left(),
-                              (height() - box.height()) / 2 - box.top()));
+    painter.translate(
+        QPointF((width() - box.width()) / 2 - box.left(), (height() - box.height()) / 2 - box.top()));
     painter.fillPath(line, painter.pen().color());
   }
 

@@ -64,8 +64,8 @@ QPainterPath ReferenceGlyphs::PathOf(std::uint16_t code) const {
       // Between two control points lies an implied node halfway.
       for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const QPointF control = ToDevice(points[i]);
-        const QPointF end = i + 2 == points.size() ? ToDevice(points[i + 1])
-                                                   : (control + ToDevice(points[i + 1])) / 2;
+        const QPointF end =
+            i + 2 == points.size() ? ToDevice(points[i + 1]) : (control + ToDevice(points[i + 1])) / 2;
         path.quadTo(control, end);
       }
     }

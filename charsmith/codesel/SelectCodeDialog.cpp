@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <array>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/EudcCodeGrid.h"
 #include "charsmith/codesel/RadicalControl.h"
 #include "charsmith/codesel/ShapeEdit.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/WaitCursor.h"

@@ -15,8 +15,7 @@ PageRect PrintableArea(const PrinterGeometry& p) {
   // A side the printer cannot reach three quarters of an inch from the edge
   // stays at the printable edge rather than running off it.
   return {std::max(0, mx - p.offsetX), std::max(0, my - p.offsetY),
-          p.horzRes - std::max(0, mx - rightUnprintable),
-          p.vertRes - std::max(0, my - bottomUnprintable)};
+          p.horzRes - std::max(0, mx - rightUnprintable), p.vertRes - std::max(0, my - bottomUnprintable)};
 }
 
 std::optional<PageLayout> ComputePageLayout(const PageRect& area, const PageMeasures& m) {
@@ -56,12 +55,8 @@ std::optional<PageLayout> ComputePageLayout(const PageRect& area, const PageMeas
 
 int PageLayout::ColumnLeft(int column) const { return x0 + column * (cellWidth + gap); }
 int PageLayout::GridTop() const { return y0 + headerHeight + columnHeaderHeight; }
-int PageLayout::GlyphTop(int row) const {
-  return GridTop() + (rowHeight - gh) / 2 + row * rowHeight;
-}
-int PageLayout::TextTop(int row) const {
-  return GridTop() + (rowHeight - lh) / 2 + row * rowHeight;
-}
+int PageLayout::GlyphTop(int row) const { return GridTop() + (rowHeight - gh) / 2 + row * rowHeight; }
+int PageLayout::TextTop(int row) const { return GridTop() + (rowHeight - lh) / 2 + row * rowHeight; }
 int PageLayout::HeadingTop() const { return y0 + headerHeight; }
 int PageLayout::RuleY() const { return GridTop() - lh / 4 - penWidth; }
 
@@ -72,8 +67,8 @@ int PageLayout::ReadingLeft(int column, int method) const {
   return x;
 }
 
-std::vector<PageItem> ComposePage(const PageLayout& l, std::span<const Code> cells,
-                                  const PageTexts& texts, const ReadingLookup& reading) {
+std::vector<PageItem> ComposePage(const PageLayout& l, std::span<const Code> cells, const PageTexts& texts,
+                                  const ReadingLookup& reading) {
   std::vector<PageItem> items;
   const int cellCount = std::min<int>(static_cast<int>(cells.size()), l.CellsPerPage());
   const int methods = static_cast<int>(l.readingWidths.size());
@@ -92,16 +87,15 @@ std::vector<PageItem> ComposePage(const PageLayout& l, std::span<const Code> cel
     items.push_back({PageItem::Rule, x, l.RuleY(), x + l.cellWidth, 0, {}});
     items.push_back({PageItem::Text, x + l.codeOffset, l.HeadingTop(), 0, 0, texts.codeHeading});
     for (int k = 0; k < methods && k < static_cast<int>(texts.methodNames.size()); ++k)
-      items.push_back(
-          {PageItem::Text, l.ReadingLeft(c, k), l.HeadingTop(), 0, 0, texts.methodNames[k]});
+      items.push_back({PageItem::Text, l.ReadingLeft(c, k), l.HeadingTop(), 0, 0, texts.methodNames[k]});
   }
 
   for (int i = 0; i < cellCount; ++i) {
     if (!cells[i]) continue;
     const int c = l.ColumnOfCell(i), r = l.RowOfCell(i);
     const int y = l.TextTop(r);
-    items.push_back({PageItem::Text, l.ColumnLeft(c) + l.codeOffset, y, 0, cells[i],
-                     fontstore::FormatCodeHex(cells[i])});
+    items.push_back(
+        {PageItem::Text, l.ColumnLeft(c) + l.codeOffset, y, 0, cells[i], fontstore::FormatCodeHex(cells[i])});
     for (int k = 0; k < methods && reading; ++k) {
       std::string text = reading(k, cells[i]);
       if (!text.empty())
@@ -121,8 +115,7 @@ bool CodePager::FillNextPage(std::vector<Code>& cells) {
   std::size_t placed = 0;
   // The counter is wider than a code, so a last code of 0xFFFF still ends.
   for (; placed < cellsPerPage_ && current_ <= last_; ++current_)
-    if (fontstore::IsEudcCode(static_cast<Code>(current_)))
-      cells[placed++] = static_cast<Code>(current_);
+    if (fontstore::IsEudcCode(static_cast<Code>(current_))) cells[placed++] = static_cast<Code>(current_);
   return placed > 0;
 }
 
@@ -155,8 +148,7 @@ CodeFieldCheck CheckCodeField(std::string_view text) {
 std::optional<std::pair<Code, Code>> ConfirmCodeRange(bool allCodes, std::string_view firstText,
                                                       std::string_view lastText) {
   if (allCodes) return std::pair{kFirstPrintedCode, kLastPrintedCode};
-  if (CheckCodeField(firstText) != CodeFieldCheck::Valid ||
-      CheckCodeField(lastText) != CodeFieldCheck::Valid)
+  if (CheckCodeField(firstText) != CodeFieldCheck::Valid || CheckCodeField(lastText) != CodeFieldCheck::Valid)
     return std::nullopt;
   const Code first = fontstore::ParseCodeHex(firstText);
   const Code last = fontstore::ParseCodeHex(lastText);

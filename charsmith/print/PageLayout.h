@@ -24,13 +24,13 @@ inline constexpr int kLabelPointSize = 9;
 
 // The printer as its driver describes it.
 struct PrinterGeometry {
-  int horzRes = 0;          // printable width (HORZRES)
-  int vertRes = 0;          // printable height (VERTRES)
-  int logPixelsX = 0;       // pixels per inch
+  int horzRes = 0;     // printable width (HORZRES)
+  int vertRes = 0;     // printable height (VERTRES)
+  int logPixelsX = 0;  // pixels per inch
   int logPixelsY = 0;
-  int offsetX = 0;          // unprintable left margin (printing offset)
-  int offsetY = 0;          // unprintable top margin
-  int physicalWidth = 0;    // the whole sheet
+  int offsetX = 0;        // unprintable left margin (printing offset)
+  int offsetY = 0;        // unprintable top margin
+  int physicalWidth = 0;  // the whole sheet
   int physicalHeight = 0;
 };
 
@@ -53,9 +53,9 @@ struct TextExtent {
 
 // What the caller measured with the printer's fonts.
 struct PageMeasures {
-  TextExtent glyph;        // "字" in the glyph font (gw, gh)
-  TextExtent label;        // "字" in the label font (lw, lh)
-  int header1Width = 0;    // the two header texts in the label font (w1, w2)
+  TextExtent glyph;      // "字" in the glyph font (gw, gh)
+  TextExtent label;      // "字" in the label font (lw, lh)
+  int header1Width = 0;  // the two header texts in the label font (w1, w2)
   int header2Width = 0;
   int logPixelsY = 0;
   std::vector<int> maxKeys;  // of each chosen input method, in the dialog's order
@@ -82,11 +82,11 @@ struct PageLayout {
   // Cells run down a column, then on to the next column.
   int ColumnOfCell(int cell) const { return cell / rows; }
   int RowOfCell(int cell) const { return cell % rows; }
-  int ColumnLeft(int column) const;   // X(c)
-  int GridTop() const;                // the first row's top
+  int ColumnLeft(int column) const;  // X(c)
+  int GridTop() const;               // the first row's top
   int GlyphTop(int row) const;
-  int TextTop(int row) const;         // codes and readings
-  int HeadingTop() const;             // column headings
+  int TextTop(int row) const;  // codes and readings
+  int HeadingTop() const;      // column headings
   int RuleY() const;
   // Left edge of the reading (and heading) of chosen input method k.
   int ReadingLeft(int column, int method) const;
@@ -114,10 +114,10 @@ struct PageItem {
 };
 
 struct PageTexts {
-  std::string header1;  // "字型：" and the font name
-  std::string header2;  // "外字檔案：" and the file path
-  std::string codeHeading;                // "內碼"
-  std::vector<std::string> methodNames;   // of the chosen input methods
+  std::string header1;                   // "字型：" and the font name
+  std::string header2;                   // "外字檔案：" and the file path
+  std::string codeHeading;               // "內碼"
+  std::vector<std::string> methodNames;  // of the chosen input methods
 };
 
 // The reading of a code in chosen input method k (empty: nothing is drawn).

@@ -2,10 +2,10 @@
 
 #include <QPrinter>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/print/PrintDialog.h"
 #include "charsmith/print/PrintJob.h"
 #include "charsmith/print/PrinterChoice.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "fontstore/EudcFontDocument.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"

@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogButtons.h"
 #include "charsmith/codesel/DialogUnits.h"
 #include "charsmith/codesel/HexCodeEdit.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 
@@ -24,8 +24,8 @@ std::vector<PrintInputMethod> PrintableInputMethods() {
   std::vector<PrintInputMethod> methods;
   for (const core::InputMethod& method : core::TableInputMethods()) {
     if (!OffersReadingsOf(method.maxKeys)) continue;
-    methods.push_back({&method, QString::fromStdString(core::ShortInputMethodName(method.name)),
-                       method.maxKeys});
+    methods.push_back(
+        {&method, QString::fromStdString(core::ShortInputMethodName(method.name)), method.maxKeys});
   }
   return methods;
 }
@@ -161,11 +161,8 @@ void CPrintDialog::OnRangeChosen(int index) {
 
 void CPrintDialog::OnCodeEdited(CHexCodeEdit* field, QWidget* next) {
   switch (CheckCodeField(field->text().toStdString())) {
-    case CodeFieldCheck::Incomplete:
-      return;
-    case CodeFieldCheck::Valid:
-      next->setFocus(Qt::OtherFocusReason);
-      return;
+    case CodeFieldCheck::Incomplete: return;
+    case CodeFieldCheck::Valid: next->setFocus(Qt::OtherFocusReason); return;
     case CodeFieldCheck::Invalid:
       ui::ShowMessage(this, kStrCodeNotEudc);
       field->clear();
@@ -187,8 +184,8 @@ bool CPrintDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CPrintDialog::accept() {
-  const std::optional<std::pair<Code, Code>> codes = ConfirmCodeRange(
-      all_->isChecked(), first_->text().toStdString(), last_->text().toStdString());
+  const std::optional<std::pair<Code, Code>> codes =
+      ConfirmCodeRange(all_->isChecked(), first_->text().toStdString(), last_->text().toStdString());
   if (!codes) return;
   settings_ = PrintSettings{};
   settings_.firstCode = codes->first;

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/print/PrintStatusDialog.h"
 #include "charsmith/print/PrinterChoice.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/Fonts.h"
 #include "platform/ui/MessageBox.h"
@@ -44,8 +44,8 @@ class PdfTarget {
     port_ = PdfPort();
     const QFileInfo info(port_);
     if (info.isDir() || !QDir().mkpath(info.absolutePath())) return false;
-    file_ = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") +
-                                             info.fileName() + QStringLiteral(".XXXXXX"));
+    file_ = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                             QStringLiteral(".XXXXXX"));
     if (!file_->open()) return false;
     file_->close();
     printer.setOutputFileName(file_->fileName());
@@ -82,15 +82,14 @@ int PointsToPixels(int points, int dpi) {
   return static_cast<int>(std::lround(static_cast<double>(points) * dpi / 72.0));
 }
 
-std::optional<CodeTablePages> CodeTablePages::Prepare(QPaintDevice& device,
-                                                      const PrinterGeometry& geometry,
+std::optional<CodeTablePages> CodeTablePages::Prepare(QPaintDevice& device, const PrinterGeometry& geometry,
                                                       const PrintSettings& settings,
                                                       const PrintJobTexts& texts) {
   CodeTablePages pages;
   const int dpi = geometry.logPixelsY;
   pages.glyphFace_.SetFace(texts.glyphFace, PointsToPixels(settings.glyphPointSize, dpi));
-  pages.labelFont_ = QFont(QString::fromStdString(
-      core::ResolveFaceName(ui::LoadString(kStrStandardFace).toStdString())));
+  pages.labelFont_ =
+      QFont(QString::fromStdString(core::ResolveFaceName(ui::LoadString(kStrStandardFace).toStdString())));
   pages.labelFont_.setPixelSize(std::max(1, PointsToPixels(settings.labelPointSize, dpi)));
   pages.labelAscent_ = QFontMetricsF(pages.labelFont_, &device).ascent();
 
@@ -133,9 +132,7 @@ void CodeTablePages::Draw(QPainter& painter, std::span<const Code> cells) const 
   painter.setFont(labelFont_);
   for (const PageItem& item : Compose(cells)) {
     switch (item.kind) {
-      case PageItem::Glyph:
-        glyphFace_.DrawCode(painter, QPointF(item.x, item.y), item.code);
-        break;
+      case PageItem::Glyph: glyphFace_.DrawCode(painter, QPointF(item.x, item.y), item.code); break;
       case PageItem::Text:
         painter.drawText(QPointF(item.x, item.y + labelAscent_), QString::fromStdString(item.text));
         break;
@@ -152,8 +149,7 @@ PrintOutcome PrintCodeTables(QWidget* owner, QPrinter& printer, const PrintSetti
                              const PrintJobTexts& texts) {
   if (!printer.isValid()) return PrintOutcome::NotPrinted;
   const PrinterGeometry geometry = GeometryOf(printer);
-  const std::optional<CodeTablePages> pages =
-      CodeTablePages::Prepare(printer, geometry, settings, texts);
+  const std::optional<CodeTablePages> pages = CodeTablePages::Prepare(printer, geometry, settings, texts);
   if (!pages) return PrintOutcome::NotPrinted;
 
   printer.setDocName(texts.fontName);

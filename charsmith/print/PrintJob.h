@@ -35,8 +35,7 @@ class CodeTablePages {
   // Measures the fonts on the device and lays the page out; nullopt when not
   // even one cell fits on the page.
   static std::optional<CodeTablePages> Prepare(QPaintDevice& device, const PrinterGeometry& geometry,
-                                               const PrintSettings& settings,
-                                               const PrintJobTexts& texts);
+                                               const PrintSettings& settings, const PrintJobTexts& texts);
 
   const PageLayout& Layout() const { return layout_; }
   // Everything on the page of these cells, in drawing order.

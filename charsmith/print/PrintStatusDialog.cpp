@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/codesel/DialogUnits.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/StringTable.h"
 

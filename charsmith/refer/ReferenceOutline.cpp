@@ -14,8 +14,7 @@ outline::OutlinePoint Point(const core::FixedVector& v, bool onCurve, outline::F
   return {static_cast<std::int16_t>(onCurve ? 1 : 0), v.x, outline::WrapAdd(v.y, shift)};
 }
 
-std::unique_ptr<outline::Contour> ContourOf(const core::OutlinePolygon& polygon,
-                                            outline::Fixed shift) {
+std::unique_ptr<outline::Contour> ContourOf(const core::OutlinePolygon& polygon, outline::Fixed shift) {
   auto contour = std::make_unique<outline::Contour>();
   auto& points = contour->points;
   points.push_back(Point(polygon.start, true, shift));
@@ -29,8 +28,7 @@ std::unique_ptr<outline::Contour> ContourOf(const core::OutlinePolygon& polygon,
   }
   const outline::OutlinePoint& first = points.front();
   const outline::OutlinePoint& last = points.back();
-  if (points.size() > 2 && last.IsOnCurve() && last.x == first.x && last.y == first.y)
-    points.pop_back();
+  if (points.size() > 2 && last.IsOnCurve() && last.x == first.x && last.y == first.y) points.pop_back();
   if (points.size() > outline::kMaxContourPoints) return nullptr;
   outline::ContourBounds(*contour);
   return contour;
@@ -57,10 +55,10 @@ outline::ContourList ContoursFromNativeOutline(std::span<const core::OutlinePoly
   return contours;
 }
 
-bool LoadReferenceOutline(outline::GlyphOutline& target, std::uint16_t code,
-                          const ReferenceFont& font, const outline::EmGeometry& em) {
-  auto glyph = core::LoadNativeGlyph({font.faceName, font.weight, font.italic}, code,
-                                     em.workingEm, EudcToPua);
+bool LoadReferenceOutline(outline::GlyphOutline& target, std::uint16_t code, const ReferenceFont& font,
+                          const outline::EmGeometry& em) {
+  auto glyph =
+      core::LoadNativeGlyph({font.faceName, font.weight, font.italic}, code, em.workingEm, EudcToPua);
   if (!glyph) return false;
   const std::int32_t shift = ReferenceShift(glyph->metrics, em);
   target.AttachOutline(ContoursFromNativeOutline(glyph->polygons, shift));
@@ -79,10 +77,9 @@ std::string ReferenceCharacterText(std::uint16_t code) {
   return text;
 }
 
-std::string ReferenceWindowTitle(const std::string& prefix, const std::string& faceName,
-                                 std::uint16_t code) {
-  return prefix + faceName + " - " + ReferenceCharacterText(code) + "(" +
-         fontstore::FormatCodeHex(code) + ")";
+std::string ReferenceWindowTitle(const std::string& prefix, const std::string& faceName, std::uint16_t code) {
+  return prefix + faceName + " - " + ReferenceCharacterText(code) + "(" + fontstore::FormatCodeHex(code) +
+         ")";
 }
 
 }  // namespace charsmith

@@ -38,8 +38,8 @@ outline::ContourList ContoursFromNativeOutline(std::span<const core::OutlinePoly
 // Fills target with the code's outline in the font, one working em high.
 // False, leaving target as it was, when the font cannot be had; a code the
 // font cannot outline gives an empty glyph and true.
-bool LoadReferenceOutline(outline::GlyphOutline& target, std::uint16_t code,
-                          const ReferenceFont& font, const outline::EmGeometry& em);
+bool LoadReferenceOutline(outline::GlyphOutline& target, std::uint16_t code, const ReferenceFont& font,
+                          const outline::EmGeometry& em);
 
 // The character a reference code stands for, as UTF-8: empty for the codes
 // 0x80-0x813F (lead bytes alone) and for codes code page 950 leaves out.
@@ -47,7 +47,6 @@ std::string ReferenceCharacterText(std::uint16_t code);
 
 // "<prefix><face> - <character>(<code>)", the title of a reference window;
 // prefix is the window's title string ("參考 - ").
-std::string ReferenceWindowTitle(const std::string& prefix, const std::string& faceName,
-                                 std::uint16_t code);
+std::string ReferenceWindowTitle(const std::string& prefix, const std::string& faceName, std::uint16_t code);
 
 }  // namespace charsmith

@@ -54,20 +54,25 @@ constexpr ui::CommandText kCommandTexts[] = {
 };
 
 // Frame, no child window.
-constexpr int kFrameFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode, kCmdReference, kCmdLoadImage, kSeparator,
-                              kCmdPrint, kCmdPrintSetup, kCmdImeSetup, kSeparator, kCmdExit};
+constexpr int kFrameFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode, kCmdReference,
+                              kCmdLoadImage, kSeparator, kCmdPrint,      kCmdPrintSetup,
+                              kCmdImeSetup,  kSeparator, kCmdExit};
 constexpr int kFrameWindow[] = {kCmdToolbar, kCmdStatusBar};
 constexpr int kHelp[] = {kCmdAbout};
 constexpr ui::PopupMenu kFramePopups[] = {
     {"檔案(&F)", kFrameFile}, {"視窗(&W)", kFrameWindow}, {"說明(&H)", kHelp}};
 
 // Editor window.
-constexpr int kEditorFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdSave, kCmdClose, kSeparator,
-                               kCmdPrint, kCmdPrintSetup, kCmdImeSetup, kSeparator, kCmdExit};
-constexpr int kEditorEdit[] = {kCmdUndo, kSeparator, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kSeparator,
-                               kCmdMoveHorizontal, kCmdMoveVertical, kCmdMoveFree, kSeparator, kCmdFullView, kCmdOneToOne, kSeparator, kCmdRedraw};
+constexpr int kEditorFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode, kCmdReference, kCmdLoadImage,
+                               kCmdSave,      kCmdClose,  kSeparator,     kCmdPrint,     kCmdPrintSetup,
+                               kCmdImeSetup,  kSeparator, kCmdExit};
+constexpr int kEditorEdit[] = {kCmdUndo,         kSeparator,   kCmdCut,    kCmdCopy,
+                               kCmdPaste,        kCmdDelete,   kSeparator, kCmdMoveHorizontal,
+                               kCmdMoveVertical, kCmdMoveFree, kSeparator, kCmdFullView,
+                               kCmdOneToOne,     kSeparator,   kCmdRedraw};
 constexpr int kEffects[] = {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270};
-constexpr int kChildWindow[] = {kCmdToolbar, kCmdStatusBar, kSeparator, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll};
+constexpr int kChildWindow[] = {kCmdToolbar, kCmdStatusBar,    kSeparator,  kCmdCascade,
+                                kCmdTile,    kCmdArrangeIcons, kCmdCloseAll};
 constexpr ui::PopupMenu kEditorPopups[] = {{"檔案(&F)", kEditorFile},
                                            {"編輯(&E)", kEditorEdit},
                                            {"效果(&T)", kEffects},
@@ -75,18 +80,15 @@ constexpr ui::PopupMenu kEditorPopups[] = {{"檔案(&F)", kEditorFile},
                                            {"說明(&H)", kHelp}};
 
 // Reference window and image window.
-constexpr int kViewerFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, kSeparator,
-                               kCmdPrint, kCmdPrintSetup, kCmdImeSetup, kSeparator, kCmdExit};
+constexpr int kViewerFile[] = {kCmdAssociate,  kSeparator,   kCmdSelectCode, kCmdReference,
+                               kCmdLoadImage,  kCmdClose,    kSeparator,     kCmdPrint,
+                               kCmdPrintSetup, kCmdImeSetup, kSeparator,     kCmdExit};
 constexpr int kReferenceEdit[] = {kCmdCopy, kSeparator, kCmdFullView, kCmdOneToOne, kSeparator, kCmdRedraw};
-constexpr ui::PopupMenu kReferencePopups[] = {{"檔案(&F)", kViewerFile},
-                                              {"編輯(&E)", kReferenceEdit},
-                                              {"視窗(&W)", kChildWindow},
-                                              {"說明(&H)", kHelp}};
+constexpr ui::PopupMenu kReferencePopups[] = {
+    {"檔案(&F)", kViewerFile}, {"編輯(&E)", kReferenceEdit}, {"視窗(&W)", kChildWindow}, {"說明(&H)", kHelp}};
 constexpr int kImageEdit[] = {kCmdCopy, kSeparator, kCmdTrace, kCmdExactTrace};
-constexpr ui::PopupMenu kImagePopups[] = {{"檔案(&F)", kViewerFile},
-                                          {"編輯(&E)", kImageEdit},
-                                          {"視窗(&W)", kChildWindow},
-                                          {"說明(&H)", kHelp}};
+constexpr ui::PopupMenu kImagePopups[] = {
+    {"檔案(&F)", kViewerFile}, {"編輯(&E)", kImageEdit}, {"視窗(&W)", kChildWindow}, {"說明(&H)", kHelp}};
 
 const ui::MenuResource kMenus[] = {
     {kFrameMenu, kFramePopups},
@@ -97,22 +99,26 @@ const ui::MenuResource kMenus[] = {
 
 // Ctrl+P, which the print command shows in its text, works like the others.
 const ui::Accelerator kAccelerators[] = {
-    {Qt::CTRL | Qt::Key_C, kCmdCopy}, {Qt::CTRL | Qt::Key_L, kCmdLoadImage}, {Qt::CTRL | Qt::Key_O, kCmdSelectCode},
-    {Qt::CTRL | Qt::Key_R, kCmdReference}, {Qt::CTRL | Qt::Key_S, kCmdSave}, {Qt::CTRL | Qt::Key_V, kCmdPaste},
-    {QKeyCombination(Qt::Key_Delete), kCmdDelete}, {Qt::CTRL | Qt::Key_X, kCmdCut},
-    {Qt::CTRL | Qt::Key_Z, kCmdUndo}, {Qt::CTRL | Qt::Key_P, kCmdPrint},
+    {Qt::CTRL | Qt::Key_C, kCmdCopy},
+    {Qt::CTRL | Qt::Key_L, kCmdLoadImage},
+    {Qt::CTRL | Qt::Key_O, kCmdSelectCode},
+    {Qt::CTRL | Qt::Key_R, kCmdReference},
+    {Qt::CTRL | Qt::Key_S, kCmdSave},
+    {Qt::CTRL | Qt::Key_V, kCmdPaste},
+    {QKeyCombination(Qt::Key_Delete), kCmdDelete},
+    {Qt::CTRL | Qt::Key_X, kCmdCut},
+    {Qt::CTRL | Qt::Key_Z, kCmdUndo},
+    {Qt::CTRL | Qt::Key_P, kCmdPrint},
 };
 const ui::AcceleratorTable kAcceleratorTable{kAcceleratorsId, kAccelerators};
 
-constexpr int kToolbarButtons[] = {kCmdToolSelect, kCmdToolNodeEdit, kCmdToolCutFuse, kCmdToolZoomIn, kCmdToolZoomOut, kSeparator,
-                                   kCmdCut, kCmdCopy, kCmdPaste, kCmdUndo, kSeparator,
-                                   kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270, kSeparator,
-                                   kCmdAbout};
+constexpr int kToolbarButtons[] = {
+    kCmdToolSelect,   kCmdToolNodeEdit, kCmdToolCutFuse, kCmdToolZoomIn, kCmdToolZoomOut, kSeparator,
+    kCmdCut,          kCmdCopy,         kCmdPaste,       kCmdUndo,       kSeparator,      kCmdFlipHorizontal,
+    kCmdFlipVertical, kCmdRotate90,     kCmdRotate180,   kCmdRotate270,  kSeparator,      kCmdAbout};
 const ui::ToolbarResource kToolbar{kToolbarId, QSize(16, 15), kToolbarButtons};
 
-QPixmap Picture(const QString& name) {
-  return QPixmap(QStringLiteral(":/charsmith/icons/%1.xpm").arg(name));
-}
+QPixmap Picture(const QString& name) { return QPixmap(QStringLiteral(":/charsmith/icons/%1.xpm").arg(name)); }
 
 }  // namespace
 
@@ -127,9 +133,7 @@ const ui::MenuResource& Menu(int id) {
 const ui::AcceleratorTable& Accelerators() { return kAcceleratorTable; }
 const ui::ToolbarResource& Toolbar() { return kToolbar; }
 
-QIcon ToolbarIcon(int command) {
-  return QIcon(Picture(QStringLiteral("tool_%1").arg(command)));
-}
+QIcon ToolbarIcon(int command) { return QIcon(Picture(QStringLiteral("tool_%1").arg(command))); }
 
 QIcon WindowIcon(int id) { return QIcon(Picture(QStringLiteral("icon_%1").arg(id))); }
 

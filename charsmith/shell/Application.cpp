@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QStringList>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdlib>
@@ -13,8 +13,8 @@
 #include "charsmith/shell/MainFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SingleInstance.h"
-#include "platform/ui/StringTable.h"
 #include "platform/ui/Startup.h"
+#include "platform/ui/StringTable.h"
 
 namespace charsmith {
 namespace {

@@ -60,18 +60,24 @@ int CEditorWnd::MenuId() const { return kEditorMenu; }
 
 void CEditorWnd::BindCommands() {
   auto whenSelected = [this](int, ui::CommandState& s) { s.enabled = !state_.selection.Empty(); };
-  commands_.On(kCmdSave, [this](int) { Save(); }, [this](int, ui::CommandState& s) { s.enabled = modified_; });
-  commands_.On(kCmdUndo, [this](int) { UndoLastChange(); },
-               [this](int, ui::CommandState& s) { s.enabled = outline::CanUndo(undo_); });
-  commands_.On(kCmdCut, [this](int) { Cut(); }, whenSelected);
-  commands_.On(kCmdPaste, [this](int) { Paste(); }, [this](int, ui::CommandState& s) {
-    s.enabled = ui::ClipboardHasFormat(state_.clipboardFormat);
-  });
-  commands_.On(kCmdDelete, [this](int) { Delete(); }, whenSelected);
-  commands_.OnRange(kCmdToolSelect, kCmdToolZoomOut, [this](int id) { ChooseTool(ToolOfCommand(id)); },
-                    [this](int id, ui::CommandState& s) { s.checked = state_.currentTool == ToolOfCommand(id); });
+  commands_.On(
+      kCmdSave, [this](int) { Save(); }, [this](int, ui::CommandState& s) { s.enabled = modified_; });
+  commands_.On(
+      kCmdUndo, [this](int) { UndoLastChange(); },
+      [this](int, ui::CommandState& s) { s.enabled = outline::CanUndo(undo_); });
+  commands_.On(
+      kCmdCut, [this](int) { Cut(); }, whenSelected);
+  commands_.On(
+      kCmdPaste, [this](int) { Paste(); },
+      [this](int, ui::CommandState& s) { s.enabled = ui::ClipboardHasFormat(state_.clipboardFormat); });
+  commands_.On(
+      kCmdDelete, [this](int) { Delete(); }, whenSelected);
+  commands_.OnRange(
+      kCmdToolSelect, kCmdToolZoomOut, [this](int id) { ChooseTool(ToolOfCommand(id)); },
+      [this](int id, ui::CommandState& s) { s.checked = state_.currentTool == ToolOfCommand(id); });
   for (const auto& [command, transform] : kEffects)
-    commands_.On(command, [this, transform](int) { Effect(transform); }, whenSelected);
+    commands_.On(
+        command, [this, transform](int) { Effect(transform); }, whenSelected);
 }
 
 void CEditorWnd::PaintPicture(ui::DrawingContext& dc) {
@@ -85,9 +91,7 @@ void CEditorWnd::PaintPicture(ui::DrawingContext& dc) {
 // ---- marks --------------------------------------------------------------
 
 void CEditorWnd::ToggleNodes() {
-  ToggleMark([this](ui::DrawingContext& dc) {
-    DrawNodes(outline_, state_.selection, dc, Mapping());
-  });
+  ToggleMark([this](ui::DrawingContext& dc) { DrawNodes(outline_, state_.selection, dc, Mapping()); });
 }
 
 void CEditorWnd::ToggleCutMark() {
@@ -150,12 +154,13 @@ void CEditorWnd::ChooseTool(MouseTool tool) {
       nodesShown_ = outline::SelectAll(outline_, state_.selection);
       if (nodesShown_) ToggleNodes();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
-bool CEditorWnd::DragsWith(MouseTool tool) const { return tool == MouseTool::Select || tool == MouseTool::NodeEdit; }
+bool CEditorWnd::DragsWith(MouseTool tool) const {
+  return tool == MouseTool::Select || tool == MouseTool::NodeEdit;
+}
 
 void CEditorWnd::ToolPress(MouseTool tool, QPoint p) {
   if (tool == MouseTool::Select)
@@ -173,17 +178,10 @@ void CEditorWnd::ToolMove(MouseTool tool, QPoint p) {
 
 void CEditorWnd::ToolRelease(MouseTool tool, QPoint p) {
   switch (tool) {
-    case MouseTool::Select:
-      SelectRelease();
-      break;
-    case MouseTool::NodeEdit:
-      NodeRelease();
-      break;
-    case MouseTool::CutFuse:
-      CutFuseRelease(p);
-      break;
-    default:
-      break;
+    case MouseTool::Select: SelectRelease(); break;
+    case MouseTool::NodeEdit: NodeRelease(); break;
+    case MouseTool::CutFuse: CutFuseRelease(p); break;
+    default: break;
   }
 }
 
@@ -366,8 +364,7 @@ void CEditorWnd::EditNode(outline::NodeRef node) {
   CNodeEditDialog dialog(this);
   const int choice = RunDialog(dialog);
   const outline::Contour* contour = outline_.ContourAt(static_cast<std::size_t>(node.contour));
-  if (!contour || node.point < 0 || static_cast<std::size_t>(node.point) >= contour->PointCount())
-    return;
+  if (!contour || node.point < 0 || static_cast<std::size_t>(node.point) >= contour->PointCount()) return;
   const bool first = node.point == 0;
   const bool onCurve = contour->points[static_cast<std::size_t>(node.point)].IsOnCurve();
   bool (*operation)(outline::GlyphOutline&, outline::SelectionState&, outline::NodeRef) = nullptr;
@@ -375,17 +372,14 @@ void CEditorWnd::EditNode(outline::NodeRef node) {
     case kIdcNodeDelete:
       if (!first) operation = outline::DeleteNode;
       break;
-    case kIdcNodeAdd:
-      operation = outline::AddNode;
-      break;
+    case kIdcNodeAdd: operation = outline::AddNode; break;
     case kIdcNodeToLine:
       if (!first && !onCurve) operation = outline::NodeToLine;
       break;
     case kIdcNodeToCurve:
       if (!first && onCurve) operation = outline::NodeToCurve;
       break;
-    default:
-      break;
+    default: break;
   }
   if (!operation) return;
   TakeUndo();

@@ -94,14 +94,16 @@ void CGlyphWnd::OnMdiActivate(bool active) {
 
 void CGlyphWnd::BindViewCommands() {
   auto whenSelected = [this](int, ui::CommandState& s) { s.enabled = !state_.selection.Empty(); };
-  commands_.On(kCmdCopy, [this](int) { Copy(); }, whenSelected);
-  commands_.On(kCmdFullView, [this](int) { FullView(); },
-               [this](int, ui::CommandState& s) { s.checked = fullView_; });
+  commands_.On(
+      kCmdCopy, [this](int) { Copy(); }, whenSelected);
+  commands_.On(
+      kCmdFullView, [this](int) { FullView(); }, [this](int, ui::CommandState& s) { s.checked = fullView_; });
   commands_.On(kCmdOneToOne, [this](int) { OneToOne(); });
   commands_.On(kCmdRedraw, [this](int) { Redraw(); });
   for (const auto& [command, mode] : kMoveModes)
-    commands_.On(command, [this, mode](int) { state_.moveMode = mode; },
-                 [this, mode](int, ui::CommandState& s) { s.checked = state_.moveMode == mode; });
+    commands_.On(
+        command, [this, mode](int) { state_.moveMode = mode; },
+        [this, mode](int, ui::CommandState& s) { s.checked = state_.moveMode == mode; });
 }
 
 outline::ViewMapping CGlyphWnd::Mapping() const {
@@ -120,9 +122,7 @@ GlyphPicture CGlyphWnd::ViewPicture(QColor frameColour) const {
 
 QSize CGlyphWnd::ClientSize() const { return canvas_->size(); }
 
-outline::DeviceRect CGlyphWnd::ClientRect() const {
-  return {0, 0, canvas_->width(), canvas_->height()};
-}
+outline::DeviceRect CGlyphWnd::ClientRect() const { return {0, 0, canvas_->width(), canvas_->height()}; }
 
 outline::DeviceRect CGlyphWnd::VisibleCanvas() const {
   return outline::VisibleCanvas(Mapping(), state_.em, ClientRect());
@@ -421,8 +421,7 @@ void CGlyphWnd::TrackMove(outline::PolyPoint p) {
 
 void CGlyphWnd::EndMove() {
   const DragState& drag = state_.drag;
-  DragBox(state_.selection.unionBox, drag.current.x - drag.anchor.x,
-          drag.current.y - drag.anchor.y);
+  DragBox(state_.selection.unionBox, drag.current.x - drag.anchor.x, drag.current.y - drag.anchor.y);
 }
 
 void CGlyphWnd::StartResize(outline::PolyPoint p) {
@@ -468,8 +467,9 @@ void CGlyphWnd::DropShownSelection() {
 bool CGlyphWnd::SelectByDrag() {
   const DragState& drag = state_.drag;
   if (!drag.moved) return outline::SelectAt(outline_, state_.selection, drag.anchor.x, drag.anchor.y);
-  const outline::Rect32 band = {std::min(drag.anchor.x, drag.current.x), std::min(drag.anchor.y, drag.current.y),
-                                std::max(drag.anchor.x, drag.current.x), std::max(drag.anchor.y, drag.current.y)};
+  const outline::Rect32 band = {
+      std::min(drag.anchor.x, drag.current.x), std::min(drag.anchor.y, drag.current.y),
+      std::max(drag.anchor.x, drag.current.x), std::max(drag.anchor.y, drag.current.y)};
   return outline::SelectInside(outline_, state_.selection, band);
 }
 

@@ -209,7 +209,7 @@ void CMainFrame::ShowAssociation() {
   QString face, file;
   if (const auto& doc = state_.document) {
     face = doc->FaceName() == fontstore::kSystemDefaultEudcFont ? ui::LoadString(kStrDefaultEudc)
-                                                                 : QString::fromStdString(doc->FaceName());
+                                                                : QString::fromStdString(doc->FaceName());
     file = QString::fromStdString(doc->FilePath());
   }
   SetPaneText(facePane_, ui::LoadString(kStrFontLabel) + face);
@@ -220,23 +220,33 @@ void CMainFrame::BindCommands() {
   auto withDocument = [this](int, ui::CommandState& s) { s.enabled = state_.document != nullptr; };
   auto withChild = [this](int, ui::CommandState& s) { s.enabled = mdi_->currentSubWindow() != nullptr; };
   commands_.On(kCmdAssociate, [this](int) { ChooseAssociationCommand(); });
-  commands_.On(kCmdSelectCode, [this](int) { SelectCodeCommand(); }, withDocument);
-  commands_.On(kCmdLoadImage, [this](int) { LoadImageCommand(); }, withDocument);
-  commands_.On(kCmdReference, [this](int) { ReferenceCommand(); }, withDocument);
+  commands_.On(
+      kCmdSelectCode, [this](int) { SelectCodeCommand(); }, withDocument);
+  commands_.On(
+      kCmdLoadImage, [this](int) { LoadImageCommand(); }, withDocument);
+  commands_.On(
+      kCmdReference, [this](int) { ReferenceCommand(); }, withDocument);
   commands_.On(kCmdImeSetup, [this](int) { ImeSetupCommand(); });
-  commands_.On(kCmdClose, [this](int) { CloseActive(); }, withChild);
+  commands_.On(
+      kCmdClose, [this](int) { CloseActive(); }, withChild);
   commands_.On(kCmdCloseAll, [this](int) { CloseAllChildren(); });
   commands_.On(kCmdPrintSetup, [this](int) { PrintSetup(); });
-  commands_.On(kCmdPrint, [this](int) { PrintCommand(); }, withDocument);
+  commands_.On(
+      kCmdPrint, [this](int) { PrintCommand(); }, withDocument);
   commands_.On(kCmdAbout, [this](int) { About(); });
   commands_.On(kCmdExit, [this](int) { close(); });
-  commands_.On(kCmdToolbar, [this](int) { toolbar_->setVisible(toolbar_->isHidden()); },
-               [this](int, ui::CommandState& s) { s.checked = !toolbar_->isHidden(); });
-  commands_.On(kCmdStatusBar, [this](int) { statusBar()->setVisible(statusBar()->isHidden()); },
-               [this](int, ui::CommandState& s) { s.checked = !statusBar()->isHidden(); });
-  commands_.On(kCmdCascade, [this](int) { mdi_->cascadeSubWindows(); }, withChild);
-  commands_.On(kCmdTile, [this](int) { mdi_->tileSubWindows(); }, withChild);
-  commands_.On(kCmdArrangeIcons, [this](int) { ArrangeIcons(); }, withChild);
+  commands_.On(
+      kCmdToolbar, [this](int) { toolbar_->setVisible(toolbar_->isHidden()); },
+      [this](int, ui::CommandState& s) { s.checked = !toolbar_->isHidden(); });
+  commands_.On(
+      kCmdStatusBar, [this](int) { statusBar()->setVisible(statusBar()->isHidden()); },
+      [this](int, ui::CommandState& s) { s.checked = !statusBar()->isHidden(); });
+  commands_.On(
+      kCmdCascade, [this](int) { mdi_->cascadeSubWindows(); }, withChild);
+  commands_.On(
+      kCmdTile, [this](int) { mdi_->tileSubWindows(); }, withChild);
+  commands_.On(
+      kCmdArrangeIcons, [this](int) { ArrangeIcons(); }, withChild);
   // Without a glyph window the tool buttons show unpressed (and disabled).
   commands_.OnUpdate(kCmdToolSelect, kCmdToolZoomOut, [](int, ui::CommandState& s) { s.checked = false; });
 }
@@ -276,8 +286,7 @@ void CMainFrame::ShowMenuOf(CMdiChild* window) {
 }
 
 void CMainFrame::AddChild(CCanvasWnd* window) {
-  if (QMdiSubWindow* active = mdi_->currentSubWindow(); active && active->isMaximized())
-    active->showNormal();
+  if (QMdiSubWindow* active = mdi_->currentSubWindow(); active && active->isMaximized()) active->showNormal();
   QMdiSubWindow* sub = mdi_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(window->windowIcon());
@@ -304,7 +313,8 @@ void CMainFrame::Cascade(QMdiSubWindow* sub, int earlier) {
   const QSize area = mdi_->viewport()->size();
   const int step = std::max(sub->height() - sub->widget()->height(), 16);
   int k = earlier;
-  const int fitting = std::max(1, std::min((area.width() - sub->width()) / step, (area.height() - sub->height()) / step) + 1);
+  const int fitting =
+      std::max(1, std::min((area.width() - sub->width()) / step, (area.height() - sub->height()) / step) + 1);
   k %= fitting;
   sub->move(k * step, k * step);
 }
@@ -492,9 +502,10 @@ void CMainFrame::About() {
   const qsizetype hash = title.indexOf(u'#');
   const QString caption = hash < 0 ? title : title.left(hash);
   const QString firstLine = hash < 0 ? QString() : title.mid(hash + 1);
-  QMessageBox box(QMessageBox::NoIcon, caption,
-                  firstLine.isEmpty() ? ui::LoadString(kStrAboutText) : firstLine + u'\n' + ui::LoadString(kStrAboutText),
-                  QMessageBox::Ok, this);
+  QMessageBox box(
+      QMessageBox::NoIcon, caption,
+      firstLine.isEmpty() ? ui::LoadString(kStrAboutText) : firstLine + u'\n' + ui::LoadString(kStrAboutText),
+      QMessageBox::Ok, this);
   box.setIconPixmap(WindowIcon(kFrameIcon).pixmap(32, 32));
   RunDialog(box);
 }

@@ -4,10 +4,7 @@
 #include "platform/ui/StringTable.h"
 
 namespace charsmith {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 CReferWnd::CReferWnd(AppState& state, std::uint16_t code, const ReferenceFont& font, QWidget* parent)
     : CGlyphWnd(state, code, parent), font_(font) {
@@ -27,8 +24,9 @@ bool CReferWnd::IdentifyReference(std::uint16_t code, const ReferenceFont& font)
 
 void CReferWnd::BindCommands() {
   // The reference windows share a tool of their own, apart from the editor's.
-  commands_.OnRange(kCmdToolSelect, kCmdToolZoomOut, [this](int id) { state_.referenceTool = ToolOfCommand(id); },
-                    [this](int id, ui::CommandState& s) { s.checked = state_.referenceTool == ToolOfCommand(id); });
+  commands_.OnRange(
+      kCmdToolSelect, kCmdToolZoomOut, [this](int id) { state_.referenceTool = ToolOfCommand(id); },
+      [this](int id, ui::CommandState& s) { s.checked = state_.referenceTool == ToolOfCommand(id); });
 }
 
 void CReferWnd::PaintPicture(ui::DrawingContext& dc) {

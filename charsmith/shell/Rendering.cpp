@@ -20,9 +20,7 @@ std::size_t Flatten(const outline::Contour& contour, AppState& state) {
   return count;
 }
 
-void DrawPolyline(ui::DrawingContext& dc, AppState& state) {
-  dc.Polyline(state.polyline);
-}
+void DrawPolyline(ui::DrawingContext& dc, AppState& state) { dc.Polyline(state.polyline); }
 
 const outline::Contour* ContourOf(const outline::GlyphOutline& outline, outline::NodeRef node) {
   if (node.contour < 0) return nullptr;
@@ -75,8 +73,7 @@ void PaintGlyphWindow(const GlyphPicture& picture, ui::DrawingContext& dc, AppSt
 
   if (picture.outline) DrawOutline(*picture.outline, dc, state);
 
-  if (picture.selectionShown && !state.selection.Empty())
-    DrawHandles(dc, picture.mapping, state.selection);
+  if (picture.selectionShown && !state.selection.Empty()) DrawHandles(dc, picture.mapping, state.selection);
   if (picture.outline && picture.nodesShown) {
     DrawNodes(*picture.outline, state.selection, dc, picture.mapping);
     if (picture.cutMark) DrawCutMark(*picture.outline, dc, picture.mapping, picture.cutNode);
@@ -110,8 +107,11 @@ void DrawNodes(const outline::GlyphOutline& outline, const outline::SelectionSta
       const PolyPoint at = mapping.ToDevice(outline::FixedRound(p.x), outline::FixedRound(p.y));
       const int r = NodeMarkerRadius(static_cast<std::int32_t>(k));
       if (p.IsOnCurve()) {
-        const QPoint square[] = {{at.x - r, at.y - r}, {at.x + r, at.y - r}, {at.x + r, at.y + r},
-                                 {at.x - r, at.y + r}, {at.x - r, at.y - r}};
+        const QPoint square[] = {{at.x - r, at.y - r},
+                                 {at.x + r, at.y - r},
+                                 {at.x + r, at.y + r},
+                                 {at.x - r, at.y + r},
+                                 {at.x - r, at.y - r}};
         dc.Polyline(square);
       } else {
         dc.RoundRect(at.x - r, at.y - r, at.x + r, at.y + r, r, r);
@@ -124,8 +124,7 @@ void DrawNodes(const outline::GlyphOutline& outline, const outline::SelectionSta
 void DrawCutMark(const outline::GlyphOutline& outline, ui::DrawingContext& dc,
                  const outline::ViewMapping& mapping, outline::NodeRef node) {
   const outline::Contour* contour = ContourOf(outline, node);
-  if (!contour || node.point < 0 || static_cast<std::size_t>(node.point) >= contour->PointCount())
-    return;
+  if (!contour || node.point < 0 || static_cast<std::size_t>(node.point) >= contour->PointCount()) return;
   const outline::OutlinePoint& p = contour->points[static_cast<std::size_t>(node.point)];
   const PolyPoint at = mapping.ToDevice(outline::FixedRound(p.x), outline::FixedRound(p.y));
   const int r = NodeMarkerRadius(node.point);

@@ -38,8 +38,8 @@ struct GlyphPicture {
   QSize client;
   QColor frameColour = kEditorFrame;
   bool selectionShown = false;
-  bool nodesShown = false;   // editor only
-  bool cutMark = false;      // editor only
+  bool nodesShown = false;  // editor only
+  bool cutMark = false;     // editor only
   outline::NodeRef cutNode;
 };
 
@@ -57,8 +57,7 @@ void DrawNodes(const outline::GlyphOutline& outline, const outline::SelectionSta
 void DrawCutMark(const outline::GlyphOutline& outline, ui::DrawingContext& dc,
                  const outline::ViewMapping& mapping, outline::NodeRef node);
 // The dotted feedback rectangle, corners in working units (mapping selected).
-void DrawDragRect(ui::DrawingContext& dc, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                  std::int32_t y2);
+void DrawDragRect(ui::DrawingContext& dc, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 
 // The contour feedback of a node drag (mapping selected): Begin turns the
 // contour into an inverted drawing, each Step moves the node and redraws it,

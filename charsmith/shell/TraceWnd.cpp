@@ -63,10 +63,11 @@ int CTraceWnd::MenuId() const { return kImageMenu; }
 
 void CTraceWnd::BindCommands() {
   commands_.On(kCmdTrace, [this](int) { Trace(); });
-  commands_.On(kCmdExactTrace, [this](int) { state_.exactTrace = !state_.exactTrace; },
-               [this](int, ui::CommandState& s) { s.checked = state_.exactTrace; });
-  commands_.On(kCmdCopy, [this](int) { Copy(); },
-               [this](int, ui::CommandState& s) { s.enabled = path_.has_value(); });
+  commands_.On(
+      kCmdExactTrace, [this](int) { state_.exactTrace = !state_.exactTrace; },
+      [this](int, ui::CommandState& s) { s.checked = state_.exactTrace; });
+  commands_.On(
+      kCmdCopy, [this](int) { Copy(); }, [this](int, ui::CommandState& s) { s.enabled = path_.has_value(); });
 }
 
 // ---- loading ------------------------------------------------------------
@@ -94,7 +95,9 @@ bool CTraceWnd::Load(const QString& path, const QString& extension, QWidget* mes
   return true;
 }
 
-void CTraceWnd::SetCaption(const QString& caption) { setWindowTitle(ui::LoadString(kStrImageTitle) + caption); }
+void CTraceWnd::SetCaption(const QString& caption) {
+  setWindowTitle(ui::LoadString(kStrImageTitle) + caption);
+}
 
 void CTraceWnd::Placed() {
   QMdiSubWindow* sub = SubWindow();

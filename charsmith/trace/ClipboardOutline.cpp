@@ -13,8 +13,8 @@ using outline::Fixed;
 using outline::FixedPoint;
 
 Fixed Saturate(std::int64_t v) {
-  return static_cast<Fixed>(std::clamp<std::int64_t>(v, std::numeric_limits<Fixed>::min(),
-                                                     std::numeric_limits<Fixed>::max()));
+  return static_cast<Fixed>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<Fixed>::min(), std::numeric_limits<Fixed>::max()));
 }
 
 // A point relative to the image centre, scaled, in 16.16 but not yet moved or
@@ -55,10 +55,10 @@ outline::Contour SubpathContour(const TracedPath& path, const SubpathRange& sub,
     const Relative p1 = RelativeOf(placement, node.out);
     const Relative p2 = RelativeOf(placement, next.in);
     const Relative p3 = RelativeOf(placement, next.anchor);
-    const FixedPoint q1 = ToGlyph(placement, {HalfControl(p0.x, p1.x, p2.x, p3.x),
-                                              HalfControl(p0.y, p1.y, p2.y, p3.y)});
-    const FixedPoint q2 = ToGlyph(placement, {HalfControl(p3.x, p2.x, p1.x, p0.x),
-                                              HalfControl(p3.y, p2.y, p1.y, p0.y)});
+    const FixedPoint q1 =
+        ToGlyph(placement, {HalfControl(p0.x, p1.x, p2.x, p3.x), HalfControl(p0.y, p1.y, p2.y, p3.y)});
+    const FixedPoint q2 =
+        ToGlyph(placement, {HalfControl(p3.x, p2.x, p1.x, p0.x), HalfControl(p3.y, p2.y, p1.y, p0.y)});
     contour.points.push_back({0, q1.x, q1.y});
     contour.points.push_back({0, q2.x, q2.y});
   }
@@ -69,8 +69,8 @@ outline::Contour SubpathContour(const TracedPath& path, const SubpathRange& sub,
 
 PathPlacement PlacePath(const TracedPath& path, const outline::EmGeometry& em) {
   const PathBounds& b = path.bounds;
-  const std::int64_t m = std::max(static_cast<std::int64_t>(b.maxX) - b.minX,
-                                  static_cast<std::int64_t>(b.maxY) - b.minY);
+  const std::int64_t m =
+      std::max(static_cast<std::int64_t>(b.maxX) - b.minX, static_cast<std::int64_t>(b.maxY) - b.minY);
   PathPlacement p;
   // Within 16 bits the ratio is the outline model's own; beyond, the same
   // quotient taken in 64 bits.
@@ -88,8 +88,7 @@ FixedPoint MapPoint(const PathPlacement& placement, PathPoint p) {
   return ToGlyph(placement, RelativeOf(placement, p));
 }
 
-std::optional<outline::ContourList> TracedContours(const TracedPath& path,
-                                                   const outline::EmGeometry& em) {
+std::optional<outline::ContourList> TracedContours(const TracedPath& path, const outline::EmGeometry& em) {
   try {
     const PathPlacement placement = PlacePath(path, em);
     outline::ContourList contours;

@@ -39,8 +39,7 @@ outline::FixedPoint MapPoint(const PathPlacement& placement, PathPoint p);
 // that starts a curve the two control points of the quadratic halves of that
 // curve. Subpaths whose contour would pass the 16-bit point count are left
 // out. nullopt when memory runs out.
-std::optional<outline::ContourList> TracedContours(const TracedPath& path,
-                                                   const outline::EmGeometry& em);
+std::optional<outline::ContourList> TracedContours(const TracedPath& path, const outline::EmGeometry& em);
 
 // The clipboard block: a 16-bit contour count and one contour record per
 // subpath (header fields other than the point count left 0), skipping every

@@ -48,8 +48,10 @@ std::vector<std::uint16_t> EvenOddCoverage(const std::vector<Polygon>& polygons,
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       // Sample rows whose centre lies in [a.y, b.y).
-      const std::int64_t first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(a.y * n - 0.5)));
-      const std::int64_t end = std::min<std::int64_t>(rows, static_cast<std::int64_t>(std::ceil(b.y * n - 0.5)));
+      const std::int64_t first =
+          std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(a.y * n - 0.5)));
+      const std::int64_t end =
+          std::min<std::int64_t>(rows, static_cast<std::int64_t>(std::ceil(b.y * n - 0.5)));
       for (std::int64_t r = first; r < end; ++r) {
         const double y = (static_cast<double>(r) + 0.5) / n;
         crossings[static_cast<std::size_t>(r)].push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
@@ -62,7 +64,8 @@ std::vector<std::uint16_t> EvenOddCoverage(const std::vector<Polygon>& polygons,
     std::uint16_t* row = coverage.data() + static_cast<std::size_t>(r / n) * static_cast<std::size_t>(width);
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
       // Sample columns whose centre lies in [xs[k], xs[k + 1]).
-      const std::int64_t from = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(xs[k] * n - 0.5)));
+      const std::int64_t from =
+          std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(xs[k] * n - 0.5)));
       const std::int64_t to =
           std::min<std::int64_t>(columns, static_cast<std::int64_t>(std::ceil(xs[k + 1] * n - 0.5)));
       for (std::int64_t c = from; c < to; ++c) ++row[c / n];

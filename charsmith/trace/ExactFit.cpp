@@ -14,8 +14,8 @@ int Turn(const std::vector<ChainPoint>& c, std::size_t i) {
   const ChainPoint& a = c[(i + n - 1) % n];
   const ChainPoint& b = c[i];
   const ChainPoint& d = c[(i + 1) % n];
-  const std::int64_t cross = static_cast<std::int64_t>(b.x - a.x) * (d.y - b.y) -
-                             static_cast<std::int64_t>(b.y - a.y) * (d.x - b.x);
+  const std::int64_t cross =
+      static_cast<std::int64_t>(b.x - a.x) * (d.y - b.y) - static_cast<std::int64_t>(b.y - a.y) * (d.x - b.x);
   return cross > 0 ? 1 : -1;
 }
 
@@ -66,8 +66,10 @@ void ScaleToPixels(TracedPath& path) {
 // to the loop's larger side, between the tight tolerance and the clean one.
 double CleanTolerance(const EdgeLoop& loop, const ExactSettings& settings) {
   const auto& c = loop.corners;
-  const auto [left, right] = std::minmax_element(c.begin(), c.end(), [](ChainPoint a, ChainPoint b) { return a.x < b.x; });
-  const auto [top, bottom] = std::minmax_element(c.begin(), c.end(), [](ChainPoint a, ChainPoint b) { return a.y < b.y; });
+  const auto [left, right] =
+      std::minmax_element(c.begin(), c.end(), [](ChainPoint a, ChainPoint b) { return a.x < b.x; });
+  const auto [top, bottom] =
+      std::minmax_element(c.begin(), c.end(), [](ChainPoint a, ChainPoint b) { return a.y < b.y; });
   const double distance = settings.cleanScale * std::max(right->x - left->x, bottom->y - top->y);
   const double tight = settings.fit.tolerance;
   return std::max(tight, std::min(distance * distance, settings.cleanTolerance));
@@ -91,8 +93,8 @@ void FitLoop(const EdgeLoop& loop, const ExactSettings& settings, TracedPath& pa
     const bool clean = static_cast<double>(CountBumps(loop, from, to)) <=
                        settings.cleanBumpShare * static_cast<double>(points.size() - 1);
     const double tolerance = clean ? cleanTolerance : settings.fit.tolerance;
-    FitPiece(ThinPiece(FinePoints(points), settings.fit.thinningDistance * kFine), tolerance * kFine * kFine, path,
-             nodeIndex);
+    FitPiece(ThinPiece(FinePoints(points), settings.fit.thinningDistance * kFine), tolerance * kFine * kFine,
+             path, nodeIndex);
     from = to;
   } while (from != first);
   const std::size_t segments = nodeIndex - firstNode;

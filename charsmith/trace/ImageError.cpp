@@ -33,8 +33,6 @@ int ImageErrorStringId(ImageError error) {
   }
 }
 
-bool ImageErrorIsSilent(ImageError error) {
-  return error == ImageError::UnknownType;
-}
+bool ImageErrorIsSilent(ImageError error) { return error == ImageError::UnknownType; }
 
 }  // namespace trace

@@ -35,7 +35,7 @@ bool ImageErrorIsSilent(ImageError error);
 
 struct LoadedImage {
   ImageError error = ImageError::None;
-  MonoImage image;                // meaningful only when error is None
+  MonoImage image;  // meaningful only when error is None
 
   bool Ok() const { return error == ImageError::None; }
 };

@@ -25,25 +25,21 @@ inline constexpr std::uint8_t kPixelMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x0
 struct Bitmap {
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::size_t stride = 0;           // RowStride(width)
-  std::vector<std::uint8_t> bits;   // stride * height bytes
+  std::size_t stride = 0;          // RowStride(width)
+  std::vector<std::uint8_t> bits;  // stride * height bytes
 
   // An all-ink bitmap (every byte 0) of the given size; the sides must be
   // 0 ... kMaxImageSide.
   static Bitmap Filled(std::int32_t width, std::int32_t height);
 
-  bool Contains(std::int32_t x, std::int32_t y) const {
-    return x >= 0 && y >= 0 && x < width && y < height;
-  }
+  bool Contains(std::int32_t x, std::int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   std::uint8_t* Row(std::int32_t y) { return bits.data() + stride * static_cast<std::size_t>(y); }
-  const std::uint8_t* Row(std::int32_t y) const {
-    return bits.data() + stride * static_cast<std::size_t>(y);
-  }
+  const std::uint8_t* Row(std::int32_t y) const { return bits.data() + stride * static_cast<std::size_t>(y); }
   // For (x, y) inside the bitmap.
-  bool IsInk(std::int32_t x, std::int32_t y) const {
-    return (Row(y)[x >> 3] & kPixelMask[x & 7]) == 0;
+  bool IsInk(std::int32_t x, std::int32_t y) const { return (Row(y)[x >> 3] & kPixelMask[x & 7]) == 0; }
+  void SetInk(std::int32_t x, std::int32_t y) {
+    Row(y)[x >> 3] &= static_cast<std::uint8_t>(~kPixelMask[x & 7]);
   }
-  void SetInk(std::int32_t x, std::int32_t y) { Row(y)[x >> 3] &= static_cast<std::uint8_t>(~kPixelMask[x & 7]); }
   void SetPaper(std::int32_t x, std::int32_t y) { Row(y)[x >> 3] |= kPixelMask[x & 7]; }
   // Sets the padding bits right of the last pixel of every row to paper, so
   // that whole-byte scans never find ink outside the image.

@@ -46,8 +46,8 @@ std::string TracedPathSvg(const TracedPath& path, std::int32_t width, std::int32
   const std::string w = std::to_string(width);
   const std::string h = std::to_string(height);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-         "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " +
+         w + " " + h + "\">\n";
   out += "<path fill=\"black\" fill-rule=\"evenodd\" d=\"";
   bool firstSubpath = true;
   for (const SubpathRange& sub : ClosedSubpaths(path)) {
@@ -58,7 +58,8 @@ std::string TracedPathSvg(const TracedPath& path, std::int32_t width, std::int32
     AppendPoint(out, nodes[0].anchor, path.grid);
     for (std::size_t j = 0; j + 1 < sub.count; ++j) AppendSegment(out, nodes[j], nodes[j + 1], path.grid);
     // A straight closing segment is the one Z draws.
-    if (IsCurveSegment(nodes[sub.count - 1], nodes[0])) AppendSegment(out, nodes[sub.count - 1], nodes[0], path.grid);
+    if (IsCurveSegment(nodes[sub.count - 1], nodes[0]))
+      AppendSegment(out, nodes[sub.count - 1], nodes[0], path.grid);
     out += 'Z';
   }
   out += "\"/>\n</svg>\n";

@@ -19,7 +19,8 @@ constexpr std::int32_t kAheadLeftY[4] = {-1, 0, 0, -1};
 class EdgeWalker {
  public:
   explicit EdgeWalker(const Bitmap& image)
-      : image_(image), width_(static_cast<std::size_t>(image.width)),
+      : image_(image),
+        width_(static_cast<std::size_t>(image.width)),
         walked_(width_ * (static_cast<std::size_t>(image.height) + 1), 0) {}
 
   void Run(EdgeLoopList& loops) {
@@ -33,7 +34,8 @@ class EdgeWalker {
       const std::uint8_t* above = y > 0 ? image_.Row(y - 1) : nullptr;
       const std::uint8_t* below = y < h ? image_.Row(y) : nullptr;
       for (std::size_t i = 0; i < bytes; ++i) {
-        std::uint8_t differ = static_cast<std::uint8_t>((above ? above[i] : 0xFF) ^ (below ? below[i] : 0xFF));
+        std::uint8_t differ =
+            static_cast<std::uint8_t>((above ? above[i] : 0xFF) ^ (below ? below[i] : 0xFF));
         if (i + 1 == bytes) differ &= lastMask;
         while (differ != 0) {
           const int bit = __builtin_clz(static_cast<unsigned>(differ)) - 24;
@@ -61,7 +63,8 @@ class EdgeWalker {
     std::int32_t x = startX, y = startY;
     int heading = startHeading;
     // A loop crosses no side twice: the bound only guards against a fault.
-    const std::size_t limit = 2 * (walked_.size() + static_cast<std::size_t>(image_.height) * (width_ + 1)) + 4;
+    const std::size_t limit =
+        2 * (walked_.size() + static_cast<std::size_t>(image_.height) * (width_ + 1)) + 4;
     for (std::size_t steps = 0; steps < limit; ++steps) {
       if (heading == 0) walked_[Side(x, y)] = 1;
       if (heading == 2) walked_[Side(x - 1, y)] = 1;

@@ -10,8 +10,8 @@
 namespace trace {
 
 enum PathNodeFlag : std::uint16_t {
-  CurveIn = 0x0001,        // the segment arriving at this node is a curve
-  CurveOut = 0x0002,       // the segment leaving this node is a curve
+  CurveIn = 0x0001,   // the segment arriving at this node is a curve
+  CurveOut = 0x0002,  // the segment leaving this node is a curve
   SubpathStart = 0x0010,
   SubpathEnd = 0x0020,
   SubpathClosed = 0x0100,  // on the first and the last node of a closed subpath

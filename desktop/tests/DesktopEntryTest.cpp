@@ -65,7 +65,8 @@ TEST_P(DesktopEntryTest, PassesTheValidatorAndNamesItsProgramInBothLanguages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DesktopEntryTest,
-                         ::testing::Values(EntryCase{"charsmith", "Graphics"}, EntryCase{"monocode", "Office"},
+                         ::testing::Values(EntryCase{"charsmith", "Graphics"},
+                                           EntryCase{"monocode", "Office"},
                                            EntryCase{"glyphsplit", "Graphics"},
                                            EntryCase{"fontroll", "Graphics"},
                                            EntryCase{"shapeout", "Graphics"}),

@@ -60,7 +60,8 @@ std::string XmlRoot(const fs::path& path) {
   QXmlStreamReader xml(&file);
   std::string root;
   while (!xml.atEnd()) {
-    if (xml.readNext() == QXmlStreamReader::StartElement && root.empty()) root = xml.name().toString().toStdString();
+    if (xml.readNext() == QXmlStreamReader::StartElement && root.empty())
+      root = xml.name().toString().toStdString();
   }
   return xml.hasError() ? std::string() : root;
 }
@@ -80,7 +81,9 @@ std::optional<std::map<std::string, MimeType>> ReadMimePackage(const fs::path& p
   std::string current;
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    const auto attribute = [&xml](const char* name) { return xml.attributes().value(QLatin1String(name)).toString().toStdString(); };
+    const auto attribute = [&xml](const char* name) {
+      return xml.attributes().value(QLatin1String(name)).toString().toStdString();
+    };
     if (xml.name() == u"mime-type") {
       current = attribute("type");
       types[current];
@@ -102,7 +105,7 @@ class InstallTest : public ::testing::Test {
     if (!mkdtemp(pattern.data())) return;
     scratch_ = fs::canonical(pattern);
     install_ = RunProgram({SUITE_CMAKE_COMMAND, "--install", SUITE_BINARY_DIR, "--prefix", kPrefix},
-                   {{"DESTDIR", scratch_.string()}});
+                          {{"DESTDIR", scratch_.string()}});
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -129,7 +132,10 @@ TEST_F(InstallTest, PutsEveryProgramInBinAsAnExecutable) {
     ASSERT_EQ(stat(path.c_str(), &info), 0) << path << " is missing";
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_TRUE(info.st_mode & S_IXUSR) << "not executable";
-    EXPECT_EQ(ReadBytes(path, 4), "\x7f" "ELF") << "not a program";
+    EXPECT_EQ(ReadBytes(path, 4),
+              "\x7f"
+              "ELF")
+        << "not a program";
   }
   const RunResult help = RunProgram({(Root() / "bin/eudctool").string(), "--help"});
   EXPECT_EQ(help.exitCode, 0) << "the installed eudctool does not run:\n" << help.output;
@@ -174,7 +180,8 @@ TEST_F(InstallTest, DeclaresTheEudcFileTypeThatCharsmithOpens) {
 
   const auto charsmith = ReadDesktopEntry(Root() / "share/applications/charsmith.desktop");
   ASSERT_TRUE(charsmith);
-  const std::vector<std::string> types = SplitList(charsmith->contains("MimeType") ? charsmith->at("MimeType") : "");
+  const std::vector<std::string> types =
+      SplitList(charsmith->contains("MimeType") ? charsmith->at("MimeType") : "");
   EXPECT_NE(std::find(types.begin(), types.end(), kEudcType), types.end());
   // The file manager hands the chosen file over through a field code.
   const std::vector<std::string> exec = SplitExec(charsmith->at("Exec"));
@@ -190,13 +197,14 @@ TEST_F(InstallTest, GlyphsplitFindsTheInstalledFaceTable) {
   // before it touches anything; every folder it might use is a scratch one.
   const fs::path home = scratch_ / "home";
   fs::create_directories(home);
-  const RunResult run = RunProgram({(Root() / "bin/glyphsplit").string(), "--out", home.string(), "No Such Face"},
-                            {{"HOME", home.string()},
-                             {"XDG_CONFIG_HOME", (home / "config").string()},
-                             {"XDG_DATA_HOME", (home / "data").string()},
-                             {"XDG_CACHE_HOME", (home / "cache").string()},
-                             {"EUDC_SUITE_PREFIX", (home / "prefix").string()},
-                             {"GLYPHSPLIT_FACE_TABLE", ""}});
+  const RunResult run =
+      RunProgram({(Root() / "bin/glyphsplit").string(), "--out", home.string(), "No Such Face"},
+                 {{"HOME", home.string()},
+                  {"XDG_CONFIG_HOME", (home / "config").string()},
+                  {"XDG_DATA_HOME", (home / "data").string()},
+                  {"XDG_CACHE_HOME", (home / "cache").string()},
+                  {"EUDC_SUITE_PREFIX", (home / "prefix").string()},
+                  {"GLYPHSPLIT_FACE_TABLE", ""}});
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("not in the face table " + table.string()), std::string::npos) << run.output;
 }

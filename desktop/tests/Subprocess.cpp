@@ -34,7 +34,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-RunResult RunProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment) {
+RunResult RunProgram(const std::vector<std::string>& argv,
+                     const std::map<std::string, std::string>& environment) {
   RunResult result;
   if (argv.empty()) return result;
   int pipeFds[2];
@@ -52,7 +53,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::map<std::s
   std::vector<char*> argPointers = Pointers(args);
   std::vector<char*> envPointers = Pointers(env);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
+  const int spawned =
+      posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned != 0) {
@@ -72,8 +74,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::map<std::s
   }
   close(pipeFds[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
 }

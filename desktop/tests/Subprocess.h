@@ -16,6 +16,6 @@ struct RunResult {
 // `environment` entries are set (or, with an empty value, removed) on top of
 // the test's own environment.
 RunResult RunProgram(const std::vector<std::string>& argv,
-              const std::map<std::string, std::string>& environment = {});
+                     const std::map<std::string, std::string>& environment = {});
 
 }  // namespace desktop_tests

@@ -8,8 +8,8 @@
 #include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = fuzzcheck::WriteScratchFile(
-      "face.fot", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string path =
+      fuzzcheck::WriteScratchFile("face.fot", std::string_view(reinterpret_cast<const char*>(data), size));
   const std::string target = fontlocate::ReadFotTarget(path);
   fuzzcheck::Require(target.find('\0') == std::string::npos, "a target holds no terminator");
   fuzzcheck::Require(target.empty() || target.front() == '/', "a target is an absolute path");

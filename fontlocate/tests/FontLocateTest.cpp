@@ -48,13 +48,13 @@ TEST_F(FontLocateTest, RegistryTextsResolveToPaths) {
     std::optional<std::string> path;
   };
   const Case cases[] = {
-      {"ABC.TTF", fonts + "/ABC.TTF"},                 // relative: in the fonts folder, case kept
-      {"/lib/fonts/abc.ttf", "/lib/fonts/abc.ttf"},    // absolute: unchanged
-      {"ABC", fonts + "/ABC"},                         // no extension: a TrueType name
-      {"abc.fot", system + "/ABCX.TTF"},               // .FOT, extension in any case
-      {"lower.FOT", system + "/LIB/ABCX.TTF"},         // '\' becomes '/', the stored name upper-cased
-      {"abs.fot", "/OPT/LIB/ABCX.TTF"},                // an absolute target is not put under System
-      {"missing.fot", std::nullopt},                   // a .FOT that cannot be opened
+      {"ABC.TTF", fonts + "/ABC.TTF"},               // relative: in the fonts folder, case kept
+      {"/lib/fonts/abc.ttf", "/lib/fonts/abc.ttf"},  // absolute: unchanged
+      {"ABC", fonts + "/ABC"},                       // no extension: a TrueType name
+      {"abc.fot", system + "/ABCX.TTF"},             // .FOT, extension in any case
+      {"lower.FOT", system + "/LIB/ABCX.TTF"},       // '\' becomes '/', the stored name upper-cased
+      {"abs.fot", "/OPT/LIB/ABCX.TTF"},              // an absolute target is not put under System
+      {"missing.fot", std::nullopt},                 // a .FOT that cannot be opened
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveFontPath(c.text), c.path) << c.text;
 }
@@ -94,7 +94,8 @@ TEST_F(FontLocateTest, DamagedFotFilesGiveNoTarget) {
     EXPECT_FALSE(ResolveFontPath(c.name)) << c.name;
   }
   // 127 bytes and the terminator fill the field exactly.
-  EXPECT_EQ(ReadFotTarget(WriteFot("long.fot", fixture::FotFile(longName))), core::SystemDirectory() + "/" + longName);
+  EXPECT_EQ(ReadFotTarget(WriteFot("long.fot", fixture::FotFile(longName))),
+            core::SystemDirectory() + "/" + longName);
   fs::create_directory(core::FontsDirectory() + "/folder.fot");
   EXPECT_EQ(ReadFotTarget(core::FontsDirectory() + "/folder.fot"), "");
 }
@@ -105,7 +106,8 @@ TEST_F(FontLocateTest, OnlyTrueTypeStringValuesAreFound) {
   ASSERT_TRUE(key.Open(core::RegistryRoot::LocalMachine, fontlocate::kInstalledFontsKey));
   ASSERT_TRUE(key.SetString("AR PL Bitmap", "BITMAP.FON"));
   ASSERT_TRUE(key.SetDword("AR PL Number (TrueType)", 7));
-  ASSERT_TRUE(key.SetValue("AR PL Expand (TrueType)", core::RegistryValue::String("X.TTF", core::RegistryType::ExpandSz)));
+  ASSERT_TRUE(key.SetValue("AR PL Expand (TrueType)",
+                           core::RegistryValue::String("X.TTF", core::RegistryType::ExpandSz)));
   ASSERT_TRUE(key.SetString("AR PL Empty (TrueType)", ""));
 
   EXPECT_EQ(fontlocate::FindFontRegistryValue("AR PL Stored"), "STORED.TTF");
@@ -120,7 +122,8 @@ TEST_F(FontLocateTest, OnlyTrueTypeStringValuesAreFound) {
 // pointing at no file still resolves (the caller finds the file missing).
 TEST_F(FontLocateTest, FacesFontconfigKnowsAreLocatedWithoutAStoredValue) {
   const std::string path = fonts_.Fonts() + "/lib.ttf";
-  ASSERT_TRUE(fixture::WriteBytes(path, fixture::BuildLibraryFont(fixture::FullSetLibraryFont("AR PL Installed"))));
+  ASSERT_TRUE(
+      fixture::WriteBytes(path, fixture::BuildLibraryFont(fixture::FullSetLibraryFont("AR PL Installed"))));
   ASSERT_TRUE(fonts_.Use());
   EXPECT_EQ(fontlocate::LocateFontFile("AR PL Installed"), path);
 

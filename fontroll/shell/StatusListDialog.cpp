@@ -33,7 +33,8 @@ class LineItem : public QListWidgetItem {
   bool operator<(const QListWidgetItem& other) const override {
     const QByteArray a = data(kLineBytesRole).toByteArray();
     const QByteArray b = other.data(kLineBytesRole).toByteArray();
-    return LineBytesLess(std::string_view(a.constData(), a.size()), std::string_view(b.constData(), b.size()));
+    return LineBytesLess(std::string_view(a.constData(), a.size()),
+                         std::string_view(b.constData(), b.size()));
   }
 };
 
@@ -50,7 +51,8 @@ CStatusListDialog::CStatusListDialog(QWidget* parent) : QDialog(parent) {
   FitToLines();
 }
 
-CStatusListDialog::CStatusListDialog(const std::vector<StatusLine>& lines, QWidget* parent) : QDialog(parent) {
+CStatusListDialog::CStatusListDialog(const std::vector<StatusLine>& lines, QWidget* parent)
+    : QDialog(parent) {
   BuildControls();
   AddLines(lines);
   FitToLines();
@@ -83,7 +85,8 @@ void CStatusListDialog::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   // The header sits where the list draws its text, so its columns stay over
   // the lines' columns.
-  const int textInset = list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_);
+  const int textInset =
+      list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_);
   header_->setContentsMargins(textInset, 0, 0, 0);
   layout->addWidget(header_);
   layout->addWidget(list_);
@@ -107,9 +110,9 @@ void CStatusListDialog::FitToLines() {
   }
   list_->setMinimumSize(40 * metrics.averageCharWidth(), 4 * metrics.height());
   const QMargins margins = layout()->contentsMargins();
-  resize(width + margins.left() + margins.right(),
-         height + header_->sizeHint().height() + 3 * layout()->spacing() + margins.top() + margins.bottom() +
-             QPushButton().sizeHint().height());
+  resize(width + margins.left() + margins.right(), height + header_->sizeHint().height() +
+                                                       3 * layout()->spacing() + margins.top() +
+                                                       margins.bottom() + QPushButton().sizeHint().height());
 }
 
 }  // namespace fontroll

@@ -19,8 +19,9 @@ struct Outcome {
 // Runs fontroll with the arguments (already quoted for the shell) in the
 // current environment; standard error goes to errPath.
 Outcome RunFontroll(const std::string& arguments, const std::string& errPath, bool withDisplay = true) {
-  std::string command = std::string(withDisplay ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
-                        "'" FONTROLL_BINARY "' " + arguments + " 2>'" + errPath + "'";
+  std::string command =
+      std::string(withDisplay ? "" : "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
+      "'" FONTROLL_BINARY "' " + arguments + " 2>'" + errPath + "'";
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -41,7 +42,8 @@ class BatchMode : public ::testing::Test {
 
 TEST_F(BatchMode, ListPrintsOneTabSeparatedLinePerFaceInTheListsOrder) {
   const std::string full = scene_.AddLibraryFont("full.ttf", fixture::FullSetLibraryFont("AR PL Zeta Ming"));
-  const std::string common = scene_.AddLibraryFont("common.ttf", fixture::CommonOnlyLibraryFont("AR PL Alpha Kai"));
+  const std::string common =
+      scene_.AddLibraryFont("common.ttf", fixture::CommonOnlyLibraryFont("AR PL Alpha Kai"));
   fixture::LibraryFontSpec foreign = fixture::FullSetLibraryFont("AR PL Foreign Sung");
   foreign.vendorId = "PfEd";
   const std::string foreignPath = scene_.AddLibraryFont("foreign.ttf", foreign);
@@ -52,10 +54,12 @@ TEST_F(BatchMode, ListPrintsOneTabSeparatedLinePerFaceInTheListsOrder) {
 
   const Outcome run = RunFontroll("--list", errPath_);
   EXPECT_EQ(run.status, 0) << Err();
-  EXPECT_EQ(run.out,
-            "AR PL Alpha Kai\t常\t" + common + "\n"
-            "AR PL Foreign Sung\t無\t" + foreignPath + "\n"
-            "AR PL Zeta Ming\t無\t\n");
+  EXPECT_EQ(run.out, "AR PL Alpha Kai\t常\t" + common +
+                         "\n"
+                         "AR PL Foreign Sung\t無\t" +
+                         foreignPath +
+                         "\n"
+                         "AR PL Zeta Ming\t無\t\n");
   EXPECT_EQ(Err(), "");
   (void)full;
 }

@@ -60,7 +60,8 @@ class DialogTest : public QObject {
     for (const StatusLine& line : BuildStatusList()) expected << QString::fromStdString(DisplayText(line));
     QCOMPARE(ItemTexts(list), expected);
     // The fixture's faces are there with their status.
-    for (const char* shown : {"AR PL Full Ming 全　　　", "AR PL Common Kai常　　　", "AR PL Foreign 　無　　　"})
+    for (const char* shown :
+         {"AR PL Full Ming 全　　　", "AR PL Common Kai常　　　", "AR PL Foreign 　無　　　"})
       QVERIFY2(ItemTexts(list).filter(QString::fromUtf8(shown)).size() == 1, shown);
   }
 

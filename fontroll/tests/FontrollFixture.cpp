@@ -31,8 +31,8 @@ std::vector<std::uint8_t> UnicodeOnlyLibraryFont(const std::string& family, bool
 
 std::vector<std::string> ArphicFontFolders() {
   std::vector<std::string> folders;
-  for (const char* folder : {"/usr/share/fonts/truetype/arphic-bsmi00lp", "/usr/share/fonts/truetype/arphic-bkai00mp",
-                             "/usr/share/fonts/truetype/arphic"})
+  for (const char* folder : {"/usr/share/fonts/truetype/arphic-bsmi00lp",
+                             "/usr/share/fonts/truetype/arphic-bkai00mp", "/usr/share/fonts/truetype/arphic"})
     if (std::filesystem::is_directory(folder)) folders.push_back(folder);
   return folders;
 }
@@ -43,18 +43,21 @@ bool FontrollScene::UseWith(const std::vector<std::string>& folders) const {
   std::string dirs = "  <dir>" + fonts_.Fonts() + "</dir>\n";
   for (const std::string& folder : folders) dirs += "  <dir>" + folder + "</dir>\n";
   const std::string config = fonts_.Root() + "/fonts.conf";
-  const std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n" +
-                           dirs + "  <cachedir>" + fonts_.Root() + "/fontconfig-cache</cachedir>\n</fontconfig>\n";
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n" + dirs +
+      "  <cachedir>" + fonts_.Root() + "/fontconfig-cache</cachedir>\n</fontconfig>\n";
   if (!fixture::WriteText(config, text)) return false;
   setenv("FONTCONFIG_FILE", config.c_str(), 1);
   return core::ReloadFontConfiguration();
 }
 
-std::string FontrollScene::AddLibraryFont(const std::string& file, const fixture::LibraryFontSpec& spec) const {
+std::string FontrollScene::AddLibraryFont(const std::string& file,
+                                          const fixture::LibraryFontSpec& spec) const {
   return AddFontBytes(file, fixture::BuildLibraryFont(spec));
 }
 
-std::string FontrollScene::AddFontBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) const {
+std::string FontrollScene::AddFontBytes(const std::string& file,
+                                        const std::vector<std::uint8_t>& bytes) const {
   const std::string path = FontPath(file);
   return fixture::WriteBytes(path, bytes) ? path : std::string();
 }

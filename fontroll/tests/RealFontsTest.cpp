@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fontroll/StatusList.h"
-#include "platform/core/Fonts.h"
 #include "fontroll/tests/FontrollFixture.h"
+#include "platform/core/Fonts.h"
 #include "suite/BuildSettings.h"
 
 namespace fontroll {
@@ -69,7 +69,8 @@ TEST(RealFonts, StatusOfEachDebianArPlFaceMatchesTheFont) {
   for (const char* face : {"AR PL Mingti2L Big5", "AR PL KaitiM Big5"}) {
     const bool installed = core::IsFaceInstalled(face);
     bool listedFull = false;
-    for (const StatusLine& line : lines) listedFull |= line.faceName == face && line.status == FontStatus::Full;
+    for (const StatusLine& line : lines)
+      listedFull |= line.faceName == face && line.status == FontStatus::Full;
     if (installed) EXPECT_TRUE(listedFull) << face;
   }
 }

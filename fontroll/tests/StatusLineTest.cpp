@@ -48,21 +48,44 @@ std::string Hex(const std::string& bytes) {
 
 const LayoutCase kLayouts[] = {
     {"even ASCII name, padded", "AR PL UMing TW", FontStatus::Full,
-     "415220504C20554D696E67205457" "A140" "A5FE" "A140A140A140", "AR PL UMing TW　全　　　"},
+     "415220504C20554D696E67205457"
+     "A140"
+     "A5FE"
+     "A140A140A140",
+     "AR PL UMing TW　全　　　"},
     {"odd name: the half space left over shows as a space", "AR PL UKai TW", FontStatus::Unavailable,
-     "415220504C20554B616920545740" "A140" "B54C" "A140A140A140", "AR PL UKai TW 　無　　　"},
+     "415220504C20554B616920545740"
+     "A140"
+     "B54C"
+     "A140A140A140",
+     "AR PL UKai TW 　無　　　"},
     {"eight double-byte characters fill the name column exactly", "文鼎ＰＬ細上海宋", FontStatus::CommonOnly,
-     "A4E5B9A9A2DEA2DAB2D3A457AEFCA7BA" "B160" "A140A140A140", "文鼎ＰＬ細上海宋常　　　"},
+     "A4E5B9A9A2DEA2DAB2D3A457AEFCA7BA"
+     "B160"
+     "A140A140A140",
+     "文鼎ＰＬ細上海宋常　　　"},
     {"more than 16 bytes: the status covers bytes 16-17", "AR PL Mingti2L Big5", FontStatus::Full,
-     "415220504C204D696E677469324C2042" "A5FE" "3540A140A140", "AR PL Mingti2L B全5 　　"},
+     "415220504C204D696E677469324C2042"
+     "A5FE"
+     "3540A140A140",
+     "AR PL Mingti2L B全5 　　"},
     {"more than 24 bytes: cut after 24", "AR PL Extraordinarily Long", FontStatus::Unavailable,
-     "415220504C2045787472616F7264696E" "B54C" "696C79204C6F", "AR PL Extraordin無ily Lo"},
-    {"double-byte characters cut by the status show their other byte as a space",
-     "AR PL X文鼎ＰＬ細上海", FontStatus::Full,
-     "415220504C2058A4E5B9A9A2DEA2DAB2" "A5FE" "57AEFC40A140", "AR PL X文鼎ＰＬ 全 海 　"},
-    {"a double-byte character cut at byte 24 shows its first byte as a space",
-     "AR PL 0123456789ABCDEFG文", FontStatus::CommonOnly,
-     "415220504C2030313233343536373839" "B160" "4344454647A4", "AR PL 0123456789常CDEFG "},
+     "415220504C2045787472616F7264696E"
+     "B54C"
+     "696C79204C6F",
+     "AR PL Extraordin無ily Lo"},
+    {"double-byte characters cut by the status show their other byte as a space", "AR PL X文鼎ＰＬ細上海",
+     FontStatus::Full,
+     "415220504C2058A4E5B9A9A2DEA2DAB2"
+     "A5FE"
+     "57AEFC40A140",
+     "AR PL X文鼎ＰＬ 全 海 　"},
+    {"a double-byte character cut at byte 24 shows its first byte as a space", "AR PL 0123456789ABCDEFG文",
+     FontStatus::CommonOnly,
+     "415220504C2030313233343536373839"
+     "B160"
+     "4344454647A4",
+     "AR PL 0123456789常CDEFG "},
 };
 
 TEST(StatusLine, LaysOutTheColumnsAndShowsThemCellForCell) {
@@ -102,12 +125,9 @@ TEST(StatusLine, StatusCharactersMatchCodePage950) {
 
 TEST(StatusLine, SortsByTheLineIgnoringLetterCase) {
   std::vector<StatusLine> lines = {
-      {"AR PL zeta", FontStatus::Full, "/z.ttf"},
-      {"AR PL Beta", FontStatus::Unavailable, ""},
-      {"AR PL alpha", FontStatus::Full, "/b.ttf"},
-      {"AR PL ALPHA", FontStatus::Full, "/a.ttf"},
-      {"AR PL Alpha", FontStatus::CommonOnly, "/c.ttf"},
-      {"AR PL 文鼎", FontStatus::Full, "/d.ttf"},
+      {"AR PL zeta", FontStatus::Full, "/z.ttf"},        {"AR PL Beta", FontStatus::Unavailable, ""},
+      {"AR PL alpha", FontStatus::Full, "/b.ttf"},       {"AR PL ALPHA", FontStatus::Full, "/a.ttf"},
+      {"AR PL Alpha", FontStatus::CommonOnly, "/c.ttf"}, {"AR PL 文鼎", FontStatus::Full, "/d.ttf"},
   };
   SortLines(lines);
   std::vector<std::string> order;

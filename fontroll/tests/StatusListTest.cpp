@@ -42,12 +42,14 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 TEST(StatusList, ListsEachLibraryFaceOnceWithItsStatusInOrder) {
   FontrollScene scene;
   const std::string full = scene.AddLibraryFont("full.ttf", fixture::FullSetLibraryFont("AR PL Full Ming"));
-  const std::string common = scene.AddLibraryFont("common.ttf", fixture::CommonOnlyLibraryFont("AR PL Common Kai"));
+  const std::string common =
+      scene.AddLibraryFont("common.ttf", fixture::CommonOnlyLibraryFont("AR PL Common Kai"));
   const std::string foreign = scene.AddLibraryFont("foreign.ttf", Foreign("AR PL Foreign"));
   const std::string unmapped = scene.AddLibraryFont("unmapped.ttf", CommonCodeOnly("AR PL Unmapped"));
   const std::string longName =
       scene.AddLibraryFont("long.ttf", fixture::FullSetLibraryFont("AR PL Mingti2L Big5 Long"));
-  const std::string unicode = scene.AddFontBytes("unicode.ttf", testing::UnicodeOnlyLibraryFont("AR PL Unicode Ming", true));
+  const std::string unicode =
+      scene.AddFontBytes("unicode.ttf", testing::UnicodeOnlyLibraryFont("AR PL Unicode Ming", true));
   const std::string unicodeCommon =
       scene.AddFontBytes("unicode-common.ttf", testing::UnicodeOnlyLibraryFont("AR PL Unicode Kai", false));
   // Not library faces: another face prefix, and the prefix on a font without Big5.
@@ -76,7 +78,8 @@ TEST(StatusList, ListsEachLibraryFaceOnceWithItsStatusInOrder) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].faceName, expected[i].faceName) << i;
     EXPECT_EQ(StatusCharacter(lines[i].status), StatusCharacter(expected[i].status)) << lines[i].faceName;
-    if (lines[i].faceName != "AR PL Full Ming") EXPECT_EQ(lines[i].path, expected[i].path) << lines[i].faceName;
+    if (lines[i].faceName != "AR PL Full Ming")
+      EXPECT_EQ(lines[i].path, expected[i].path) << lines[i].faceName;
   }
   // Either style's file carries the full set.
   EXPECT_TRUE(lines[2].path == full || lines[2].path == scene.FontPath("full-bold.ttf")) << lines[2].path;
@@ -88,15 +91,17 @@ struct LocateCase {
   const char* what;
   std::string value;  // the registry text; empty: no value at all
   FontStatus status;
-  std::string path;   // the path the line shows
+  std::string path;  // the path the line shows
 };
 
 TEST(StatusList, ClassifiesWhatTheRegistryValuePointsAt) {
   FontrollScene scene;
   const std::string fonts = core::FontsDirectory();
   const std::string system = core::SystemDirectory();
-  const std::vector<std::uint8_t> fullFont = fixture::BuildLibraryFont(fixture::FullSetLibraryFont("AR PL Case"));
-  const std::vector<std::uint8_t> commonFont = fixture::BuildLibraryFont(fixture::CommonOnlyLibraryFont("AR PL Case"));
+  const std::vector<std::uint8_t> fullFont =
+      fixture::BuildLibraryFont(fixture::FullSetLibraryFont("AR PL Case"));
+  const std::vector<std::uint8_t> commonFont =
+      fixture::BuildLibraryFont(fixture::CommonOnlyLibraryFont("AR PL Case"));
 
   WriteFile(fonts + "/CASE.TTF", fullFont);
   WriteFile(system + "/FOTFULL.TTF", fullFont);
@@ -121,7 +126,8 @@ TEST(StatusList, ClassifiesWhatTheRegistryValuePointsAt) {
       {"relative name in the fonts folder", "CASE.TTF", FontStatus::Full, fonts + "/CASE.TTF"},
       {"absolute path", scene.Prefix() + "/elsewhere/common.ttf", FontStatus::CommonOnly,
        scene.Prefix() + "/elsewhere/common.ttf"},
-      {".FOT with a relative target in the System folder", "relative.fot", FontStatus::Full, system + "/FOTFULL.TTF"},
+      {".FOT with a relative target in the System folder", "relative.fot", FontStatus::Full,
+       system + "/FOTFULL.TTF"},
       {".FOT with an absolute target", "ABSOLUTE.FOT", FontStatus::CommonOnly,
        scene.Prefix() + "/elsewhere/common.ttf"},
       {"no value and no such font", "", FontStatus::Unavailable, ""},
@@ -153,8 +159,10 @@ TEST(StatusList, ValueOfAnotherTypeIsNoValue) {
   WriteFile(core::FontsDirectory() + "/CASE.TTF",
             fixture::BuildLibraryFont(fixture::FullSetLibraryFont("AR PL Case")));
   core::RegistryKey key;
-  ASSERT_TRUE(key.Create(core::RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Fonts"));
-  ASSERT_TRUE(key.SetValue("AR PL Binary (TrueType)", core::RegistryValue::Binary({'C', 'A', 'S', 'E', '.', 'T', 'T', 'F', 0})));
+  ASSERT_TRUE(
+      key.Create(core::RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Fonts"));
+  ASSERT_TRUE(key.SetValue("AR PL Binary (TrueType)",
+                           core::RegistryValue::Binary({'C', 'A', 'S', 'E', '.', 'T', 'T', 'F', 0})));
   EXPECT_EQ(ClassifyFace("AR PL Binary"), (StatusLine{"AR PL Binary", FontStatus::Unavailable, ""}));
 }
 

@@ -29,8 +29,8 @@ outline::GlyphOutline Square() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = fuzzcheck::WriteScratchFile(
-      "font.tte", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string path =
+      fuzzcheck::WriteScratchFile("font.tte", std::string_view(reinterpret_cast<const char*>(data), size));
   fontstore::EudcFontDocument document;
   if (!document.Open("", path)) return 0;
   (void)document.ReadGlyphExtents();

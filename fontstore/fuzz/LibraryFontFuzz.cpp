@@ -13,8 +13,8 @@
 #include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = fuzzcheck::WriteScratchFile(
-      "library.ttf", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string path =
+      fuzzcheck::WriteScratchFile("library.ttf", std::string_view(reinterpret_cast<const char*>(data), size));
   {
     fontstore::FontFile reduced;
     if (reduced.Open(path, core::FileAccess::Read, false, fontstore::FontFileScope::Reduced)) {

@@ -24,7 +24,11 @@ TEST(BigEndianTest, FieldsOutsideTheBytesAreNotRead) {
   const struct {
     std::size_t offset;
     int width;
-  } cases[] = {{6, 1}, {5, 2}, {3, 4}, {7, 1}, {std::numeric_limits<std::size_t>::max(), 2},
+  } cases[] = {{6, 1},
+               {5, 2},
+               {3, 4},
+               {7, 1},
+               {std::numeric_limits<std::size_t>::max(), 2},
                {std::numeric_limits<std::size_t>::max() - 1, 4}};
   for (const auto& c : cases) {
     const bool read = c.width == 1   ? ReadU8(kBytes, c.offset).has_value()

@@ -24,12 +24,12 @@ struct PuaCase {
 // The ends of every range and of every trail-byte run, and the codes just
 // outside them.
 constexpr PuaCase kPuaCases[] = {
-    {0xFA40, 0xE000}, {0xFA7E, 0xE03E}, {0xFAA1, 0xE03F}, {0xFEFE, 0xE310},
-    {0x8E40, 0xE311}, {0xA0FE, 0xEEB7}, {0x8140, 0xEEB8}, {0x8DFE, 0xF6B0},
-    {0xC6A1, 0xF6B1}, {0xC6FE, 0xF70E}, {0xC740, 0xF70F}, {0xC8FE, 0xF848},
-    {0xFA7F, 0}, {0xFAA0, 0}, {0xFEFF, 0}, {0xC67E, 0}, {0xC6A0, 0}, {0xC640, 0},
-    {0xA140, 0}, {0x813F, 0}, {0xF9FE, 0}, {0xFF40, 0}, {0xC8FF, 0}, {0xC940, 0},
-    {0x0000, 0}, {0x8E80, 0},
+    {0xFA40, 0xE000}, {0xFA7E, 0xE03E}, {0xFAA1, 0xE03F}, {0xFEFE, 0xE310}, {0x8E40, 0xE311},
+    {0xA0FE, 0xEEB7}, {0x8140, 0xEEB8}, {0x8DFE, 0xF6B0}, {0xC6A1, 0xF6B1}, {0xC6FE, 0xF70E},
+    {0xC740, 0xF70F}, {0xC8FE, 0xF848}, {0xFA7F, 0},      {0xFAA0, 0},      {0xFEFF, 0},
+    {0xC67E, 0},      {0xC6A0, 0},      {0xC640, 0},      {0xA140, 0},      {0x813F, 0},
+    {0xF9FE, 0},      {0xFF40, 0},      {0xC8FF, 0},      {0xC940, 0},      {0x0000, 0},
+    {0x8E80, 0},
 };
 
 TEST(EudcCodeSpaceTest, Big5ToPuaAtRangeEdges) {
@@ -109,11 +109,10 @@ TEST(EudcCodeSpaceTest, ParseCodeHexReadsFirstFourCharacters) {
     const char* text;
     Code code;
   } cases[] = {
-      {"fa4x", 0xFA40}, {"8E40", 0x8E40}, {"8e40", 0x8E40}, {"FEFE", 0xFEFE},
-      {"8E40FF", 0x8E40},  // only four characters count
-      {"g1h2", 0x0102},    // non-digits count as 0
-      {" 8E4", 0x08E4},
-      {"FA", 0xFA00},      // missing characters count as 0
+      {"fa4x", 0xFA40}, {"8E40", 0x8E40},   {"8e40", 0x8E40},
+      {"FEFE", 0xFEFE}, {"8E40FF", 0x8E40},  // only four characters count
+      {"g1h2", 0x0102},                      // non-digits count as 0
+      {" 8E4", 0x08E4}, {"FA", 0xFA00},      // missing characters count as 0
       {"", 0x0000},
   };
   for (const auto& c : cases) EXPECT_EQ(fontstore::ParseCodeHex(c.text), c.code) << c.text;

@@ -50,10 +50,13 @@ outline::GlyphOutline SquareWithHole() {
   return Outline(Contours(store_fixture::Square(100, 0, 600), Hole(250, 150, 300)));
 }
 outline::GlyphOutline TwentyPointsInThreeContours() {
-  return Outline(Contours(store_fixture::Polygon(250, 300, 150, 8), store_fixture::Polygon(700, 300, 150, 8, true),
+  return Outline(Contours(store_fixture::Polygon(250, 300, 150, 8),
+                          store_fixture::Polygon(700, 300, 150, 8, true),
                           store_fixture::Square(300, 600, 100)));
 }
-outline::GlyphOutline TwelvePointCurve() { return Outline(Contours(store_fixture::Polygon(500, 300, 300, 12, true))); }
+outline::GlyphOutline TwelvePointCurve() {
+  return Outline(Contours(store_fixture::Polygon(500, 300, 300, 12, true)));
+}
 outline::GlyphOutline SmallSquare() { return Outline(Contours(store_fixture::Square(10, 10, 50))); }
 outline::GlyphOutline NoContours() { return Outline({}); }
 
@@ -72,7 +75,9 @@ class EudcFontDocumentTest : public ::testing::Test {
     return path;
   }
   std::string Created() { return Put(store_fixture::CreatedFont()); }
-  bool Write(EudcFontDocument& doc, Code code, outline::GlyphOutline glyph) { return doc.WriteGlyph(code, glyph); }
+  bool Write(EudcFontDocument& doc, Code code, outline::GlyphOutline glyph) {
+    return doc.WriteGlyph(code, glyph);
+  }
 
   store_fixture::TempDir dir_;
   fixture::PrefixScope prefix_{dir_.File("prefix")};
@@ -109,10 +114,13 @@ TEST_F(EudcFontDocumentTest, CodesMapThroughTheChosenSubtable) {
     std::uint16_t glyphId;
   };
   const Bytes created = store_fixture::CreatedFont();
-  const Bytes big5Format4 = store_fixture::FontWithCmap(store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}}));
-  const Bytes big5Format2 = store_fixture::FontWithCmap(store_fixture::CmapTable({{4, store_fixture::Format2Subtable(0xFA, 0xFB, 0x40, 0x7E, 10)}}));
-  const Bytes both = store_fixture::FontWithCmap(store_fixture::CmapTable(
-      {{4, store_fixture::Format2Subtable(0xFA, 0xFA, 0x40, 0x7E, 10)}, {4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}}));
+  const Bytes big5Format4 = store_fixture::FontWithCmap(
+      store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}}));
+  const Bytes big5Format2 = store_fixture::FontWithCmap(
+      store_fixture::CmapTable({{4, store_fixture::Format2Subtable(0xFA, 0xFB, 0x40, 0x7E, 10)}}));
+  const Bytes both = store_fixture::FontWithCmap(
+      store_fixture::CmapTable({{4, store_fixture::Format2Subtable(0xFA, 0xFA, 0x40, 0x7E, 10)},
+                                {4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}}));
   const Case cases[] = {
       {"unicode: first code", created, 0xFA40, 2},
       {"unicode: last code", created, 0xC8FE, 6218},
@@ -146,8 +154,8 @@ TEST_F(EudcFontDocumentTest, ANewFileReadsEmptyGlyphs) {
 }
 
 TEST_F(EudcFontDocumentTest, CodesTheFileDoesNotDefineFailForReadingAndWriting) {
-  const std::string path =
-      Put(store_fixture::FontWithCmap(store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}})));
+  const std::string path = Put(store_fixture::FontWithCmap(
+      store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 100)}})));
   const Bytes before = store_fixture::ReadFileBytes(path);
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
@@ -199,7 +207,8 @@ TEST_F(EudcFontDocumentTest, ContoursAreSavedRunningTheWayTrueTypeFills) {
   // Outer counter-clockwise, hole clockwise: both the wrong way round.
   auto glyph = Outline(Contours(Hole(100, 0, 600), store_fixture::Square(250, 150, 300)));
   ASSERT_TRUE(doc.WriteGlyph(0xFA40, glyph));
-  EXPECT_EQ(store_fixture::PointsOf(glyph), store_fixture::PointsOf(SquareWithHole()));  // the window shows what was saved
+  EXPECT_EQ(store_fixture::PointsOf(glyph),
+            store_fixture::PointsOf(SquareWithHole()));  // the window shows what was saved
   outline::GlyphOutline back;
   ASSERT_TRUE(doc.ReadGlyph(0xFA40, back));
   EXPECT_EQ(store_fixture::PointsOf(back), store_fixture::PointsOf(SquareWithHole()));
@@ -230,7 +239,7 @@ TEST_F(EudcFontDocumentTest, WritingAGlyphMovesWhatFollowsAndPatchesTheTables) {
   const Bytes hmtx = store_fixture::TableOf(after, "hmtx");
   const Bytes vmtx = store_fixture::TableOf(after, "vmtx");
   EXPECT_EQ(GetU16(hmtx, 4 * id), 1024);
-  EXPECT_EQ(GetS16(hmtx, 4 * id + 2), GetS16(data, 2));        // xMin - emLeft
+  EXPECT_EQ(GetS16(hmtx, 4 * id + 2), GetS16(data, 2));  // xMin - emLeft
   EXPECT_EQ(GetU16(vmtx, 4 * id), 1024);
   EXPECT_EQ(GetS16(vmtx, 4 * id + 2), 820 - GetS16(data, 8));  // emTop - yMax
   for (const char* tag : {"hmtx", "vmtx", "loca", "maxp"}) {
@@ -353,8 +362,8 @@ TEST_F(EudcFontDocumentTest, SmallEmsAreEditedInScaledWorkingUnits) {
   ASSERT_TRUE(Write(doc, 0xFA40, Outline(Contours(store_fixture::Square(43, 40, 400)))));
   const Bytes font = store_fixture::ReadFileBytes(path);
   const Bytes glyph(font.begin() + store_fixture::RecordOf(font, "glyf")->offset + 40, font.end());
-  EXPECT_EQ(GetS16(glyph, 2), 10);   // xMin: 43 / 4
-  EXPECT_EQ(GetS16(glyph, 6), 110);  // xMax: 443 / 4
+  EXPECT_EQ(GetS16(glyph, 2), 10);                                  // xMin: 43 / 4
+  EXPECT_EQ(GetS16(glyph, 6), 110);                                 // xMax: 443 / 4
   EXPECT_EQ(GetU16(store_fixture::TableOf(font, "hmtx"), 8), 256);  // advance = unitsPerEm
   outline::GlyphOutline back;
   ASSERT_TRUE(doc.ReadGlyph(0xFA40, back));
@@ -415,7 +424,7 @@ TEST_F(EudcFontDocumentTest, AChangeAnotherProgramSavedMeanwhileIsKept) {
 // Files that Open must refuse, each with the reason it gives.
 TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
   const Bytes created = store_fixture::CreatedFont();
-  auto withTableRemoved = [&](const char (&tag)[5]) {
+  auto withTableRemoved = [&](const char(&tag)[5]) {
     auto tables = store_fixture::SplitTables(created);
     store_fixture::RemoveTable(tables, tag);
     return store_fixture::JoinTables(tables);
@@ -425,11 +434,13 @@ TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
     change(font);
     return font;
   };
-  auto field = [&](const char (&tag)[5], std::size_t at, std::uint16_t value) {
-    return patched([&](Bytes& f) { store_fixture::PutU16(f, store_fixture::RecordOf(f, tag)->offset + at, value); });
+  auto field = [&](const char(&tag)[5], std::size_t at, std::uint16_t value) {
+    return patched(
+        [&](Bytes& f) { store_fixture::PutU16(f, store_fixture::RecordOf(f, tag)->offset + at, value); });
   };
-  auto recordField = [&](const char (&tag)[5], std::size_t at, std::uint32_t value) {
-    return patched([&](Bytes& f) { store_fixture::PutU32(f, store_fixture::RecordPosition(f, tag) + at, value); });
+  auto recordField = [&](const char(&tag)[5], std::size_t at, std::uint32_t value) {
+    return patched(
+        [&](Bytes& f) { store_fixture::PutU32(f, store_fixture::RecordPosition(f, tag) + at, value); });
   };
   auto hmtxBehindGlyf = [&] {
     auto tables = store_fixture::SplitTables(created);
@@ -452,7 +463,8 @@ TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
       {"no maxp", withTableRemoved("maxp"), StoreError::MissingTable},
       {"no loca", withTableRemoved("loca"), StoreError::MissingTable},
       {"no glyf", withTableRemoved("glyf"), StoreError::MissingTable},
-      {"no usable cmap subtable", store_fixture::FontWithCmap(store_fixture::CmapTable({})), StoreError::MissingTable},
+      {"no usable cmap subtable", store_fixture::FontWithCmap(store_fixture::CmapTable({})),
+       StoreError::MissingTable},
       {"hmtx behind glyf", hmtxBehindGlyf(), StoreError::GlyfNotLast},
       {"directory cut off", Bytes(created.begin(), created.begin() + 100), StoreError::DamagedFile},
       {"shorter than an offset table", Bytes(created.begin(), created.begin() + 8), StoreError::DamagedFile},
@@ -520,7 +532,8 @@ TEST_F(EudcFontDocumentTest, DamagedGlyphsGiveAnErrorAndAreNotWrittenOver) {
   };
   const Case cases[] = {
       {"loca points past glyf", patched([&](Bytes& f) { store_fixture::PutU32(f, loca + 4 * 3, 900000); })},
-      {"loca entries decrease", patched([&](Bytes& f) { store_fixture::PutU32(f, loca + 4 * 2, GetU32(f, loca + 4 * 3) + 2); })},
+      {"loca entries decrease",
+       patched([&](Bytes& f) { store_fixture::PutU32(f, loca + 4 * 2, GetU32(f, loca + 4 * 3) + 2); })},
       {"endPtsOfContours decreasing", patched([&](Bytes& f) { store_fixture::PutU16(f, glyph + 10, 9); })},
       {"flags run past the glyph", patched([&](Bytes& f) { store_fixture::PutU16(f, glyph + 12, 900); })},
       {"coordinates run past the glyph", patched([&](Bytes& f) {
@@ -549,8 +562,8 @@ TEST_F(EudcFontDocumentTest, DamagedGlyphsGiveAnErrorAndAreNotWrittenOver) {
 }
 
 TEST_F(EudcFontDocumentTest, ACmapPointingPastTheGlyphsIsAnError) {
-  const std::string path =
-      Put(store_fixture::FontWithCmap(store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 7000)}})));
+  const std::string path = Put(store_fixture::FontWithCmap(
+      store_fixture::CmapTable({{4, store_fixture::Format4Subtable(0xFA40, 0xFA50, 7000)}})));
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
   outline::GlyphOutline back;

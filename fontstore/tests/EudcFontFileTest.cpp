@@ -26,7 +26,9 @@ using store_fixture::GetU32;
 
 // The layout shifts by the notice's length beyond 37 characters (ASCII in
 // the default build setting).
-std::int64_t NoticeShift() { return 2 * (static_cast<std::int64_t>(std::strlen(suite::fontNoticeString)) - 37); }
+std::int64_t NoticeShift() {
+  return 2 * (static_cast<std::int64_t>(std::strlen(suite::fontNoticeString)) - 37);
+}
 
 TEST(EudcFontFileTest, TablesLieWhereTheLayoutPutsThem) {
   const Bytes font = EudcFontFileImage();
@@ -40,18 +42,19 @@ TEST(EudcFontFileTest, TablesLieWhereTheLayoutPutsThem) {
     bool shifted;
   };
   const Expected expected[] = {
-      {"cvt ", 252, 2, false},      {"fpgm", 256, 4, false},      {"prep", 260, 7, false},
-      {"name", 268, 222, false},    {"cmap", 492, 44, true},      {"OS/2", 536, 78, true},
-      {"post", 616, 32, true},      {"hhea", 648, 36, true},      {"vhea", 684, 36, true},
-      {"vmtx", 720, 24876, true},   {"head", 25596, 54, true},    {"hmtx", 25652, 24876, true},
-      {"loca", 50528, 24880, true}, {"maxp", 75408, 32, true},    {"glyf", 75440, 40, true},
+      {"cvt ", 252, 2, false},      {"fpgm", 256, 4, false},   {"prep", 260, 7, false},
+      {"name", 268, 222, false},    {"cmap", 492, 44, true},   {"OS/2", 536, 78, true},
+      {"post", 616, 32, true},      {"hhea", 648, 36, true},   {"vhea", 684, 36, true},
+      {"vmtx", 720, 24876, true},   {"head", 25596, 54, true}, {"hmtx", 25652, 24876, true},
+      {"loca", 50528, 24880, true}, {"maxp", 75408, 32, true}, {"glyf", 75440, 40, true},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.tag);
     char tag[5] = {e.tag[0], e.tag[1], e.tag[2], e.tag[3], 0};
     const auto record = store_fixture::RecordOf(font, tag);
     ASSERT_TRUE(record);
-    const std::uint32_t length = std::strcmp(e.tag, "name") == 0 ? static_cast<std::uint32_t>(222 + shift) : e.length;
+    const std::uint32_t length =
+        std::strcmp(e.tag, "name") == 0 ? static_cast<std::uint32_t>(222 + shift) : e.length;
     const std::int64_t paddedShift = ((222 + shift + 3) & ~std::int64_t{3}) - 224;
     EXPECT_EQ(record->offset, e.offset + (e.shifted ? paddedShift : 0));
     EXPECT_EQ(record->length, length);
@@ -122,7 +125,8 @@ TEST(EudcFontFileTest, TableContentsAreTheFixedValues) {
     EXPECT_EQ(GetU16(name, record + 4), 0x0404);
     std::string text;
     const std::size_t at = 102 + GetU16(name, record + 10);
-    for (std::size_t i = 0; i < GetU16(name, record + 8); i += 2) text += static_cast<char>(GetU16(name, at + i));
+    for (std::size_t i = 0; i < GetU16(name, record + 8); i += 2)
+      text += static_cast<char>(GetU16(name, at + i));
     return text;
   };
   EXPECT_EQ(nameString(0), suite::fontNoticeString);

@@ -43,7 +43,8 @@ TEST_F(EudcLinkTest, LinksAreStringValuesWithTheirTerminatingZero) {
   EXPECT_EQ(raw->type, core::RegistryType::Sz);
   EXPECT_EQ(raw->data.size(), std::string("/fonts/kai.tte").size() + 1);
   EXPECT_EQ(raw->data.back(), 0);
-  EXPECT_EQ(ListEudcLinks(), (Links{{"標楷體", "/fonts/kai.tte"}, {kSystemDefaultEudcFont, "/fonts/EUDC.tte"}}));
+  EXPECT_EQ(ListEudcLinks(),
+            (Links{{"標楷體", "/fonts/kai.tte"}, {kSystemDefaultEudcFont, "/fonts/EUDC.tte"}}));
 
   DeleteEudcLink("標楷體");
   DeleteEudcLink("not there");

@@ -51,7 +51,8 @@ TableView Record(const Bytes& file, const char (&tag)[5]) {
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t r = 12 + 16 * i;
     if (std::equal(tag, tag + 4, file.begin() + static_cast<std::ptrdiff_t>(r))) {
-      return {*fontstore::ReadU32(file, r + 4), *fontstore::ReadU32(file, r + 8), *fontstore::ReadU32(file, r + 12)};
+      return {*fontstore::ReadU32(file, r + 4), *fontstore::ReadU32(file, r + 8),
+              *fontstore::ReadU32(file, r + 12)};
     }
   }
   return {};
@@ -75,7 +76,8 @@ class LibraryFontTest : public ::testing::Test {
     EXPECT_TRUE(created.Open(newPath, core::FileAccess::ReadWrite, true)) << created.LastErrorDetail();
     fontstore::EudcCopyWork work;
     EXPECT_TRUE(fontstore::BeginCopiedFile(created, work));
-    for (const GlyphCopy& c : copies) EXPECT_TRUE(fontstore::CopyGlyphRaw(library, c.sourceId, created, c.targetId, work));
+    for (const GlyphCopy& c : copies)
+      EXPECT_TRUE(fontstore::CopyGlyphRaw(library, c.sourceId, created, c.targetId, work));
     EXPECT_TRUE(fontstore::FinishCopiedFile(created, work));
     created.Close();
     return ReadFile(newPath);
@@ -126,7 +128,8 @@ TEST_F(LibraryFontTest, OpenAcceptsOnlyWhatItCanRead) {
   };
   for (const Case& c : cases) {
     FontFile font;
-    EXPECT_EQ(font.Open(c.path, core::FileAccess::Read, c.requireVendor, c.scope), c.expected == FontFileError::None)
+    EXPECT_EQ(font.Open(c.path, core::FileAccess::Read, c.requireVendor, c.scope),
+              c.expected == FontFileError::None)
         << c.path;
     EXPECT_EQ(font.LastError(), c.expected) << c.path << ": " << font.LastErrorDetail();
     EXPECT_EQ(font.IsOpen(), c.expected == FontFileError::None);
@@ -158,7 +161,8 @@ TEST_F(LibraryFontTest, CodesReachTheirGlyphData) {
       spec.shortLoca = shortLoca;
       spec.cmapFormat = format;
       FontFile font;
-      ASSERT_TRUE(font.Open(Write("codes.ttf", spec), core::FileAccess::Read, true)) << font.LastErrorDetail();
+      ASSERT_TRUE(font.Open(Write("codes.ttf", spec), core::FileAccess::Read, true))
+          << font.LastErrorDetail();
       EXPECT_EQ(font.IndexToLocFormat(), shortLoca ? 0 : 1);
       for (const fixture::LibraryGlyph& g : spec.glyphs) {
         const std::uint16_t id = font.CodeToGlyphId(g.code);
@@ -217,11 +221,12 @@ TEST_F(LibraryFontTest, CopiesLandInGlyphIdOrderWithPaddedData) {
   const Bytes file = StepByStep(path, {{0, 0}, {bigId, 3770}, {oddId, 100}});
   const TableView glyf = Record(file, "glyf"), loca = Record(file, "loca"), maxp = Record(file, "maxp");
   auto entry = [&](std::size_t id) { return *fontstore::ReadU32(file, loca.offset + 4 * id); };
-  for (std::size_t id = 0; id < fontstore::kDerivedGlyphCount; ++id) ASSERT_LE(entry(id), entry(id + 1)) << id;
+  for (std::size_t id = 0; id < fontstore::kDerivedGlyphCount; ++id)
+    ASSERT_LE(entry(id), entry(id + 1)) << id;
   EXPECT_EQ(entry(1), missing->size());
   EXPECT_EQ(entry(100), missing->size());
   EXPECT_EQ(entry(101) - entry(100), odd.size() + 1);  // padded to even
-  EXPECT_EQ(entry(3770), entry(101));                   // 100's data before 3770's
+  EXPECT_EQ(entry(3770), entry(101));                  // 100's data before 3770's
   EXPECT_EQ(entry(3771) - entry(3770), big.size());
   EXPECT_EQ(entry(6219), glyf.length);
   EXPECT_EQ(glyf.length, missing->size() + odd.size() + 1 + big.size());
@@ -273,7 +278,8 @@ TEST_F(LibraryFontTest, OnePassEqualsStepByStep) {
     const Bytes steps = StepByStep(path, copies);
     const Bytes onePass = OnePass(path, copies);
     ASSERT_FALSE(steps.empty());
-    EXPECT_TRUE(steps == onePass) << "short loca " << shortLoca << ": sizes " << steps.size() << " " << onePass.size();
+    EXPECT_TRUE(steps == onePass) << "short loca " << shortLoca << ": sizes " << steps.size() << " "
+                                  << onePass.size();
   }
 }
 
@@ -300,7 +306,8 @@ TEST_F(LibraryFontTest, BadTargetsAndWriteFailuresAreReported) {
   const std::vector<GlyphCopy> bad{{0, 0}, {1, fontstore::kDerivedGlyphCount}};
   EXPECT_EQ(fontstore::WriteEudcFromLibrary(library, bad, folder_.File("bad.tte")).error,
             fontstore::EudcBuildError::BadTarget);
-  const auto result = fontstore::WriteEudcFromLibrary(library, {{{0, 0}}}, folder_.File("no/such/folder/x.tte"));
+  const auto result =
+      fontstore::WriteEudcFromLibrary(library, {{{0, 0}}}, folder_.File("no/such/folder/x.tte"));
   EXPECT_EQ(result.error, fontstore::EudcBuildError::WriteFailed);
   EXPECT_FALSE(result.detail.empty());
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"lib.ttf"});  // nothing half written
@@ -350,7 +357,8 @@ TEST(DebianLibraryFonts, OpenAsLibraryFontsWithTheirEudcCharacters) {
                          "/usr/share/fonts/truetype/arphic-bkai00mp/bkai00mp.ttf"};
   for (const char* path : paths) {
     if (!std::filesystem::exists(path)) {
-      GTEST_SKIP() << path << " is missing: install fonts-arphic-bsmi00lp and fonts-arphic-bkai00mp (make deps)";
+      GTEST_SKIP() << path
+                   << " is missing: install fonts-arphic-bsmi00lp and fonts-arphic-bkai00mp (make deps)";
     }
     FontFile font;
     ASSERT_TRUE(font.Open(path, core::FileAccess::Read, true)) << path << ": " << font.LastErrorDetail();

@@ -10,8 +10,8 @@
 namespace store_fixture {
 
 using fontstore::MakeTag;
-using fontstore::Tag;
 using fontstore::TableRecord;
+using fontstore::Tag;
 
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -23,7 +23,9 @@ void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::uint16_t GetU16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>((b.at(at) << 8) | b.at(at + 1)); }
+std::uint16_t GetU16(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint16_t>((b.at(at) << 8) | b.at(at + 1));
+}
 std::int16_t GetS16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(GetU16(b, at)); }
 std::uint32_t GetU32(const Bytes& b, std::size_t at) {
   return (std::uint32_t{GetU16(b, at)} << 16) | GetU16(b, at + 2);
@@ -78,7 +80,8 @@ std::vector<Table> SplitTables(const Bytes& font) {
     t.bytes.assign(font.begin() + offset, font.begin() + offset + length);
     byOffset.emplace_back(offset, std::move(t));
   }
-  std::stable_sort(byOffset.begin(), byOffset.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(byOffset.begin(), byOffset.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Table> tables;
   for (auto& [offset, t] : byOffset) tables.push_back(std::move(t));
   return tables;
@@ -163,8 +166,8 @@ Bytes Format4Subtable(std::uint16_t first, std::uint16_t last, std::uint16_t fir
   return s;
 }
 
-Bytes Format2Subtable(std::uint8_t firstLead, std::uint8_t lastLead, std::uint8_t firstTrail, std::uint8_t lastTrail,
-                      std::uint16_t firstGlyph) {
+Bytes Format2Subtable(std::uint8_t firstLead, std::uint8_t lastLead, std::uint8_t firstTrail,
+                      std::uint8_t lastTrail, std::uint16_t firstGlyph) {
   const int leads = lastLead - firstLead + 1;
   const int entryCount = lastTrail - firstTrail + 1;
   Bytes s;
@@ -208,7 +211,8 @@ Bytes WithShortLoca(const Bytes& font) {
   auto tables = SplitTables(font);
   Bytes& loca = FindTable(tables, "loca")->bytes;
   Bytes shortLoca;
-  for (std::size_t i = 0; i + 4 <= loca.size(); i += 4) AppendU16(shortLoca, static_cast<std::uint16_t>(GetU32(loca, i) / 2));
+  for (std::size_t i = 0; i + 4 <= loca.size(); i += 4)
+    AppendU16(shortLoca, static_cast<std::uint16_t>(GetU32(loca, i) / 2));
   loca = shortLoca;
   PutU16(FindTable(tables, "head")->bytes, 50, 0);
   return JoinTables(tables);
@@ -283,7 +287,8 @@ std::vector<std::vector<SimplePoint>> PointsOf(const outline::GlyphOutline& glyp
   for (const auto& c : *glyph.Glyph()) {
     if (!c) continue;
     std::vector<SimplePoint> pts;
-    for (const auto& p : c->points) pts.push_back({outline::FixedRound(p.x), outline::FixedRound(p.y), p.IsOnCurve()});
+    for (const auto& p : c->points)
+      pts.push_back({outline::FixedRound(p.x), outline::FixedRound(p.y), p.IsOnCurve()});
     out.push_back(pts);
   }
   return out;

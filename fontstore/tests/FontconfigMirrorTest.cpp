@@ -75,8 +75,10 @@ class FontconfigMirrorTest : public ::testing::Test {
     std::filesystem::create_directories(root_.File("eudc"));
   }
   void TearDown() override {
-    if (savedConfig_) setenv("FONTCONFIG_FILE", savedConfig_->c_str(), 1);
-    else unsetenv("FONTCONFIG_FILE");
+    if (savedConfig_)
+      setenv("FONTCONFIG_FILE", savedConfig_->c_str(), 1);
+    else
+      unsetenv("FONTCONFIG_FILE");
   }
 
   // A Big5 face with boxes of three shapes: 'B' and U+E001 share one, 'C'
@@ -110,9 +112,15 @@ class FontconfigMirrorTest : public ::testing::Test {
     if (old) savedConfig_ = old;
     const std::string text =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-        "  <dir>" + root_.File("fonts") + "</dir>\n"
-        "  <cachedir>" + root_.File("cache") + "</cachedir>\n"
-        "  <include ignore_missing=\"yes\">" + FontconfigMirrorPath() + "</include>\n"
+        "  <dir>" +
+        root_.File("fonts") +
+        "</dir>\n"
+        "  <cachedir>" +
+        root_.File("cache") +
+        "</cachedir>\n"
+        "  <include ignore_missing=\"yes\">" +
+        FontconfigMirrorPath() +
+        "</include>\n"
         "</fontconfig>\n";
     ASSERT_TRUE(fixture::WriteText(root_.File("fonts.conf"), text));
     setenv("FONTCONFIG_FILE", root_.File("fonts.conf").c_str(), 1);
@@ -122,7 +130,7 @@ class FontconfigMirrorTest : public ::testing::Test {
   std::vector<std::string> Draw(const std::string& font, const std::string& text) {
     const std::string out = root_.File("drawn" + std::to_string(drawings_++) + ".png");
     EXPECT_EQ(RunProgram({"pango-view", "-q", "--font=" + font, "--text=" + text, "--output=" + out,
-                   "--dpi=72", "--margin=4", "--antialias=none", "--hinting=none"}),
+                          "--dpi=72", "--margin=4", "--antialias=none", "--hinting=none"}),
               0);
     QImage image(QString::fromStdString(out));
     EXPECT_FALSE(image.isNull()) << out;

@@ -70,7 +70,8 @@ TEST(GlyphCodecTest, RepeatedFlagsDecodeLikeTheSameFlagsWrittenOut) {
   const Bytes repeated = GlyphBytes({3}, {0x3F, 3}, xs, ys);
   const auto a = OutlineOf(DecodeGlyph(plain, kEm1024));
   const auto b = OutlineOf(DecodeGlyph(repeated, kEm1024));
-  const std::vector<std::vector<SimplePoint>> expected{{{10, 10, true}, {20, 20, true}, {30, 30, true}, {40, 40, true}}};
+  const std::vector<std::vector<SimplePoint>> expected{
+      {{10, 10, true}, {20, 20, true}, {30, 30, true}, {40, 40, true}}};
   EXPECT_EQ(PointsOf(a), expected);
   EXPECT_EQ(PointsOf(b), expected);
 }
@@ -217,7 +218,7 @@ TEST(GlyphCodecTest, DamagedDataIsReportedWithoutReadingPastIt) {
       {"shorter than numberOfContours", {0x00}},
       {"endPtsOfContours cut", Bytes{0x00, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x03}},
       {"endPtsOfContours decreasing", GlyphBytes({3, 1}, {0x3F, 3}, xs, ys)},
-      {"instructions past the end", GlyphBytes({0}, {}, {}, {}, 0) },
+      {"instructions past the end", GlyphBytes({0}, {}, {}, {}, 0)},
       {"flags past the end", GlyphBytes({9}, {0x37, 0x37}, {}, {})},
       {"repeat count past the end", GlyphBytes({3}, {0x3F}, {}, {})},
       {"x coordinates past the end", GlyphBytes({3}, {0x3F, 3}, {10, 10}, {})},

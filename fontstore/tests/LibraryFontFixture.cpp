@@ -28,10 +28,26 @@ struct Table {
 class Writer {
  public:
   explicit Writer(std::size_t length = 0) : bytes_(length, 0) {}
-  Writer& U8(std::size_t at, std::uint8_t v) { Grow(at + 1); bytes_[at] = v; return *this; }
-  Writer& U16(std::size_t at, std::uint16_t v) { Grow(at + 2); fontstore::WriteU16(bytes_, at, v); return *this; }
-  Writer& S16(std::size_t at, std::int16_t v) { Grow(at + 2); fontstore::WriteS16(bytes_, at, v); return *this; }
-  Writer& U32(std::size_t at, std::uint32_t v) { Grow(at + 4); fontstore::WriteU32(bytes_, at, v); return *this; }
+  Writer& U8(std::size_t at, std::uint8_t v) {
+    Grow(at + 1);
+    bytes_[at] = v;
+    return *this;
+  }
+  Writer& U16(std::size_t at, std::uint16_t v) {
+    Grow(at + 2);
+    fontstore::WriteU16(bytes_, at, v);
+    return *this;
+  }
+  Writer& S16(std::size_t at, std::int16_t v) {
+    Grow(at + 2);
+    fontstore::WriteS16(bytes_, at, v);
+    return *this;
+  }
+  Writer& U32(std::size_t at, std::uint32_t v) {
+    Grow(at + 4);
+    fontstore::WriteU32(bytes_, at, v);
+    return *this;
+  }
   std::size_t Size() const { return bytes_.size(); }
   Bytes Take() { return std::move(bytes_); }
 
@@ -88,13 +104,16 @@ Bytes NameTable(const LibraryFontSpec& spec) {
   });
   const std::size_t stringOffset = 6 + 12 * entries.size();
   Writer name(stringOffset);
-  name.U16(0, 0).U16(2, static_cast<std::uint16_t>(entries.size())).U16(4, static_cast<std::uint16_t>(stringOffset));
+  name.U16(0, 0)
+      .U16(2, static_cast<std::uint16_t>(entries.size()))
+      .U16(4, static_cast<std::uint16_t>(stringOffset));
   std::size_t at = 0;
   Bytes strings;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::size_t r = 6 + 12 * i;
     name.U16(r, 3).U16(r + 2, 1).U16(r + 4, entries[i].language).U16(r + 6, entries[i].nameId);
-    name.U16(r + 8, static_cast<std::uint16_t>(entries[i].text.size())).U16(r + 10, static_cast<std::uint16_t>(at));
+    name.U16(r + 8, static_cast<std::uint16_t>(entries[i].text.size()))
+        .U16(r + 10, static_cast<std::uint16_t>(at));
     strings.insert(strings.end(), entries[i].text.begin(), entries[i].text.end());
     at += entries[i].text.size();
   }
@@ -127,13 +146,18 @@ Bytes Format4(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& map) {
   while ((2u << selector) <= segCount) ++selector;
   const std::uint16_t searchRange = static_cast<std::uint16_t>(2u << selector);
   t.U16(0, 4).U16(4, 0).U16(6, static_cast<std::uint16_t>(2 * segCount)).U16(8, searchRange);
-  t.U16(10, static_cast<std::uint16_t>(selector)).U16(12, static_cast<std::uint16_t>(2 * segCount - searchRange));
+  t.U16(10, static_cast<std::uint16_t>(selector))
+      .U16(12, static_cast<std::uint16_t>(2 * segCount - searchRange));
   for (std::size_t i = 0; i < segments.size(); ++i) {
     t.U16(ends + 2 * i, segments[i].end).U16(starts + 2 * i, segments[i].start).S16(deltas + 2 * i, 0);
-    t.U16(rangeOffsets + 2 * i, static_cast<std::uint16_t>(array + 2 * segments[i].firstIndex - (rangeOffsets + 2 * i)));
+    t.U16(rangeOffsets + 2 * i,
+          static_cast<std::uint16_t>(array + 2 * segments[i].firstIndex - (rangeOffsets + 2 * i)));
   }
   const std::size_t last = segments.size();
-  t.U16(ends + 2 * last, 0xFFFF).U16(starts + 2 * last, 0xFFFF).S16(deltas + 2 * last, 1).U16(rangeOffsets + 2 * last, 0);
+  t.U16(ends + 2 * last, 0xFFFF)
+      .U16(starts + 2 * last, 0xFFFF)
+      .S16(deltas + 2 * last, 1)
+      .U16(rangeOffsets + 2 * last, 0);
   for (std::size_t i = 0; i < glyphIds.size(); ++i) t.U16(array + 2 * i, glyphIds[i]);
   t.U16(2, static_cast<std::uint16_t>(t.Size()));
   return t.Take();
@@ -222,7 +246,8 @@ std::uint16_t Hash(std::uint32_t x) {
 
 }  // namespace
 
-std::vector<std::uint8_t> SimpleGlyph(const std::vector<int>& pointsPerContour, int instructionLength, int variant) {
+std::vector<std::uint8_t> SimpleGlyph(const std::vector<int>& pointsPerContour, int instructionLength,
+                                      int variant) {
   std::vector<std::pair<int, int>> points;
   std::vector<std::uint16_t> endPoints;
   for (std::size_t c = 0; c < pointsPerContour.size(); ++c) {
@@ -244,17 +269,32 @@ std::vector<std::uint8_t> SimpleGlyph(const std::vector<int>& pointsPerContour, 
     box.yMax = static_cast<std::int16_t>(std::max<int>(box.yMax, y));
   }
   Writer g;
-  g.S16(0, static_cast<std::int16_t>(endPoints.size())).S16(2, box.xMin).S16(4, box.yMin).S16(6, box.xMax).S16(8, box.yMax);
+  g.S16(0, static_cast<std::int16_t>(endPoints.size()))
+      .S16(2, box.xMin)
+      .S16(4, box.yMin)
+      .S16(6, box.xMax)
+      .S16(8, box.yMax);
   std::size_t at = 10;
-  for (std::uint16_t e : endPoints) { g.U16(at, e); at += 2; }
+  for (std::uint16_t e : endPoints) {
+    g.U16(at, e);
+    at += 2;
+  }
   g.U16(at, static_cast<std::uint16_t>(instructionLength));
   at += 2;
   for (int i = 0; i < instructionLength; ++i) g.U8(at++, 0x00);  // SVTCA[y]: harmless when hinting runs it
   for (std::size_t i = 0; i < points.size(); ++i) g.U8(at++, 0x01);  // on curve, 16-bit deltas
   int previous = 0;
-  for (const auto& p : points) { g.S16(at, static_cast<std::int16_t>(p.first - previous)); previous = p.first; at += 2; }
+  for (const auto& p : points) {
+    g.S16(at, static_cast<std::int16_t>(p.first - previous));
+    previous = p.first;
+    at += 2;
+  }
   previous = 0;
-  for (const auto& p : points) { g.S16(at, static_cast<std::int16_t>(p.second - previous)); previous = p.second; at += 2; }
+  for (const auto& p : points) {
+    g.S16(at, static_cast<std::int16_t>(p.second - previous));
+    previous = p.second;
+    at += 2;
+  }
   return g.Take();
 }
 
@@ -269,7 +309,8 @@ std::vector<std::uint16_t> AllEudcCodes() {
   std::vector<std::uint16_t> codes;
   for (const fontstore::EudcRange& range : fontstore::kEudcRanges) {
     for (std::uint32_t code = range.firstCode; code <= range.lastCode; ++code) {
-      if (fontstore::IsEudcCode(static_cast<std::uint16_t>(code))) codes.push_back(static_cast<std::uint16_t>(code));
+      if (fontstore::IsEudcCode(static_cast<std::uint16_t>(code)))
+        codes.push_back(static_cast<std::uint16_t>(code));
     }
   }
   return codes;
@@ -336,22 +377,30 @@ std::vector<std::uint8_t> BuildLibraryFont(const LibraryFontSpec& spec) {
   }
   Writer locaTable;
   for (std::size_t i = 0; i < loca.size(); ++i) {
-    if (spec.shortLoca) locaTable.U16(2 * i, static_cast<std::uint16_t>(loca[i] / 2));
-    else locaTable.U32(4 * i, loca[i]);
+    if (spec.shortLoca)
+      locaTable.U16(2 * i, static_cast<std::uint16_t>(loca[i] / 2));
+    else
+      locaTable.U32(4 * i, loca[i]);
   }
 
   const std::string vendor = spec.vendorId.empty() ? std::string(suite::libraryVendorId) : spec.vendorId;
   Writer os2(86);
   os2.U16(0, 1).S16(2, 500).U16(4, 400).U16(6, 5).U16(8, 0);
   os2.S16(10, 650).S16(12, 700).S16(16, 140).S16(18, 650).S16(20, 700).S16(24, 480).S16(26, 50).S16(28, 250);
-  for (std::size_t i = 0; i < 4; ++i) os2.U8(58 + i, static_cast<std::uint8_t>(i < vendor.size() ? vendor[i] : ' '));
+  for (std::size_t i = 0; i < 4; ++i)
+    os2.U8(58 + i, static_cast<std::uint8_t>(i < vendor.size() ? vendor[i] : ' '));
   os2.U16(62, 0x0040).U16(64, 0x0020).U16(66, 0xFFFF);
   os2.S16(68, spec.ascender).S16(70, spec.descender).S16(72, 0);
   os2.U16(74, static_cast<std::uint16_t>(spec.ascender)).U16(76, static_cast<std::uint16_t>(-spec.descender));
   os2.U32(78, 0x00100000);  // code page 950
 
   Writer head(54);
-  head.U32(0, 0x00010000).U32(4, spec.fontRevision).U32(8, 0).U32(12, 0x5F0F3CF5).U16(16, 3).U16(18, spec.unitsPerEm);
+  head.U32(0, 0x00010000)
+      .U32(4, spec.fontRevision)
+      .U32(8, 0)
+      .U32(12, 0x5F0F3CF5)
+      .U16(16, 3)
+      .U16(18, spec.unitsPerEm);
   head.S16(36, global.xMin).S16(38, global.yMin).S16(40, global.xMax).S16(42, global.yMax);
   head.U16(46, 8).S16(48, 2).S16(50, spec.shortLoca ? 0 : 1).S16(52, 0);
 
@@ -369,7 +418,10 @@ std::vector<std::uint8_t> BuildLibraryFont(const LibraryFontSpec& spec) {
   }
 
   Writer maxp(32);
-  maxp.U32(0, 0x00010000).U16(4, static_cast<std::uint16_t>(numGlyphs)).U16(6, most.points).U16(8, most.contours);
+  maxp.U32(0, 0x00010000)
+      .U16(4, static_cast<std::uint16_t>(numGlyphs))
+      .U16(6, most.points)
+      .U16(8, most.contours);
   maxp.U16(14, 2).U16(28, 1).U16(30, 1);
 
   Writer post(std::max<std::uint32_t>(spec.postLength, 32));

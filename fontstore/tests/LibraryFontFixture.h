@@ -26,20 +26,20 @@ struct LibraryFontSpec {
   // (Windows language ID, UTF-8 family name): 0x0409 English, 0x0404 Chinese (Taiwan).
   std::vector<std::pair<std::uint16_t, std::string>> families{{0x0409, "AR PL Test Big5"}};
   std::string style = "Regular";
-  std::vector<LibraryGlyph> glyphs;  // glyph ids 1, 2, ... in this order (glyph 0 is missingGlyph)
+  std::vector<LibraryGlyph> glyphs;        // glyph ids 1, 2, ... in this order (glyph 0 is missingGlyph)
   std::vector<std::uint8_t> missingGlyph;  // empty = a box
   // Non-zero: the glyphs get their ids in an order shuffled with this seed,
   // so glyph ids do not follow code order.
   unsigned glyphOrderSeed = 0;
-  bool shortLoca = false;             // glyph data then padded to even lengths
+  bool shortLoca = false;  // glyph data then padded to even lengths
   LibraryCmapFormat cmapFormat = LibraryCmapFormat::Format4;
-  bool alsoUnicodeCmap = false;       // a (3,1) subtable mapping nothing but U+0020, after the (3,4)
+  bool alsoUnicodeCmap = false;  // a (3,1) subtable mapping nothing but U+0020, after the (3,4)
   std::uint32_t fontRevision = 0x00010000;
   std::uint16_t unitsPerEm = 1024;
   std::int16_t ascender = 880;
   std::int16_t descender = -144;
-  bool withVerticalMetrics = false;   // vhea and vmtx
-  std::uint32_t postLength = 32;      // post version 3 header, zero-padded to this length (>= 32)
+  bool withVerticalMetrics = false;  // vhea and vmtx
+  std::uint32_t postLength = 32;     // post version 3 header, zero-padded to this length (>= 32)
 };
 
 // The font's file bytes.

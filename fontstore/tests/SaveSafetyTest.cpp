@@ -94,9 +94,9 @@ TEST_F(SaveSafetyTest, AFailureAtAnyWriteStepLeavesTheOldFileWhole) {
     const Bytes after = store_fixture::ReadFileBytes(path_);
     ASSERT_NE(after, before);
     if (std::string(s.name) == "grow") {
-      const std::vector<std::string> expected{"copy", "hmtx", "hmtx record", "vmtx", "vmtx record", "grow",
-                                              "move", "glyph", "loca", "loca record", "glyf record", "maxp",
-                                              "maxp record", "sync", "permissions", "rename"};
+      const std::vector<std::string> expected{
+          "copy", "hmtx",        "hmtx record", "vmtx", "vmtx record", "grow", "move",        "glyph",
+          "loca", "loca record", "glyf record", "maxp", "maxp record", "sync", "permissions", "rename"};
       EXPECT_EQ(steps, expected);
     } else {
       EXPECT_NE(std::find(steps.begin(), steps.end(), "shrink"), steps.end());
@@ -175,7 +175,8 @@ TEST_F(SaveSafetyTest, ALinkStaysALinkToTheSavedFile) {
 TEST_F(SaveSafetyTest, TheFileKeepsItsPermissions) {
   const Scenario& s = kScenarios[0];
   Put(FileWith(s));
-  const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  const auto perms =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   fs::permissions(path_, perms);
   ASSERT_TRUE(Save(s));
   EXPECT_EQ(fs::status(path_).permissions(), perms);

@@ -87,7 +87,6 @@ class SfntTest : public ::testing::Test {
     EXPECT_TRUE(f.Open(path_, core::FileAccess::ReadWrite, core::FileShare::DenyAll));
     return f;
   }
-
 };
 
 TEST_F(SfntTest, SwapTableRecordTurnsFileOrderIntoValues) {
@@ -111,7 +110,7 @@ TEST_F(SfntTest, FindTableRecordComparesRawTagBytesAndTakesTheFirst) {
   const struct {
     char tag[5];
     std::optional<std::uint32_t> offset;
-  } cases[] = {{"OS/2", 0x4C}, {"cmap", 0xA4}, {"glyf", 0xE4}, {"os/2", std::nullopt},
+  } cases[] = {{"OS/2", 0x4C},         {"cmap", 0xA4},         {"glyf", 0xE4},        {"os/2", std::nullopt},
                {"CMAP", std::nullopt}, {"head", std::nullopt}, {"cma ", std::nullopt}};
   for (const auto& c : cases) {
     auto record = FindTableRecord(f, MakeTag(c.tag));
@@ -311,7 +310,7 @@ TEST(TableChecksumTest, SumsBigEndianWordsOverThePaddedLength) {
   } cases[] = {
       {{0x00, 0x01, 0x00, 0x00}, 4, 0x00010000},
       {{0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0x00, 0x00}, 5, 0x06020304},
-      {{0x01, 0x02, 0x03, 0x04, 0x05}, 5, 0x06020304},  // pad bytes missing from the buffer
+      {{0x01, 0x02, 0x03, 0x04, 0x05}, 5, 0x06020304},                    // pad bytes missing from the buffer
       {{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x02}, 8, 0x00000001},  // modulo 2^32
       {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}, 4, 0x01020304},  // beyond length: ignored
       {{0x01, 0x02}, 0, 0},
@@ -326,8 +325,9 @@ TEST(SearchParamsTest, LargestPowerOfTwoNotAboveN) {
   const struct {
     int n;
     SearchParameters expected;
-  } cases[] = {{-5, {0, 0}}, {0, {0, 0}},  {1, {1, 0}},    {2, {2, 1}},         {3, {2, 1}},
-               {15, {8, 3}}, {16, {16, 4}}, {17, {16, 4}}, {65535, {32768, 15}}, {2147483647, {1073741824, 30}}};
+  } cases[] = {
+      {-5, {0, 0}}, {0, {0, 0}},   {1, {1, 0}},   {2, {2, 1}},          {3, {2, 1}},
+      {15, {8, 3}}, {16, {16, 4}}, {17, {16, 4}}, {65535, {32768, 15}}, {2147483647, {1073741824, 30}}};
   for (const auto& c : cases) EXPECT_EQ(SearchParams(c.n), c.expected) << "n " << c.n;
 }
 
@@ -375,9 +375,8 @@ TEST_F(SfntTest, MoveFileBlockKeepsTheBlockIntactInBothDirections) {
   const struct {
     std::uint64_t destination, source, count;
   } cases[] = {
-      {300, 100, 10000},  {100, 300, 10000}, {101, 100, 12000}, {100, 101, 12000},
-      {4096, 0, 12288},   {0, 4096, 12288},  {15000, 0, 5000},  {0, 15000, 5000},
-      {7, 7, 5000},       {50, 9, 0},
+      {300, 100, 10000}, {100, 300, 10000}, {101, 100, 12000}, {100, 101, 12000}, {4096, 0, 12288},
+      {0, 4096, 12288},  {15000, 0, 5000},  {0, 15000, 5000},  {7, 7, 5000},      {50, 9, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.destination) + " <- " + std::to_string(c.source) + " x " +

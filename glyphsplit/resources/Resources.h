@@ -15,16 +15,16 @@ inline constexpr int kIconMain = 128;
 inline constexpr char kIconMainPath[] = ":/glyphsplit/icons/icon_128.xpm";
 
 // ---- strings ----------------------------------------------------------------
-inline constexpr int kStrExistingLink = 200;    // %1 face, %2 linked file
-inline constexpr int kStrProgressText = 201;    // %1 face
+inline constexpr int kStrExistingLink = 200;  // %1 face, %2 linked file
+inline constexpr int kStrProgressText = 201;  // %1 face
 inline constexpr int kStrCannotSuspend = 202;
 // The reports of a run's failures, shown together once the run is over.
-inline constexpr int kStrKeptFileInTheWay = 203;  // %1 face, %2 kept file
-inline constexpr int kStrWriteFailed = 204;       // %1 face, %2 new file, %3 reason
-inline constexpr int kStrLinkFailed = 205;        // %1 face, %2 new file
-inline constexpr int kStrOldFileNotDeleted = 206; // %1 face, %2 old file, %3 reason
-inline constexpr int kStrFaceTableFailed = 207;   // %1 what went wrong
-inline constexpr int kStrNoOutputFolder = 208;    // %1 folder
+inline constexpr int kStrKeptFileInTheWay = 203;   // %1 face, %2 kept file
+inline constexpr int kStrWriteFailed = 204;        // %1 face, %2 new file, %3 reason
+inline constexpr int kStrLinkFailed = 205;         // %1 face, %2 new file
+inline constexpr int kStrOldFileNotDeleted = 206;  // %1 face, %2 old file, %3 reason
+inline constexpr int kStrFaceTableFailed = 207;    // %1 what went wrong
+inline constexpr int kStrNoOutputFolder = 208;     // %1 folder
 
 // ---- main dialog (kDlgExtractor) ------------------------------------------
 // Face k of the face table has check box kIdcFirstFace + k.

@@ -95,7 +95,8 @@ TEST_F(BatchModeTest, FacesOutsideTheTableOrNotInstalledAreRefusedBeforeAnything
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
   }
   EXPECT_FALSE(RunTool({"--out", env_.Root() + "/nowhere", "--faces", table_, kFace}).status == kExitSuccess);
-  EXPECT_EQ(RunTool({"--out", env_.Output(), "--faces", env_.Root() + "/none.txt", kFace}).status, kExitFailure);
+  EXPECT_EQ(RunTool({"--out", env_.Output(), "--faces", env_.Root() + "/none.txt", kFace}).status,
+            kExitFailure);
   EXPECT_TRUE(fs::is_empty(env_.Output()));
   EXPECT_TRUE(fontstore::ListEudcLinks().empty());
 }
@@ -137,7 +138,8 @@ TEST_F(BatchModeTest, AFaceThatCannotBeExtractedIsStatusOneWithItsLine) {
   fs::create_directories(env_.Output() + "/TEST.TTE");  // the new file cannot be written
   const Outcome result = RunTool(Args({kFace, kOtherFace}));
   EXPECT_EQ(result.status, kExitFailure);
-  EXPECT_EQ(result.out, std::string(kFace) + "\t6\t\n" + kOtherFace + "\t6\t" + env_.Output() + "/other.tte\n");
+  EXPECT_EQ(result.out,
+            std::string(kFace) + "\t6\t\n" + kOtherFace + "\t6\t" + env_.Output() + "/other.tte\n");
   EXPECT_NE(result.err.find("cannot write " + env_.Output() + "/TEST.TTE"), std::string::npos) << result.err;
   EXPECT_TRUE(fontstore::ReadEudcLink(kFace).empty());
 }

@@ -58,7 +58,8 @@ FaceTable TwoGroups() {
 
 CProgressWnd* ProgressWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* progress = qobject_cast<CProgressWnd*>(widget); progress && progress->isVisible()) return progress;
+    if (auto* progress = qobject_cast<CProgressWnd*>(widget); progress && progress->isVisible())
+      return progress;
   }
   return nullptr;
 }
@@ -130,7 +131,8 @@ class ExtractDialogTest : public QObject {
     dialog.SetDialogRunner([&](QDialog& shown) {
       auto& chooser = static_cast<CChooseDirDialog&>(shown);
       foldersOnly = chooser.fileMode() == QFileDialog::Directory &&
-                    chooser.testOption(QFileDialog::ShowDirsOnly) && chooser.objectName() == ui::ControlName(kDlgChooseDir);
+                    chooser.testOption(QFileDialog::ShowDirsOnly) &&
+                    chooser.objectName() == ui::ControlName(kDlgChooseDir);
       chooser.open();
       chooser.setDirectory(chosen);
       QMetaObject::invokeMethod(&chooser, "accept");
@@ -170,8 +172,8 @@ class ExtractDialogTest : public QObject {
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcRun), Qt::LeftButton);
 
     QCOMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.shown[0], ui::LoadString(kStrExistingLink).arg(QString::fromUtf8(kFaceB),
-                                                                      QString::fromStdString(old)));
+    QCOMPARE(messages_.shown[0],
+             ui::LoadString(kStrExistingLink).arg(QString::fromUtf8(kFaceB), QString::fromStdString(old)));
     QVERIFY(seen.window);
     QCOMPARE(seen.text, QStringLiteral("分離AR PL Alpha Big5外字進度"));
     QCOMPARE(seen.faceBar, 40);

@@ -17,7 +17,10 @@ fixture::LibraryFontSpec LibraryFace(const std::string& face, const std::vector<
 }
 
 Environment::Environment()
-    : root_("glyphsplit"), prefix_(root_.File("prefix")), fonts_("glyphsplit-fonts"), output_(root_.File("out")) {
+    : root_("glyphsplit"),
+      prefix_(root_.File("prefix")),
+      fonts_("glyphsplit-fonts"),
+      output_(root_.File("out")) {
   std::filesystem::create_directories(output_);
   fontstore::EnsureEudcKey();
   fonts_.Use();
@@ -53,7 +56,8 @@ Bytes ReadBytes(const std::string& path) {
 
 bool WriteFileBytes(const std::string& path, const Bytes& bytes) { return fixture::WriteBytes(path, bytes); }
 
-glyphsplit::LinkAnswer RecordingObserver::AskExistingLink(const std::string& face, const std::string& linkedFile) {
+glyphsplit::LinkAnswer RecordingObserver::AskExistingLink(const std::string& face,
+                                                          const std::string& linkedFile) {
   questions.emplace_back(face, linkedFile);
   if (duringQuestion) duringQuestion();
   return answer_;

@@ -55,7 +55,8 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 // calls, the faces started and the lead-byte steps.
 class RecordingObserver : public glyphsplit::ExtractionObserver {
  public:
-  explicit RecordingObserver(glyphsplit::LinkAnswer answer = glyphsplit::LinkAnswer::Cancel) : answer_(answer) {}
+  explicit RecordingObserver(glyphsplit::LinkAnswer answer = glyphsplit::LinkAnswer::Cancel)
+      : answer_(answer) {}
   glyphsplit::LinkAnswer AskExistingLink(const std::string& face, const std::string& linkedFile) override;
   void FaceStarted(const std::string& face) override { started.push_back(face); }
   void LeadByteDone() override { ++leadSteps; }

@@ -153,16 +153,11 @@ std::size_t VerifyExtractedFile(const std::string& newPath, const std::string& l
 
 TEST(ExtractionNamingTest, TheEudcFileTakesTheFontsNameWithTteInTheSameCase) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"/usr/share/fonts/ABC.TTF", "ABC.TTE"},
-      {"/usr/share/fonts/abc.ttf", "abc.tte"},
-      {"/fonts/bsmi00lp.ttf", "bsmi00lp.tte"},
-      {"/fonts/Mixed.TtF", "Mixed.TtE"},
-      {"/fonts/a.b.ttf", "a.b.tte"},
-      {"/fonts/uming.ttc", std::nullopt},
-      {"/fonts/abc.otf", std::nullopt},
-      {"/fonts/abc.ttf.bak", std::nullopt},
-      {"/fonts.ttf/abc", std::nullopt},
-      {"/fonts/.ttf", std::nullopt},
+      {"/usr/share/fonts/ABC.TTF", "ABC.TTE"}, {"/usr/share/fonts/abc.ttf", "abc.tte"},
+      {"/fonts/bsmi00lp.ttf", "bsmi00lp.tte"}, {"/fonts/Mixed.TtF", "Mixed.TtE"},
+      {"/fonts/a.b.ttf", "a.b.tte"},           {"/fonts/uming.ttc", std::nullopt},
+      {"/fonts/abc.otf", std::nullopt},        {"/fonts/abc.ttf.bak", std::nullopt},
+      {"/fonts.ttf/abc", std::nullopt},        {"/fonts/.ttf", std::nullopt},
       {"/fonts/abc.ttff", std::nullopt},
   };
   for (const auto& [path, expected] : cases) EXPECT_EQ(EudcFileNameFor(path), expected) << path;
@@ -267,7 +262,7 @@ TEST(ExtractionTest, EveryEudcCodeAndShortLocaGiveTheLibrarysGlyphs) {
 TEST(ExtractionTest, FacesThatCannotBeExtractedChangeNothing) {
   struct Case {
     const char* name;
-    std::string file;      // empty: the face is not installed at all
+    std::string file;  // empty: the face is not installed at all
     std::string vendor;
     ExtractResult result;
     ExtractOutcome outcome;
@@ -437,8 +432,8 @@ TEST_F(ExistingLinkTest, AFailedDeleteIsReportedAfterTheNewFileIsLinkedAndStopsT
 
 TEST(ExtractionSuspensionTest, OneSuspensionHoldsTheWholeRunAndIsReleasedOnEveryPath) {
   enum class Path { Extracted, Cancelled, WriteFails, DeleteFails, KeptInTheWay };
-  for (const Path path : {Path::Extracted, Path::Cancelled, Path::WriteFails, Path::DeleteFails,
-                          Path::KeptInTheWay}) {
+  for (const Path path :
+       {Path::Extracted, Path::Cancelled, Path::WriteFails, Path::DeleteFails, Path::KeptInTheWay}) {
     SCOPED_TRACE(static_cast<int>(path));
     Environment env;
     env.AddFont("test.ttf", gstest::LibraryFace(kFace, kSomeCodes));
@@ -517,7 +512,8 @@ TEST(InstalledLibraryFacesTest, OnlyInstalledBig5FacesWithTheLibraryPrefixCount)
   env.AddFont("test.ttf", gstest::LibraryFace(kFace, kSomeCodes));
   auto unprefixed = gstest::LibraryFace("Plain Big5 Face", kSomeCodes);
   env.AddFont("plain.ttf", unprefixed);
-  EXPECT_EQ(InstalledLibraryFaces({kFace, "Plain Big5 Face", kOtherFace}), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(InstalledLibraryFaces({kFace, "Plain Big5 Face", kOtherFace}),
+            (std::vector<bool>{true, false, false}));
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ class EnvironmentScope {
     setenv(name, value.c_str(), 1);
   }
   ~EnvironmentScope() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:

@@ -8,8 +8,8 @@
 #include "glyphsplit/resources/Resources.h"
 #include "glyphsplit/ui/ExtractDialog.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/StringTable.h"
 #include "platform/ui/Startup.h"
+#include "platform/ui/StringTable.h"
 
 namespace glyphsplit {
 bool HasDisplay() { return ui::DisplayReachable(); }

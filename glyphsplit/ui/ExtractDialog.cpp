@@ -81,8 +81,7 @@ QString ProblemText(const ExtractionReport& report) {
       return ui::LoadString(kStrKeptFileInTheWay).arg(face, Text(report.oldPath));
     case ExtractOutcome::WriteFailed:
       return ui::LoadString(kStrWriteFailed).arg(face, Text(report.newPath), Text(report.detail));
-    case ExtractOutcome::LinkFailed:
-      return ui::LoadString(kStrLinkFailed).arg(face, Text(report.newPath));
+    case ExtractOutcome::LinkFailed: return ui::LoadString(kStrLinkFailed).arg(face, Text(report.newPath));
     case ExtractOutcome::OldFileNotDeleted:
       return ui::LoadString(kStrOldFileNotDeleted).arg(face, Text(report.oldPath), Text(report.detail));
     default: return QString();

@@ -9,8 +9,8 @@
 #include "monocode/app/ResourceIds.h"
 #include "monocode/app/Strings.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/StringTable.h"
 #include "platform/ui/Startup.h"
+#include "platform/ui/StringTable.h"
 
 namespace monocode {
 bool HasDisplay() { return ui::DisplayReachable(); }

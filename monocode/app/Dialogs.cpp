@@ -58,7 +58,8 @@ QStringList LibraryFaces() {
   return faces;
 }
 
-CFontDialog::CFontDialog(const QStringList& faces, const QString& current, QWidget* parent) : QDialog(parent) {
+CFontDialog::CFontDialog(const QStringList& faces, const QString& current, QWidget* parent)
+    : QDialog(parent) {
   setWindowTitle(QStringLiteral("字型"));
   ui::SetControlId(this, kIddFont);
   faces_ = new QListWidget(this);
@@ -87,7 +88,8 @@ QString CFontDialog::SelectedFace() const {
   return item ? item->text() : QString();
 }
 
-CTextDialog::CTextDialog(const TranscodeOptions& options, const QString& text, QWidget* parent) : QDialog(parent) {
+CTextDialog::CTextDialog(const TranscodeOptions& options, const QString& text, QWidget* parent)
+    : QDialog(parent) {
   setWindowTitle(QStringLiteral("輸入文字"));
   ui::SetControlId(this, kIddText);
   text_ = new QPlainTextEdit(this);
@@ -164,18 +166,20 @@ bool CTextDialog::AppendFile(const QString& path) {
   const LoadedText loaded =
       AppendTextFile(text_->toPlainText().toStdString(), std::string_view(bytes.constData(), bytes.size()));
   text_->setPlainText(QString::fromStdString(loaded.text));
-  if (loaded.truncated) ui::ShowMessage(this, kStrTextTruncated, QString(), QMessageBox::Ok, QMessageBox::Information);
+  if (loaded.truncated)
+    ui::ShowMessage(this, kStrTextTruncated, QString(), QMessageBox::Ok, QMessageBox::Information);
   return true;
 }
 
 void CTextDialog::ChooseFile() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                    ui::QtFileFilter(ui::LoadString(kStrTextFilter), Qt::CaseInsensitive));
+  const QString path = QFileDialog::getOpenFileName(
+      this, QString(), QString(), ui::QtFileFilter(ui::LoadString(kStrTextFilter), Qt::CaseInsensitive));
   if (path.isEmpty()) return;
   if (!AppendFile(path)) ui::ShowMessage(this, kStrCannotRead, path);
 }
 
-CNameDialog::CNameDialog(const QString& faceName, const QString& fileName, QWidget* parent) : QDialog(parent) {
+CNameDialog::CNameDialog(const QString& faceName, const QString& fileName, QWidget* parent)
+    : QDialog(parent) {
   setWindowTitle(ui::LoadString(kStrAppTitle));
   ui::SetControlId(this, kIddNames);
   face_ = new QLineEdit(faceName, this);

@@ -53,7 +53,8 @@ CMainWindow::CMainWindow() {
 
 void CMainWindow::BuildMenu() {
   // Menu 128 holds its four commands on the bar itself.
-  for (int command : {kCmdChooseFont, kCmdTranscode, kCmdExit, kCmdAbout}) menuBar()->addAction(actions_->Action(command));
+  for (int command : {kCmdChooseFont, kCmdTranscode, kCmdExit, kCmdAbout})
+    menuBar()->addAction(actions_->Action(command));
 }
 
 void CMainWindow::OnChooseFont() {
@@ -114,7 +115,8 @@ TranscodeResult CMainWindow::Transcode(const QString& documentPath) {
     ui::WaitCursor wait;
     result = TranscodeRun(request);
   }
-  if (result.converted) QGuiApplication::clipboard()->setText(QString::fromStdString(ToPlainText(result.text)));
+  if (result.converted)
+    QGuiApplication::clipboard()->setText(QString::fromStdString(ToPlainText(result.text)));
   ShowState(&result);
   ReportOutcome(result);
   return result;
@@ -123,7 +125,8 @@ TranscodeResult CMainWindow::Transcode(const QString& documentPath) {
 void CMainWindow::ReportOutcome(const TranscodeResult& result) {
   for (const UninstallResult& old : result.uninstalled)
     if (!old.keptFile.empty()) ui::ShowMessage(this, kStrKeptFile, QString::fromStdString(old.keptFile));
-  if (!result.refused.empty()) ui::ShowMessage(this, kStrRefusedGlyphs, QString::number(result.refused.size()));
+  if (!result.refused.empty())
+    ui::ShowMessage(this, kStrRefusedGlyphs, QString::number(result.refused.size()));
   if (result.error != RunError::None)
     ui::ShowMessage(this, kStrRunFailed, QString::fromStdString(RunErrorText(result)));
 }

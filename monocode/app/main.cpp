@@ -13,9 +13,10 @@ int main(int argc, char** argv) {
     return monocode::RunBatch(args, std::cout, std::cerr);
   }
   if (!monocode::HasDisplay()) {
-    std::fputs("monocode needs a display: run it in a desktop session, or start Xvfb (Xvfb :99 &) and set "
-               "DISPLAY=:99; or use the batch mode (monocode --help)\n",
-               stderr);
+    std::fputs(
+        "monocode needs a display: run it in a desktop session, or start Xvfb (Xvfb :99 &) and set "
+        "DISPLAY=:99; or use the batch mode (monocode --help)\n",
+        stderr);
     return 1;
   }
   return monocode::RunMonocode(argc, argv);

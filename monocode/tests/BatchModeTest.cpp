@@ -37,7 +37,8 @@ TEST(BatchMode, PrintsTheTextAndTheFontsAndWritesTheDocument) {
   const std::string text = b.TextFile("in.txt", "一丁 x\n\n丁\n");  // A440 A441
   const std::string wri = b.env.Scratch("out.wri");
   auto args = b.Args(text);
-  for (const char* extra : {"--space-after", "--rotate", "--space-divisor", "64", "--wri"}) args.push_back(extra);
+  for (const char* extra : {"--space-after", "--rotate", "--space-divisor", "64", "--wri"})
+    args.push_back(extra);
   args.push_back(wri);
   const auto outcome = b.Run(args);
   EXPECT_EQ(outcome.status, monocode::kExitSuccess) << outcome.err;

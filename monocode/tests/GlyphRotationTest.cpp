@@ -15,17 +15,46 @@ using monotest::Glyph;
 // store them.
 std::vector<std::uint8_t> GlyphWithRepeatedFlags() {
   return {
-      0x00, 0x02,                                      // two contours
-      0x00, 0x0A, 0xFF, 0x9C, 0x03, 0xE8, 0x03, 0x50,  // box 10, -100, 1000, 848
-      0x00, 0x02, 0x00, 0x06,                          // end points 2, 6
-      0x00, 0x01, 0xB0,                                // one instruction byte
+      0x00,
+      0x02,  // two contours
+      0x00,
+      0x0A,
+      0xFF,
+      0x9C,
+      0x03,
+      0xE8,
+      0x03,
+      0x50,  // box 10, -100, 1000, 848
+      0x00,
+      0x02,
+      0x00,
+      0x06,  // end points 2, 6
+      0x00,
+      0x01,
+      0xB0,  // one instruction byte
       // flags: p0 on, x and y long; p1-p2 on, x short +, y same (a run of
       // 1 + 1); p3 off, x and y long; p4-p6 on, x same, y short + (1 + 2)
-      0x01, 0x3B, 0x01, 0x00, 0x3D, 0x02,
+      0x01,
+      0x3B,
+      0x01,
+      0x00,
+      0x3D,
+      0x02,
       // x: +10, +100, +200, +690
-      0x00, 0x0A, 0x64, 0xC8, 0x02, 0xB2,
+      0x00,
+      0x0A,
+      0x64,
+      0xC8,
+      0x02,
+      0xB2,
       // y: -100, +900, +16, +16, +16
-      0xFF, 0x9C, 0x03, 0x84, 0x10, 0x10, 0x10,
+      0xFF,
+      0x9C,
+      0x03,
+      0x84,
+      0x10,
+      0x10,
+      0x10,
   };
 }
 
@@ -77,7 +106,9 @@ TEST(RotateGlyph90, EmptyDataStayEmpty) {
 
 TEST(RotateGlyph90, RefusesWhatItCannotReadWhole) {
   const auto good = GlyphWithRepeatedFlags();
-  auto truncated = [&](std::size_t length) { return std::vector<std::uint8_t>(good.begin(), good.begin() + length); };
+  auto truncated = [&](std::size_t length) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + length);
+  };
   auto withByte = [&](std::size_t at, std::uint8_t value) {
     auto copy = good;
     copy[at] = value;
@@ -89,7 +120,9 @@ TEST(RotateGlyph90, RefusesWhatItCannotReadWhole) {
     RotateRefusal why;
   };
   const Case cases[] = {
-      {"composite", {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x01, 0, 0}, RotateRefusal::CompositeGlyph},
+      {"composite",
+       {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x01, 0, 0},
+       RotateRefusal::CompositeGlyph},
       {"header cut", truncated(6), RotateRefusal::Malformed},
       {"instructions cut", truncated(16), RotateRefusal::Malformed},
       {"flags cut", truncated(19), RotateRefusal::Malformed},
@@ -97,7 +130,8 @@ TEST(RotateGlyph90, RefusesWhatItCannotReadWhole) {
       {"repeat past the last point", withByte(22, 0x09), RotateRefusal::Malformed},
       {"end points going back", withByte(13, 0x01), RotateRefusal::Malformed},
       {"point count beyond the data", withByte(12, 0x70), RotateRefusal::Malformed},
-      {"coordinate too far to turn", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x80, 0x00, 0x00, 0x00},
+      {"coordinate too far to turn",
+       {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x80, 0x00, 0x00, 0x00},
        RotateRefusal::OutOfRange},
   };
   for (const Case& c : cases) {

@@ -59,7 +59,8 @@ Environment::Environment() : root_("monocode"), scope_(root_.Path()) {
 
 std::string Environment::FontsFolder() const { return core::FontsDirectory(); }
 
-std::string Environment::InstallLibraryFont(const std::string& face, const fixture::LibraryFontSpec& spec) const {
+std::string Environment::InstallLibraryFont(const std::string& face,
+                                            const fixture::LibraryFontSpec& spec) const {
   const std::string path = root_.File(face + ".ttf");
   fixture::LibraryFontSpec named = spec;
   named.families = {{0x0409, face}};
@@ -82,7 +83,8 @@ fixture::LibraryFontSpec LibraryFontWith(const std::vector<std::uint16_t>& codes
   int variant = 0;
   for (std::uint16_t code : codes) {
     ++variant;
-    spec.glyphs.push_back({code, fixture::SimpleGlyph({3 + variant % 5, 4 + variant % 3}, variant % 3, variant)});
+    spec.glyphs.push_back(
+        {code, fixture::SimpleGlyph({3 + variant % 5, 4 + variant % 3}, variant % 3, variant)});
   }
   return spec;
 }
@@ -171,8 +173,11 @@ std::optional<Rendered> Render(const std::string& path, unsigned glyphIndex) {
       FT_Load_Glyph(face.face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0)
     return std::nullopt;
   const FT_GlyphSlot slot = face.face->glyph;
-  Rendered r{slot->bitmap_left, slot->bitmap_top, static_cast<int>(slot->bitmap.width),
-             static_cast<int>(slot->bitmap.rows), {}};
+  Rendered r{slot->bitmap_left,
+             slot->bitmap_top,
+             static_cast<int>(slot->bitmap.width),
+             static_cast<int>(slot->bitmap.rows),
+             {}};
   for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
     const unsigned char* line = slot->bitmap.buffer + row * slot->bitmap.pitch;
     r.pixels.insert(r.pixels.end(), line, line + slot->bitmap.width);
@@ -184,7 +189,8 @@ unsigned LibraryGlyphIndex(const std::string& path, std::uint16_t code) {
   Library library;
   Face face(library.library, path);
   if (!face.face) return 0;
-  if (SelectCharmap(face.face, TT_PLATFORM_MICROSOFT, TT_MS_ID_BIG_5)) return FT_Get_Char_Index(face.face, code);
+  if (SelectCharmap(face.face, TT_PLATFORM_MICROSOFT, TT_MS_ID_BIG_5))
+    return FT_Get_Char_Index(face.face, code);
   if (SelectCharmap(face.face, TT_PLATFORM_MICROSOFT, TT_MS_ID_UNICODE_CS))
     return FT_Get_Char_Index(face.face, core::Big5CodeToUnicode(code));
   return 0;

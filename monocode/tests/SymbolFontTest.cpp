@@ -15,7 +15,8 @@ struct Written {
 };
 
 std::vector<std::vector<std::uint8_t>> ThreeGlyphs() {
-  return {fixture::SimpleGlyph({4}, 0, 1), fixture::SimpleGlyph({5, 3}, 3, 2), fixture::SimpleGlyph({6}, 1, 3)};
+  return {fixture::SimpleGlyph({4}, 0, 1), fixture::SimpleGlyph({5, 3}, 3, 2),
+          fixture::SimpleGlyph({6}, 1, 3)};
 }
 
 TEST(SymbolFont, FreeTypeMapsBothCodeFormsToTheCopiedGlyphs) {

@@ -47,7 +47,9 @@ TEST(TextInput, ReadingStopsAtTheLimitCountingTheTextAlreadyThere) {
 
 TEST(TextInput, TheRunGetsBig5WithCrLfAndHearsOfCharactersWithoutACode) {
   const auto run = monocode::ToRunText("一a\nb\r\nc\r😀é😀");
-  EXPECT_EQ(run.big5, "\xA4\x40" "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(run.big5,
+            "\xA4\x40"
+            "a\r\nb\r\nc\r\n");
   EXPECT_EQ(run.unconvertible, (std::vector<char32_t>{U'😀', U'é'}));
   // A user-defined character reaches the run as its Big5 code.
   EXPECT_EQ(monocode::ToRunText("\xEE\x80\x80").big5, "\xFA\x40");

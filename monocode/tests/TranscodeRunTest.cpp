@@ -40,7 +40,8 @@ struct Transcoder {
   std::vector<std::uint16_t> codes = monotest::CommonCodes(200);
   std::string library = env.InstallLibraryFont(monotest::kLibraryFace, monotest::LibraryFontWith(codes));
 
-  TranscodeResult Run(const std::string& big5, TranscodeOptions options = {}, const std::string& document = {}) {
+  TranscodeResult Run(const std::string& big5, TranscodeOptions options = {},
+                      const std::string& document = {}) {
     TranscodeRequest request;
     request.options = options;
     request.options.writeDocument = !document.empty();
@@ -160,8 +161,10 @@ TEST(TranscodeRun, ATextWithoutChineseMakesNoFontButGivesTextAndDocument) {
 TEST(TranscodeRun, InvalidTrailBytesAreDroppedMissingCharactersStillGetACode) {
   Transcoder t;
   const std::uint16_t absent = 0xB040;  // not in the library font
-  const TranscodeResult result =
-      t.Run("a\xA4\x7F" "b" + Bytes(absent) + Bytes(t.codes[0]) + "\xFF\x40" + "c\xA4");
+  const TranscodeResult result = t.Run(
+      "a\xA4\x7F"
+      "b" +
+      Bytes(absent) + Bytes(t.codes[0]) + "\xFF\x40" + "c\xA4");
   EXPECT_EQ(result.text, "ab!\"c");
   EXPECT_EQ(result.missing, std::vector<std::uint16_t>{absent});
   ASSERT_EQ(result.fonts.size(), 1u);
@@ -209,8 +212,10 @@ TEST(TranscodeRun, TheDocumentCarriesTheFontOfEveryCharacter) {
       font = line.substr(at + 17, line.find(')', at) - at - 17);
     if (auto at = line.find("insertText(text: "); at != std::string::npos) {
       const std::string piece = line.substr(at + 17, line.rfind(')') - at - 17);
-      if (!spans.empty() && spans.back().first == font) spans.back().second += piece;
-      else spans.emplace_back(font, piece);
+      if (!spans.empty() && spans.back().first == font)
+        spans.back().second += piece;
+      else
+        spans.emplace_back(font, piece);
     }
     if (line.find("insertSpace()") != std::string::npos) spans.back().second += " ";
   }
@@ -253,7 +258,8 @@ TEST(TranscodeRun, UninstallDeletesOnlyOurOwnFontsInTheFontsFolder) {
   Transcoder t;
   // NAME001 names a font of someone else in the fonts folder, NAME002 a
   // generated font outside it.
-  ASSERT_TRUE(fixture::WriteBytes(t.env.Fonts("OTHER.TTF"), fixture::BuildTrueTypeFont(fixture::BigFiveFace("Other"))));
+  ASSERT_TRUE(fixture::WriteBytes(t.env.Fonts("OTHER.TTF"),
+                                  fixture::BuildTrueTypeFont(fixture::BigFiveFace("Other"))));
   monocode::SymbolFontContent elsewhere("NAME002", 10, 2, 2);
   const std::string outside = t.env.Scratch("NAME002.TTF");
   ASSERT_TRUE(fixture::WriteBytes(outside, elsewhere.FileBytes()));
@@ -272,7 +278,8 @@ TEST(TranscodeRun, UninstallDeletesOnlyOurOwnFontsInTheFontsFolder) {
   EXPECT_TRUE(Exists(outside));
 
   // A file of someone else in the way of a generated font is not overwritten.
-  ASSERT_TRUE(fixture::WriteBytes(t.env.Fonts("FILE001.TTF"), fixture::BuildTrueTypeFont(fixture::BigFiveFace("Mine"))));
+  ASSERT_TRUE(fixture::WriteBytes(t.env.Fonts("FILE001.TTF"),
+                                  fixture::BuildTrueTypeFont(fixture::BigFiveFace("Mine"))));
   const TranscodeResult result = t.Run(t.Distinct(1));
   EXPECT_EQ(result.error, RunError::FontNotCreated);
   EXPECT_EQ(fixture::ReadText(t.env.Fonts("FILE001.TTF")).size(),
@@ -346,14 +353,16 @@ TEST(TranscodeRun, TheDebianLibraryFontsTranscodeAndTurn) {
       ASSERT_EQ(ours->points.size(), theirs->points.size());
       ASSERT_FALSE(ours->points.empty());
       if (!rotate) {
-        EXPECT_EQ(*monotest::Render(generated, 2), *monotest::Render(path, monotest::LibraryGlyphIndex(path, 0xA4A4)))
+        EXPECT_EQ(*monotest::Render(generated, 2),
+                  *monotest::Render(path, monotest::LibraryGlyphIndex(path, 0xA4A4)))
             << face;
       } else {
         // FreeType places the outline by its side bearing: compare shapes
         // relative to the first point.
         for (std::size_t i = 1; i < ours->points.size(); ++i) {
           const int dx = ours->points[i].x - ours->points[0].x, dy = ours->points[i].y - ours->points[0].y;
-          const int sx = theirs->points[i].x - theirs->points[0].x, sy = theirs->points[i].y - theirs->points[0].y;
+          const int sx = theirs->points[i].x - theirs->points[0].x,
+                    sy = theirs->points[i].y - theirs->points[0].y;
           ASSERT_EQ(dx, -sy) << face << " point " << i;
           ASSERT_EQ(dy, sx) << face << " point " << i;
         }

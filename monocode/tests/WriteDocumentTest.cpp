@@ -11,7 +11,9 @@ namespace {
 using monocode::WriteDocument;
 
 std::uint32_t Le16(const std::vector<std::uint8_t>& f, std::size_t at) { return f[at] | f[at + 1] << 8; }
-std::uint32_t Le32(const std::vector<std::uint8_t>& f, std::size_t at) { return Le16(f, at) | Le16(f, at + 2) << 16; }
+std::uint32_t Le32(const std::vector<std::uint8_t>& f, std::size_t at) {
+  return Le16(f, at) | Le16(f, at + 2) << 16;
+}
 
 // (text, font) pairs through DocPutByte.
 void Put(WriteDocument& doc, std::string_view text, int font) {
@@ -118,8 +120,10 @@ std::vector<std::pair<std::string, std::string>> Spans(const std::string& raw) {
   // Neighbours of one font are one run.
   std::vector<std::pair<std::string, std::string>> merged;
   for (auto& s : spans) {
-    if (!merged.empty() && merged.back().first == s.first) merged.back().second += s.second;
-    else merged.push_back(s);
+    if (!merged.empty() && merged.back().first == s.first)
+      merged.back().second += s.second;
+    else
+      merged.push_back(s);
   }
   return merged;
 }
@@ -163,7 +167,8 @@ TEST(WriteDocument, FontSeventyTakesTheLongRecord) {
 TEST(WriteDocument, TheEleventhSevenLetterFontGoesToASecondFontTablePage) {
   for (int generated : {10, 11}) {
     WriteDocument doc;
-    for (int n = 1; n <= generated; ++n) doc.DocAddFont("NAME" + std::string(3 - std::to_string(n).size(), '0') + std::to_string(n));
+    for (int n = 1; n <= generated; ++n)
+      doc.DocAddFont("NAME" + std::string(3 - std::to_string(n).size(), '0') + std::to_string(n));
     Put(doc, "!", generated);
     const auto f = doc.Bytes();
     const Layout l = Header(f);

@@ -42,15 +42,14 @@ TEST(CopySelectionTest, WritesTheCountThenTheRecordsInSelectionOrder) {
 TEST(CopySelectionTest, SkipsRecordsThatWouldOverflowTheBlock) {
   // Records of 30026, 30026, 30026, 5026 and 456 bytes: the third does not
   // fit, the last two do, filling the block to exactly 65536 bytes.
-  GlyphOutline glyph = MakeOutline({Zigzag(3000, 0), Zigzag(3000, 0), Zigzag(3000, 0),
-                                    Zigzag(500, 0), Zigzag(100, 0), Zigzag(43, 0)});
+  GlyphOutline glyph = MakeOutline(
+      {Zigzag(3000, 0), Zigzag(3000, 0), Zigzag(3000, 0), Zigzag(500, 0), Zigzag(100, 0), Zigzag(43, 0)});
   SelectionState sel;
   sel.selected = {0, 1, 2, 3, 4, 5};
   const std::vector<std::uint8_t> block = CopySelection(glyph, sel);
   EXPECT_EQ(block.size(), kClipboardBlockLimit);
-  EXPECT_EQ(block, Block({glyph.ContourAt(0), glyph.ContourAt(1), glyph.ContourAt(3),
-                          glyph.ContourAt(5)},
-                         4));
+  EXPECT_EQ(block,
+            Block({glyph.ContourAt(0), glyph.ContourAt(1), glyph.ContourAt(3), glyph.ContourAt(5)}, 4));
 }
 
 TEST(CopySelectionTest, NothingWrittenGivesAnEmptyBlock) {

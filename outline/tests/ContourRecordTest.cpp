@@ -52,8 +52,8 @@ TEST(ContourRecordTest, RoundTripsExactly) {
 TEST(ContourRecordTest, RefusesRecordsThatRunPastTheBlock) {
   std::vector<std::uint8_t> bytes;
   AppendContourRecord(Sample(), bytes);
-  for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{25}, std::size_t{26},
-                          bytes.size() - 1}) {
+  for (std::size_t cut :
+       {std::size_t{0}, std::size_t{1}, std::size_t{25}, std::size_t{26}, bytes.size() - 1}) {
     std::vector<std::uint8_t> shorter(bytes.begin(), bytes.begin() + cut);
     EXPECT_FALSE(ReadContourRecord(shorter, nullptr).has_value()) << cut;
   }

@@ -42,7 +42,8 @@ TEST(OffsetPointsTest, RefusesACoincidingNeighbour) {
 
 TEST(CutContourTest, OppositeCornersOfASquareGiveTwoTriangles) {
   const GlyphOutline glyph = MakeOutline({Square(0, 0, 100)});
-  for (const auto& [a, b] : {std::pair{NodeRef{0, 0}, NodeRef{0, 2}}, std::pair{NodeRef{0, 2}, NodeRef{0, 0}}}) {
+  for (const auto& [a, b] :
+       {std::pair{NodeRef{0, 0}, NodeRef{0, 2}}, std::pair{NodeRef{0, 2}, NodeRef{0, 0}}}) {
     CutHalves halves;
     ASSERT_EQ(CutContour(glyph, a, b, halves), CutFuseResult::Done);
     EXPECT_EQ(Points(halves.x), (std::vector<Pt>{{1, 0, 8}, {1, 0, 100}, {1, 92, 100}}));
@@ -68,7 +69,8 @@ TEST(CutContourTest, KeepsControlPointsExactly) {
 }
 
 TEST(CutContourTest, RefusesNeighboursAndBadNodes) {
-  Contour hexagon = MakeContour({{1, 0, 0}, {1, 0, 50}, {1, 0, 100}, {1, 100, 100}, {0, 100, 50}, {1, 100, 0}});
+  Contour hexagon =
+      MakeContour({{1, 0, 0}, {1, 0, 50}, {1, 0, 100}, {1, 100, 100}, {0, 100, 50}, {1, 100, 0}});
   Contour doubled = Square(0, 0, 100);
   doubled.points.insert(doubled.points.begin() + 1, doubled.points[0]);  // point 1 sits on point 0
   const GlyphOutline glyph = MakeOutline({hexagon, doubled});
@@ -117,11 +119,12 @@ GlyphOutline TwoSquares(bool rightClockwise) {
 TEST(FuseContoursTest, JoinsThroughFacingUpperCorners) {
   const GlyphOutline glyph = TwoSquares(true);
   const std::vector<Pt> expected = {
-      {1, 100, 92}, {1, 100, 0}, {1, 0, 0},   {1, 0, 100},  {1, 92, 100},
+      {1, 100, 92},  {1, 100, 0},   {1, 0, 0},   {1, 0, 100}, {1, 92, 100},
       {1, 208, 100}, {1, 300, 100}, {1, 300, 0}, {1, 200, 0}, {1, 200, 92},
   };
   // Either click order gives the same contour.
-  for (const auto& [a, b] : {std::pair{NodeRef{0, 2}, NodeRef{1, 1}}, std::pair{NodeRef{1, 1}, NodeRef{0, 2}}}) {
+  for (const auto& [a, b] :
+       {std::pair{NodeRef{0, 2}, NodeRef{1, 1}}, std::pair{NodeRef{1, 1}, NodeRef{0, 2}}}) {
     Contour joined;
     ASSERT_EQ(FuseContours(glyph, a, b, joined), CutFuseResult::Done);
     EXPECT_EQ(Points(joined), expected);
@@ -140,8 +143,8 @@ TEST(FuseContoursTest, RefusesCrossingBridgesAndBadNodes) {
 }
 
 TEST(ReplaceByFusionTest, JoinedContourTakesTheSmallerIndex) {
-  GlyphOutline glyph = MakeOutline({Square(-50, 0, 10), Square(0, 0, 100), Square(500, 0, 10),
-                                    Square(200, 0, 100), Square(900, 0, 10)});
+  GlyphOutline glyph = MakeOutline(
+      {Square(-50, 0, 10), Square(0, 0, 100), Square(500, 0, 10), Square(200, 0, 100), Square(900, 0, 10)});
   SelectionState sel;
   SelectAll(glyph, sel);
   Contour joined;

@@ -73,9 +73,9 @@ TEST(ResizeBoxTest, CornersKeepTheAspectRatio) {
     int kind, px, py;
     int x1, y1, x2, y2;
   } cases[] = {
-      {kHandleUpperRight, 200, 90, 0, 0, 200, 100},   // width leads: 200 wide, 100 high
-      {kHandleUpperRight, 300, 60, 0, 0, 120, 60},    // height leads: 60 high, 120 wide
-      {kHandleLowerLeft, 50, 10, 20, 10, 100, 50},    // about the upper right corner
+      {kHandleUpperRight, 200, 90, 0, 0, 200, 100},  // width leads: 200 wide, 100 high
+      {kHandleUpperRight, 300, 60, 0, 0, 120, 60},   // height leads: 60 high, 120 wide
+      {kHandleLowerLeft, 50, 10, 20, 10, 100, 50},   // about the upper right corner
       {kHandleLowerRight, 120, -10, 0, -10, 120, 50},
       {kHandleUpperLeft, -100, 70, -40, 0, 100, 70},
       // past the anchor: the box is mirrored
@@ -163,8 +163,12 @@ TEST(TransformSelectionTest, MapsTheCornersOfAnOffCentreRectangle) {
     std::vector<Pt> points;
     Rect32 box;
   } cases[] = {
-      {TransformCommand::MirrorLeftRight, {{1, 50, 10}, {1, 50, 30}, {1, 10, 30}, {1, 10, 10}}, {10, 10, 50, 30}},
-      {TransformCommand::MirrorTopBottom, {{1, 10, 30}, {1, 10, 10}, {1, 50, 10}, {1, 50, 30}}, {10, 10, 50, 30}},
+      {TransformCommand::MirrorLeftRight,
+       {{1, 50, 10}, {1, 50, 30}, {1, 10, 30}, {1, 10, 10}},
+       {10, 10, 50, 30}},
+      {TransformCommand::MirrorTopBottom,
+       {{1, 10, 30}, {1, 10, 10}, {1, 50, 10}, {1, 50, 30}},
+       {10, 10, 50, 30}},
       // a quarter turn clockwise on screen: the left side goes to the top
       {TransformCommand::Rotate90, {{1, 20, 40}, {1, 40, 40}, {1, 40, 0}, {1, 20, 0}}, {20, 0, 40, 40}},
       {TransformCommand::Rotate180, {{1, 50, 30}, {1, 50, 10}, {1, 10, 10}, {1, 10, 30}}, {10, 10, 50, 30}},
@@ -210,8 +214,7 @@ TEST(TransformSelectionTest, RotationKeepsTheCentreOfAnEvenBox) {
 }
 
 TEST(DeleteSelectionTest, CompactsInOrderAndClearsTheSelection) {
-  GlyphOutline glyph =
-      MakeOutline({Square(0, 0, 1), Square(10, 0, 1), Square(20, 0, 1), Square(30, 0, 1)});
+  GlyphOutline glyph = MakeOutline({Square(0, 0, 1), Square(10, 0, 1), Square(20, 0, 1), Square(30, 0, 1)});
   SelectionState sel = Selecting(glyph, {2, 0});
   DeleteSelection(glyph, sel);
   ASSERT_EQ(glyph.ContourCount(), 2u);
@@ -222,8 +225,8 @@ TEST(DeleteSelectionTest, CompactsInOrderAndClearsTheSelection) {
 }
 
 TEST(DeleteNodeTest, RemovesThePointOrTheWholeContour) {
-  GlyphOutline glyph = MakeOutline({Square(0, 0, 100), MakeContour({{1, 0, 0}, {1, 50, 50}}),
-                                    Square(200, 0, 10), Square(300, 0, 10)});
+  GlyphOutline glyph = MakeOutline(
+      {Square(0, 0, 100), MakeContour({{1, 0, 0}, {1, 50, 50}}), Square(200, 0, 10), Square(300, 0, 10)});
   SelectionState sel = Selecting(glyph, {3, 1, 0});
 
   EXPECT_TRUE(DeleteNode(glyph, sel, {0, 2}));
@@ -272,8 +275,7 @@ TEST(AddNodeTest, InsertsTheMidpointAfterThePoint) {
       {2, {{1, 0, 0}, {1, 0, 100}, {0, 100, 100}, {0, 100, 50}, {1, 100, 0}}},
   };
   for (const Case& c : cases) {
-    GlyphOutline glyph =
-        MakeOutline({MakeContour({{1, 0, 0}, {1, 0, 100}, {0, 100, 100}, {1, 100, 0}})});
+    GlyphOutline glyph = MakeOutline({MakeContour({{1, 0, 0}, {1, 0, 100}, {0, 100, 100}, {1, 100, 0}})});
     SelectionState sel = Selecting(glyph, {0});
     EXPECT_TRUE(AddNode(glyph, sel, {0, c.k}));
     EXPECT_EQ(Points(*glyph.ContourAt(0)), c.after) << c.k;
@@ -320,9 +322,9 @@ TEST(DragNodeTest, MovesTheWholePartAsSixteenBitsAndKeepsTheFraction) {
 }
 
 TEST(EditInvariantTest, AnySequenceOfEditsLeavesSelectionAndBoundsConsistent) {
-  GlyphOutline glyph = MakeOutline({Square(0, 0, 100), MakeContour({{1, 0, 0}, {1, 40, 40}, {1, 80, 0}}),
-                                    MakeContour({{1, 300, 0}, {0, 350, 90}, {1, 400, 0}}),
-                                    Square(500, 500, 30, false)});
+  GlyphOutline glyph =
+      MakeOutline({Square(0, 0, 100), MakeContour({{1, 0, 0}, {1, 40, 40}, {1, 80, 0}}),
+                   MakeContour({{1, 300, 0}, {0, 350, 90}, {1, 400, 0}}), Square(500, 500, 30, false)});
   SelectionState sel;
   SelectAll(glyph, sel);
   MoveSelection(glyph, sel, 7, -3, MoveMode::Free);

@@ -7,25 +7,38 @@ namespace {
 
 constexpr Fixed kHalf = 0x8000;
 
-struct RoundCase { Fixed in; std::int16_t out; };
+struct RoundCase {
+  Fixed in;
+  std::int16_t out;
+};
 
 TEST(FixedTest, RoundsHalvesAwayFromZero) {
   const RoundCase cases[] = {
-      {kFixedOne + kHalf, 2},       {-(kFixedOne + kHalf), -2}, {kFixedOne + kHalf - 1, 1},
-      {-(kFixedOne + kHalf - 1), -1}, {0, 0},                   {kHalf, 1},
-      {-kHalf, -1},                 {kHalf - 1, 0},             {ToFixed(-300), -300},
+      {kFixedOne + kHalf, 2},
+      {-(kFixedOne + kHalf), -2},
+      {kFixedOne + kHalf - 1, 1},
+      {-(kFixedOne + kHalf - 1), -1},
+      {0, 0},
+      {kHalf, 1},
+      {-kHalf, -1},
+      {kHalf - 1, 0},
+      {ToFixed(-300), -300},
       {ToFixed(32767), 32767},
   };
   for (const auto& c : cases) EXPECT_EQ(FixedRound(c.in), c.out) << c.in;
 }
 
-struct MulCase { Fixed a; Fixed b; Fixed product; };
+struct MulCase {
+  Fixed a;
+  Fixed b;
+  Fixed product;
+};
 
 TEST(FixedTest, MulTruncatesTowardZero) {
   const MulCase cases[] = {
       {-kFixedOne, kHalf, -kHalf},
       {3, 3, 0},
-      {-3, 3, 0},                     // truncation, not flooring, for negatives
+      {-3, 3, 0},  // truncation, not flooring, for negatives
       {ToFixed(3), ToFixed(-4), ToFixed(-12)},
       {ToFixed(-3), ToFixed(-4), ToFixed(12)},
       {kFixedOne + 1, kFixedOne + 1, kFixedOne + 2},
@@ -34,7 +47,11 @@ TEST(FixedTest, MulTruncatesTowardZero) {
   for (const auto& c : cases) EXPECT_EQ(FixedMul(c.a, c.b), c.product) << c.a << " * " << c.b;
 }
 
-struct RatioCase { std::int32_t a; std::int32_t b; Fixed ratio; };
+struct RatioCase {
+  std::int32_t a;
+  std::int32_t b;
+  Fixed ratio;
+};
 
 TEST(FixedTest, RatioUsesLow16BitsAndMarksZeroDivisor) {
   const RatioCase cases[] = {

@@ -10,7 +10,11 @@
 namespace outline {
 namespace {
 
-struct P { int on; double x; double y; };
+struct P {
+  int on;
+  double x;
+  double y;
+};
 
 Contour MakeContour(std::initializer_list<P> pts) {
   Contour c;
@@ -63,10 +67,10 @@ TEST(FlattenTest, CountsNodesCurvesAndTheClosingPoint) {
   };
   const Case cases[] = {
       {MakeContour({{1, 0, 0}, {1, 100, 0}, {1, 100, 100}}), 4},
-      {MakeContour({{1, 5, 5}}), 2},                                   // a lone node
+      {MakeContour({{1, 5, 5}}), 2},                                        // a lone node
       {MakeContour({{1, 0, 0}, {0, 50, 100}, {0, 100, 100}}), 1 + 32 + 1},  // closes onto point 0 by a curve
       {MakeContour({{1, 0, 0}, {0, 50, 100}, {1, 100, 0}, {1, 100, -50}}), 1 + 16 + 1 + 1},
-      {MakeContour({{0, 0, 0}, {1, 50, 100}}), 0},                     // starts off-curve
+      {MakeContour({{0, 0, 0}, {1, 50, 100}}), 0},  // starts off-curve
       {Contour{}, 0},
   };
   for (const auto& c : cases) {
@@ -169,9 +173,12 @@ TEST(GlyphOutlineTest, SwapAndFree) {
 }
 
 TEST(EmGeometryTest, ScaleAndBoxes) {
-  struct Case { std::uint16_t upem; std::int16_t scale; };
-  for (const Case c : {Case{1024, 1}, Case{512, 2}, Case{256, 4}, Case{1000, 1}, Case{2048, 1},
-                       Case{300, 3}, Case{0, 1}})
+  struct Case {
+    std::uint16_t upem;
+    std::int16_t scale;
+  };
+  for (const Case c :
+       {Case{1024, 1}, Case{512, 2}, Case{256, 4}, Case{1000, 1}, Case{2048, 1}, Case{300, 3}, Case{0, 1}})
     EXPECT_EQ(EmScale(c.upem), c.scale) << c.upem;
 
   const EmGeometry g = MakeEmGeometry(1024, 820, 204);

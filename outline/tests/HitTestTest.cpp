@@ -15,27 +15,39 @@ TEST(SegmentNearTest, ToleranceIsTenUnitsAlongTheTestedAxis) {
     bool near;
   } cases[] = {
       // horizontal: 9 units off is near, 10 is not; the ends reach 4 further
-      {0, 0, 100, 0, 50, 9, true},      {0, 0, 100, 0, 50, 10, false},
-      {0, 0, 100, 0, 50, -9, true},     {0, 0, 100, 0, 50, -10, false},
-      {0, 0, 100, 0, 104, 0, true},     {0, 0, 100, 0, 105, 0, false},
+      {0, 0, 100, 0, 50, 9, true},
+      {0, 0, 100, 0, 50, 10, false},
+      {0, 0, 100, 0, 50, -9, true},
+      {0, 0, 100, 0, 50, -10, false},
+      {0, 0, 100, 0, 104, 0, true},
+      {0, 0, 100, 0, 105, 0, false},
       // vertical
-      {0, 0, 0, 100, 9, 50, true},      {0, 0, 0, 100, -10, 50, false},
-      {0, 0, 0, 100, 0, -4, true},      {0, 0, 0, 100, 0, -5, false},
+      {0, 0, 0, 100, 9, 50, true},
+      {0, 0, 0, 100, -10, 50, false},
+      {0, 0, 0, 100, 0, -4, true},
+      {0, 0, 0, 100, 0, -5, false},
       // diagonal: near when close along either axis, within the segment's span
-      {0, 0, 100, 100, 50, 50, true},   {0, 0, 100, 100, 50, 59, true},
-      {0, 0, 100, 100, 50, 60, false},  {0, 0, 100, 100, 120, 120, false},
-      {100, 0, 0, 100, 50, 50, true},   {100, 0, 0, 100, 40, 40, false},
+      {0, 0, 100, 100, 50, 50, true},
+      {0, 0, 100, 100, 50, 59, true},
+      {0, 0, 100, 100, 50, 60, false},
+      {0, 0, 100, 100, 120, 120, false},
+      {100, 0, 0, 100, 50, 50, true},
+      {100, 0, 0, 100, 40, 40, false},
       // shallow and steep: the tolerance holds along the short axis too
-      {0, 0, 100, 5, 50, 7, true},      {0, 0, 100, 5, 50, 12, false},
-      {0, 0, 5, 100, 7, 50, true},      {0, 0, 5, 100, -3, 50, true},
-      {0, 0, 100, 5, 108, 5, true},     {0, 0, 100, 5, 112, 5, false},
+      {0, 0, 100, 5, 50, 7, true},
+      {0, 0, 100, 5, 50, 12, false},
+      {0, 0, 5, 100, 7, 50, true},
+      {0, 0, 5, 100, -3, 50, true},
+      {0, 0, 100, 5, 108, 5, true},
+      {0, 0, 100, 5, 112, 5, false},
       // a single point
-      {5, 5, 5, 5, 5, 9, true},         {5, 5, 5, 5, 5, 10, false},
+      {5, 5, 5, 5, 5, 9, true},
+      {5, 5, 5, 5, 5, 10, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SegmentNear(c.x1, c.y1, c.x2, c.y2, c.px, c.py, 5, 5, 5), c.near)
-        << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ") at (" << c.px << ","
-        << c.py << ")";
+        << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ") at (" << c.px << "," << c.py
+        << ")";
 }
 
 TEST(SegmentNearTest, FarCoordinatesDoNotOverflow) {
@@ -44,8 +56,7 @@ TEST(SegmentNearTest, FarCoordinatesDoNotOverflow) {
 }
 
 TEST(CurveNearTest, HitsOnlyInsideTheControlPointsRectangle) {
-  const FixedPoint p0{ToFixed(0), ToFixed(0)}, p1{ToFixed(50), ToFixed(100)},
-      p2{ToFixed(100), ToFixed(0)};
+  const FixedPoint p0{ToFixed(0), ToFixed(0)}, p1{ToFixed(50), ToFixed(100)}, p2{ToFixed(100), ToFixed(0)};
   struct Case {
     int px, py;
     bool near;
@@ -61,8 +72,7 @@ TEST(CurveNearTest, HitsOnlyInsideTheControlPointsRectangle) {
 }
 
 TEST(CurveNearTest, CollinearHorizontalControlPointsAreNeverHit) {
-  const FixedPoint p0{ToFixed(0), ToFixed(0)}, p1{ToFixed(50), ToFixed(0)},
-      p2{ToFixed(100), ToFixed(0)};
+  const FixedPoint p0{ToFixed(0), ToFixed(0)}, p1{ToFixed(50), ToFixed(0)}, p2{ToFixed(100), ToFixed(0)};
   for (int x : {0, 25, 50, 99}) EXPECT_FALSE(CurveNear(p0, p1, p2, x, 0));
 }
 
@@ -77,14 +87,12 @@ TEST(ContourNearTest, TestsEveryEdgeOfTheClosedOutline) {
     int px, py;
     bool near;
   } cases[] = {
-      {&square, 50, 95, true},   {&square, 5, 50, true},    {&square, 95, 50, true},
+      {&square, 50, 95, true},        {&square, 5, 50, true},        {&square, 95, 50, true},
       {&square, 50, 5, true},  // the closing edge back to point 0
-      {&square, 50, 50, false},
-      {&arch, 50, 50, true},     {&arch, 50, 3, true},      {&arch, 50, 25, false},
-      {&closingCurve, 50, 50, true}, {&closingCurve, 50, 3, true},
-      {&closingCurve, 50, 25, false},
-      {&startsOff, 0, 0, false}, {&startsOff, 50, 0, false},
-      {&lone, 40, 40, true},     {&lone, 40, 45, false},
+      {&square, 50, 50, false},       {&arch, 50, 50, true},         {&arch, 50, 3, true},
+      {&arch, 50, 25, false},         {&closingCurve, 50, 50, true}, {&closingCurve, 50, 3, true},
+      {&closingCurve, 50, 25, false}, {&startsOff, 0, 0, false},     {&startsOff, 50, 0, false},
+      {&lone, 40, 40, true},          {&lone, 40, 45, false},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(ContourNear(*cases[i].contour, cases[i].px, cases[i].py), cases[i].near) << "case " << i;
@@ -110,10 +118,10 @@ TEST_F(SelectionTest, SelectAtTakesTheFirstContourHitInsideItsBounds) {
     int px, py;
     int selected;  // -1: none
   } cases[] = {
-      {250, 5, 2},  {95, 50, 0}, {50, 91, 0},
-      {100, 50, -1},  // on the right bound: outside the bounds, although on the edge
-      {50, 100, -1},  // on the largest y, likewise
-      {50, 50, -1},   // the middle of the square
+      {250, 5, 2},   {95, 50, 0},
+      {50, 91, 0},   {100, 50, -1},  // on the right bound: outside the bounds, although on the edge
+      {50, 100, -1},                 // on the largest y, likewise
+      {50, 50, -1},                  // the middle of the square
       {150, 50, -1},
   };
   for (const Case& c : cases) {
@@ -244,8 +252,8 @@ TEST(LayoutHandlesTest, HandlesSitOutsideTheCornersAndEdges) {
   SelectionState sel;
   LayoutHandles({100, 200, 200, 100}, sel);
   const DeviceRect expected[8] = {
-      {94, 200, 100, 206}, {147, 200, 153, 206}, {200, 200, 206, 206}, {94, 147, 100, 153},
-      {200, 147, 206, 153}, {94, 94, 100, 100},  {147, 94, 153, 100},  {200, 94, 206, 100},
+      {94, 200, 100, 206},  {147, 200, 153, 206}, {200, 200, 206, 206}, {94, 147, 100, 153},
+      {200, 147, 206, 153}, {94, 94, 100, 100},   {147, 94, 153, 100},  {200, 94, 206, 100},
   };
   for (int i = 0; i < 8; ++i) EXPECT_EQ(sel.handles[i], expected[i]) << "kind " << i + 2;
 }

@@ -61,9 +61,10 @@ TEST(CorrectOrientationTest, ReversalKeepsPointZeroAndTheShape) {
       {{1, 0, 0}, {1, 200, 0}, {0, 260, 100}, {1, 200, 200}, {0, 100, 260}, {0, 0, 200}, {1, -20, 100}});
   GlyphOutline glyph = MakeOutline({before});
   ASSERT_TRUE(CorrectOrientation(glyph));
-  EXPECT_EQ(Points(*glyph.ContourAt(0)),
-            (std::vector<Pt>{{1, 0, 0}, {1, -20, 100}, {0, 0, 200}, {0, 100, 260}, {1, 200, 200},
-                             {0, 260, 100}, {1, 200, 0}}));
+  EXPECT_EQ(
+      Points(*glyph.ContourAt(0)),
+      (std::vector<Pt>{
+          {1, 0, 0}, {1, -20, 100}, {0, 0, 200}, {0, 100, 260}, {1, 200, 200}, {0, 260, 100}, {1, 200, 0}}));
   EXPECT_EQ(glyph.ContourAt(0)->bounds, before.bounds);
 
   // The reversed polyline is the original one walked backwards.

@@ -23,9 +23,7 @@ inline std::vector<Pt> Points(const Contour& c) {
   return out;
 }
 
-inline bool operator==(const Pt& a, const Pt& b) {
-  return a.on == b.on && a.x == b.x && a.y == b.y;
-}
+inline bool operator==(const Pt& a, const Pt& b) { return a.on == b.on && a.x == b.x && a.y == b.y; }
 
 inline void PrintTo(const Pt& p, std::ostream* os) {
   *os << (p.on ? "on" : "off") << "(" << p.x << "," << p.y << ")";

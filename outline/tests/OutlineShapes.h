@@ -19,8 +19,7 @@ struct Pt {
 
 inline Contour MakeContour(const std::vector<Pt>& pts) {
   Contour c;
-  for (const Pt& p : pts)
-    c.points.push_back({static_cast<std::int16_t>(p.on), ToFixed(p.x), ToFixed(p.y)});
+  for (const Pt& p : pts) c.points.push_back({static_cast<std::int16_t>(p.on), ToFixed(p.x), ToFixed(p.y)});
   ContourBounds(c);
   return c;
 }

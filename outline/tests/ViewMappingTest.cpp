@@ -34,7 +34,7 @@ TEST(ViewMappingTest, RoundsHalvesAwayFromZero) {
       {1, -1, {1, 1}}, {-1, 1, {-1, -1}}, {2, 2, {1, -1}}, {3, -3, {2, 2}}, {-3, 0, {-2, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(m.ToDevice(c.x, c.y), c.device) << c.x << "," << c.y;
-  const ViewMapping third{3, 2, 0, 0};  // two pixels for three units
+  const ViewMapping third{3, 2, 0, 0};                   // two pixels for three units
   EXPECT_EQ(third.ToWorking(1, 1), (PolyPoint{2, -2}));  // 1.5 -> 2
   EXPECT_EQ(third.ToWorking(-1, 0), (PolyPoint{-2, 0}));
 }
@@ -65,8 +65,7 @@ TEST(ViewMappingTest, VisibleCanvasIsClippedToTheClient) {
       {4, 400, 0, {0, 0, 500, 400}, {0, 0, 284, 384}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(VisibleCanvas(MakeViewMapping(kEm, c.n, 1, c.scrollX, c.scrollY), kEm, c.client),
-              c.visible);
+    EXPECT_EQ(VisibleCanvas(MakeViewMapping(kEm, c.n, 1, c.scrollX, c.scrollY), kEm, c.client), c.visible);
 }
 
 }  // namespace

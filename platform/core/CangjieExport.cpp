@@ -40,8 +40,9 @@ bool CreateUserDatabase(sqlite::Database& db) {
   // As ibus-table sets up a new user database before its first write.
   return db.Execute("PRAGMA page_size = 4096") && db.Execute("PRAGMA journal_mode = WAL") &&
          db.Execute("BEGIN IMMEDIATE") &&
-         db.Execute("CREATE TABLE IF NOT EXISTS phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, "
-                    "freq INTEGER, user_freq INTEGER)") &&
+         db.Execute(
+             "CREATE TABLE IF NOT EXISTS phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, "
+             "freq INTEGER, user_freq INTEGER)") &&
          db.Execute("CREATE TABLE IF NOT EXISTS desc (name PRIMARY KEY, value)") &&
          db.Execute("INSERT OR IGNORE INTO desc VALUES ('version', '1.00')") &&
          db.Execute("INSERT OR IGNORE INTO desc VALUES ('create-time', DATETIME('now', 'localtime'))") &&
@@ -113,7 +114,8 @@ ExportReport ExportToCangjie(std::span<const RegisteredReading> readings, const 
   if (std::string problem = CheckSchema(db, target.userDatabase); !problem.empty()) return fail(problem);
 
   sqlite::Statement find(db, "SELECT 1 FROM phrases WHERE tabkeys = ?1 AND phrase = ?2 LIMIT 1");
-  sqlite::Statement insert(db, "INSERT INTO phrases (tabkeys, phrase, freq, user_freq) VALUES (?1, ?2, ?3, ?4)");
+  sqlite::Statement insert(db,
+                           "INSERT INTO phrases (tabkeys, phrase, freq, user_freq) VALUES (?1, ?2, ?3, ?4)");
   if (!find.Ok() || !insert.Ok()) return fail(db.Problem(target.userDatabase));
   std::size_t added = 0;
   for (const TargetReading& row : rows) {
@@ -139,7 +141,8 @@ ExportReport ExportToCangjie(std::span<const RegisteredReading> readings, const 
   if (added > 0) {
     const std::string cache = folder + "/cangjie5.cache";
     if (::unlink(cache.c_str()) != 0 && errno != ENOENT)
-      report.note = "could not remove " + cache + " (" + std::strerror(errno) + "); restart ibus to see the new rows";
+      report.note =
+          "could not remove " + cache + " (" + std::strerror(errno) + "); restart ibus to see the new rows";
   }
   return report;
 }

@@ -16,7 +16,8 @@ struct ChewingContext;
 using ChewingLogger = void (*)(void* data, int level, const char* fmt, ...);
 
 struct ChewingApi {
-  ChewingContext* (*newContext)(const char* syspath, const char* userpath, ChewingLogger logger, void* loggerData);
+  ChewingContext* (*newContext)(const char* syspath, const char* userpath, ChewingLogger logger,
+                                void* loggerData);
   void (*deleteContext)(ChewingContext* ctx);
   int (*add)(ChewingContext* ctx, const char* phrase, const char* bopomofo);
   int (*lookup)(ChewingContext* ctx, const char* phrase, const char* bopomofo);
@@ -76,9 +77,8 @@ std::string CheckUserDatabase(const std::string& path) {
   sqlite::Database db;
   if (!db.Open(path, false) || !db.QuickCheck()) return db.Problem(path);
   static const std::vector<std::string> kPhraseColumns = {
-      "time",    "user_freq", "max_freq", "orig_freq", "length",  "phone_0",  "phone_1",
-      "phone_2", "phone_3",   "phone_4",  "phone_5",   "phone_6", "phone_7",  "phone_8",
-      "phone_9", "phone_10",  "phrase"};
+      "time",    "user_freq", "max_freq", "orig_freq", "length",  "phone_0", "phone_1",  "phone_2", "phone_3",
+      "phone_4", "phone_5",   "phone_6",  "phone_7",   "phone_8", "phone_9", "phone_10", "phrase"};
   const std::vector<std::string> columns = db.Columns("userphrase_v1");
   // A file with no tables yet is one libchewing will set up; any other
   // file must already hold its phrase table.
@@ -95,7 +95,8 @@ ExportReport ExportToChewing(std::span<const RegisteredReading> readings, const 
   ExportReport report;
   report.target = "libchewing (注音)";
 
-  const std::vector<TargetReading> phrases = ReadingsInTargetForm(readings, "phonetic", ChewingBopomofo, report);
+  const std::vector<TargetReading> phrases =
+      ReadingsInTargetForm(readings, "phonetic", ChewingBopomofo, report);
 
   if (target.userDatabase.empty()) {
     report.note = "no home folder for libchewing's user phrases";
@@ -114,7 +115,8 @@ ExportReport ExportToChewing(std::span<const RegisteredReading> readings, const 
     report.note = "libchewing is not installed (" + target.library + ")";
     return report;
   }
-  if (!library.Resolve("chewing_new2", api.newContext) || !library.Resolve("chewing_delete", api.deleteContext) ||
+  if (!library.Resolve("chewing_new2", api.newContext) ||
+      !library.Resolve("chewing_delete", api.deleteContext) ||
       !library.Resolve("chewing_userphrase_add", api.add) ||
       !library.Resolve("chewing_userphrase_lookup", api.lookup)) {
     report.note = target.library + " lacks the user phrase functions (libchewing 0.4 or later is needed)";

@@ -65,8 +65,7 @@ void Count(std::size_t* replaced) {
 std::size_t NextBig5Char(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return text.size();
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  if (IsBig5LeadByte(byte(pos)) && pos + 1 < text.size() && IsBig5TrailByte(byte(pos + 1)))
-    return pos + 2;
+  if (IsBig5LeadByte(byte(pos)) && pos + 1 < text.size() && IsBig5TrailByte(byte(pos + 1))) return pos + 2;
   return pos + 1;
 }
 
@@ -174,7 +173,8 @@ std::uint16_t UnicodeToBig5Code(char32_t codePoint) {
   const std::string big5 = Utf8ToBig5(utf8, {}, &replaced);
   if (replaced || big5.empty() || big5.size() > 2 || NextBig5Char(big5, 0) != big5.size()) return 0;
   if (big5.size() == 1) return static_cast<std::uint8_t>(big5[0]);
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(big5[0]) << 8 | static_cast<std::uint8_t>(big5[1]));
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(big5[0]) << 8 |
+                                    static_cast<std::uint8_t>(big5[1]));
 }
 
 std::string Big5CodeBytes(std::uint16_t code) {

@@ -53,9 +53,7 @@ std::string FileError::Text() const {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::move(other.path_)),
-      error_(other.error_) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), error_(other.error_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -83,8 +81,7 @@ bool File::TakeShareLocks(FileAccess access, FileShare share) {
   if (ok && share == FileShare::DenyAll) ok = HoldShared(fd_, kDenyRead);
   if (!ok) return Fail(errno == EAGAIN || errno == EACCES ? FileError::SharingViolation : errno);
 
-  const bool conflict = OthersHold(fd_, kDenyRead) ||
-                        (writing && OthersHold(fd_, kDenyWrite)) ||
+  const bool conflict = OthersHold(fd_, kDenyRead) || (writing && OthersHold(fd_, kDenyWrite)) ||
                         (share != FileShare::DenyNone && OthersHold(fd_, kAccessWrite)) ||
                         (share == FileShare::DenyAll && OthersHold(fd_, kAccessRead));
   if (conflict) return Fail(FileError::SharingViolation);
@@ -138,16 +135,28 @@ bool File::Seek(std::uint64_t offset) {
 }
 
 std::optional<std::uint64_t> File::Position() {
-  if (fd_ < 0) { Fail(EBADF); return std::nullopt; }
+  if (fd_ < 0) {
+    Fail(EBADF);
+    return std::nullopt;
+  }
   off_t pos = ::lseek(fd_, 0, SEEK_CUR);
-  if (pos < 0) { Fail(errno); return std::nullopt; }
+  if (pos < 0) {
+    Fail(errno);
+    return std::nullopt;
+  }
   return static_cast<std::uint64_t>(pos);
 }
 
 std::optional<std::uint64_t> File::Length() {
-  if (fd_ < 0) { Fail(EBADF); return std::nullopt; }
+  if (fd_ < 0) {
+    Fail(EBADF);
+    return std::nullopt;
+  }
   struct stat st {};
-  if (fstat(fd_, &st) != 0) { Fail(errno); return std::nullopt; }
+  if (fstat(fd_, &st) != 0) {
+    Fail(errno);
+    return std::nullopt;
+  }
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -159,7 +168,10 @@ bool File::SetLength(std::uint64_t length) {
 }
 
 std::optional<std::size_t> File::Read(void* buffer, std::size_t count) {
-  if (fd_ < 0) { Fail(EBADF); return std::nullopt; }
+  if (fd_ < 0) {
+    Fail(EBADF);
+    return std::nullopt;
+  }
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {

@@ -63,8 +63,10 @@ bool IsWholeVariableFont(FcPattern* pattern) {
 int OpenTypeWeight(FcPattern* pattern) {
   double weight = FC_WEIGHT_REGULAR;
   int whole = 0;
-  if (FcPatternGetInteger(pattern, FC_WEIGHT, 0, &whole) == FcResultMatch) weight = whole;
-  else FcPatternGetDouble(pattern, FC_WEIGHT, 0, &weight);
+  if (FcPatternGetInteger(pattern, FC_WEIGHT, 0, &whole) == FcResultMatch)
+    weight = whole;
+  else
+    FcPatternGetDouble(pattern, FC_WEIGHT, 0, &weight);
   int result = static_cast<int>(FcWeightToOpenTypeDouble(weight));
   return result > 0 ? result : 400;
 }
@@ -74,9 +76,8 @@ bool IsItalic(FcPattern* pattern) {
 }
 
 FontSetPtr ListFonts(FcPattern* pattern) {
-  ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_FILE, FC_INDEX,
-                                        FC_FONTFORMAT, FC_WEIGHT, FC_SLANT, FC_VARIABLE,
-                                        static_cast<char*>(nullptr)));
+  ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_FILE, FC_INDEX, FC_FONTFORMAT,
+                                        FC_WEIGHT, FC_SLANT, FC_VARIABLE, static_cast<char*>(nullptr)));
   if (!objects) return nullptr;
   return FontSetPtr(FcFontList(nullptr, pattern, objects.get()));
 }
@@ -139,9 +140,17 @@ CharsetCache& TheCharsetCache() {
 
 // Faces of the Ming style a Traditional Chinese desktop draws with, best first.
 constexpr const char* kMingFamilies[] = {
-    kStandardChineseFace, "PMingLiU",     "MingLiU",           "細明體",
-    "AR PL UMing TW",     "AR PL New Sung", "AR PL Mingti2L Big5", "文鼎ＰＬ細上海宋",
-    "Noto Serif CJK TC",  "Noto Serif TC", "serif",
+    kStandardChineseFace,
+    "PMingLiU",
+    "MingLiU",
+    "細明體",
+    "AR PL UMing TW",
+    "AR PL New Sung",
+    "AR PL Mingti2L Big5",
+    "文鼎ＰＬ細上海宋",
+    "Noto Serif CJK TC",
+    "Noto Serif TC",
+    "serif",
 };
 
 bool CoversTraditionalChinese(FcPattern* font) {

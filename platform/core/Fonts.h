@@ -18,12 +18,12 @@ inline constexpr char kStandardChineseFace[] = "新細明體";
 
 // One installed TrueType font under one of its family names, in one style.
 struct FontFace {
-  std::string faceName;   // a family name fontconfig reports (UTF-8)
-  std::string language;   // the language of that name ("en", "zh-tw"), may be empty
-  std::string style;      // "Regular", "Bold", ...
+  std::string faceName;  // a family name fontconfig reports (UTF-8)
+  std::string language;  // the language of that name ("en", "zh-tw"), may be empty
+  std::string style;     // "Regular", "Bold", ...
   std::string filePath;
-  int faceIndex = 0;      // face within a collection (.ttc)
-  int weight = 400;       // OS/2 weight class, 100-900
+  int faceIndex = 0;  // face within a collection (.ttc)
+  int weight = 400;   // OS/2 weight class, 100-900
   bool italic = false;
   int charSet = kAnsiCharset;  // kChineseBig5Charset for fonts that carry Big5
 };

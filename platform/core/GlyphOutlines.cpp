@@ -22,10 +22,9 @@ namespace {
 
 // Windows code page 1252 at 0x80-0x9F; 0 where the code page has no character.
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 // --- FreeType handles ---
@@ -42,8 +41,7 @@ using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDel
 int RoundScaled(long value, int pixelEm, int unitsPerEm) {
   const long long scaled = static_cast<long long>(value) * pixelEm;
   const long long half = unitsPerEm / 2;
-  return static_cast<int>(scaled >= 0 ? (scaled + half) / unitsPerEm
-                                      : -((-scaled + half) / unitsPerEm));
+  return static_cast<int>(scaled >= 0 ? (scaled + half) / unitsPerEm : -((-scaled + half) / unitsPerEm));
 }
 
 TextMetrics ComputeMetrics(FT_Face face, int pixelEm) {
@@ -146,9 +144,7 @@ std::int64_t RoundWide(double v) {
 
 class PolygonBuilder {
  public:
-  explicit PolygonBuilder(WidePoint start) : current_(start) {
-    polygon_.start = ToFixed(start);
-  }
+  explicit PolygonBuilder(WidePoint start) : current_(start) { polygon_.start = ToFixed(start); }
 
   void LineTo(WidePoint p) {
     if (polygon_.curves.empty() || polygon_.curves.back().type != CurveType::Line)
@@ -244,9 +240,7 @@ OutlinePolygon ConvertContour(const FT_Outline& outline, int first, int last) {
     const int i = from + k;
     const WidePoint p = point(i);
     switch (tag(i)) {
-      case FT_CURVE_TAG_ON:
-        finishAt(p);
-        break;
+      case FT_CURVE_TAG_ON: finishAt(p); break;
       case FT_CURVE_TAG_CONIC:
         conics.insert(conics.end(), cubics.begin(), cubics.end());
         cubics.clear();
@@ -312,8 +306,7 @@ struct ObjectSetDeleter {
 };
 
 // CFF-flavoured OpenType fonts, which the TrueType lookup leaves out.
-std::optional<FontFileLocation> FindCffFontFile(const std::string& faceName, int weight,
-                                                bool italic) {
+std::optional<FontFileLocation> FindCffFontFile(const std::string& faceName, int weight, bool italic) {
   std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
   if (!pattern) return std::nullopt;
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
@@ -379,8 +372,7 @@ std::optional<char32_t> ReferenceCodeToUnicode(std::uint16_t code, const EudcToU
   return std::nullopt;
 }
 
-std::optional<FontFileLocation> FindOutlineFontFile(const std::string& faceName, int weight,
-                                                    bool italic) {
+std::optional<FontFileLocation> FindOutlineFontFile(const std::string& faceName, int weight, bool italic) {
   if (faceName.empty()) return std::nullopt;
   const std::string family = ResolveFaceName(faceName);
   if (auto file = FindFaceFile(family, weight, italic)) return file;
@@ -420,8 +412,7 @@ std::optional<OutlineFace> OutlineFace::Open(const FontFileLocation& file, int p
     return fail(OutlineFontError::CannotOpen);
   impl->face.reset(face);
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return fail(OutlineFontError::NotScalable);
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelEm)) != 0)
-    return fail(OutlineFontError::BadEm);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelEm)) != 0) return fail(OutlineFontError::BadEm);
 
   impl->metrics = ComputeMetrics(face, pixelEm);
   impl->slant = italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
@@ -461,8 +452,7 @@ unsigned OutlineFace::GlyphIndex(std::uint16_t code) const {
   return 0;
 }
 
-std::vector<OutlinePolygon> OutlineFace::GlyphOutline(std::uint16_t code,
-                                                     GlyphMetrics* metrics) const {
+std::vector<OutlinePolygon> OutlineFace::GlyphOutline(std::uint16_t code, GlyphMetrics* metrics) const {
   if (metrics) *metrics = GlyphMetrics{};
   const unsigned index = GlyphIndex(code);
   if (index == 0) return {};
@@ -481,9 +471,8 @@ std::vector<OutlinePolygon> OutlineFace::GlyphOutline(std::uint16_t code,
   return ConvertOutline(outline);
 }
 
-std::optional<NativeGlyph> LoadNativeGlyph(const OutlineFontRequest& font, std::uint16_t code,
-                                           int pixelEm, const EudcToUnicodeHook& eudc,
-                                           OutlineFontError* error) {
+std::optional<NativeGlyph> LoadNativeGlyph(const OutlineFontRequest& font, std::uint16_t code, int pixelEm,
+                                           const EudcToUnicodeHook& eudc, OutlineFontError* error) {
   auto face = OutlineFace::Find(font, pixelEm, error);
   if (!face) return std::nullopt;
   face->SetEudcMapping(eudc);

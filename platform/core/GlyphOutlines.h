@@ -51,8 +51,8 @@ struct TextMetrics {
   int emHeight = 0;
   int ascent = 0;
   int descent = 0;
-  int height = 0;            // ascent + descent
-  int internalLeading = 0;   // height - emHeight
+  int height = 0;           // ascent + descent
+  int internalLeading = 0;  // height - emHeight
   int externalLeading = 0;
   bool operator==(const TextMetrics&) const = default;
 };
@@ -75,7 +75,7 @@ struct GlyphMetrics {
 // The font a reference glyph is taken from.
 struct OutlineFontRequest {
   std::string faceName;
-  int weight = 400;   // 100-900
+  int weight = 400;  // 100-900
   bool italic = false;
 };
 
@@ -96,8 +96,7 @@ inline constexpr int kMaxPixelEm = 16384;
 // The file of the installed outline font (TrueType or CFF) with this family
 // name closest to weight and italic. "新細明體" finds the best Traditional
 // Chinese Ming face when it is not installed itself.
-std::optional<FontFileLocation> FindOutlineFontFile(const std::string& faceName, int weight,
-                                                    bool italic);
+std::optional<FontFileLocation> FindOutlineFontFile(const std::string& faceName, int weight, bool italic);
 
 // A font face opened at a pixel em. When the request asks for italic or bold
 // and the file is neither, the outlines are slanted or emboldened the way a
@@ -127,8 +126,7 @@ class OutlineFace {
   // font has no glyph for the code or the glyph cannot be loaded. metrics,
   // when given, receives the glyph's placement (also for a glyph without
   // contours, such as a space).
-  std::vector<OutlinePolygon> GlyphOutline(std::uint16_t code,
-                                           GlyphMetrics* metrics = nullptr) const;
+  std::vector<OutlinePolygon> GlyphOutline(std::uint16_t code, GlyphMetrics* metrics = nullptr) const;
 
   // The glyph index of a code, 0 when the font has none.
   unsigned GlyphIndex(std::uint16_t code) const;
@@ -146,13 +144,12 @@ struct NativeGlyph {
 
 // Finds the font, opens it at the em and outlines the code. nullopt when the
 // font cannot be had; an empty polygon list when the code has no outline.
-std::optional<NativeGlyph> LoadNativeGlyph(const OutlineFontRequest& font, std::uint16_t code,
-                                           int pixelEm, const EudcToUnicodeHook& eudc = {},
+std::optional<NativeGlyph> LoadNativeGlyph(const OutlineFontRequest& font, std::uint16_t code, int pixelEm,
+                                           const EudcToUnicodeHook& eudc = {},
                                            OutlineFontError* error = nullptr);
 
 // The Unicode character of a code as GlyphOutline reads it; nullopt for a
 // code that neither the EUDC mapping nor code page 950 (or 1252) defines.
-std::optional<char32_t> ReferenceCodeToUnicode(std::uint16_t code,
-                                               const EudcToUnicodeHook& eudc = {});
+std::optional<char32_t> ReferenceCodeToUnicode(std::uint16_t code, const EudcToUnicodeHook& eudc = {});
 
 }  // namespace core

@@ -23,10 +23,9 @@ constexpr KeyRadical kPhoneticKeys[] = {
     {'1', "ㄅ"}, {'q', "ㄆ"}, {'a', "ㄇ"}, {'z', "ㄈ"}, {'2', "ㄉ"}, {'w', "ㄊ"}, {'s', "ㄋ"},
     {'x', "ㄌ"}, {'e', "ㄍ"}, {'d', "ㄎ"}, {'c', "ㄏ"}, {'r', "ㄐ"}, {'f', "ㄑ"}, {'v', "ㄒ"},
     {'5', "ㄓ"}, {'t', "ㄔ"}, {'g', "ㄕ"}, {'b', "ㄖ"}, {'y', "ㄗ"}, {'h', "ㄘ"}, {'n', "ㄙ"},
-    {'u', "ㄧ"}, {'j', "ㄨ"}, {'m', "ㄩ"},
-    {'8', "ㄚ"}, {'i', "ㄛ"}, {'k', "ㄜ"}, {',', "ㄝ"}, {'9', "ㄞ"}, {'o', "ㄟ"}, {'l', "ㄠ"},
-    {'.', "ㄡ"}, {'0', "ㄢ"}, {'p', "ㄣ"}, {';', "ㄤ"}, {'/', "ㄥ"}, {'-', "ㄦ"},
-    {'6', "ˊ"}, {'3', "ˇ"}, {'4', "ˋ"}, {'7', "˙"},
+    {'u', "ㄧ"}, {'j', "ㄨ"}, {'m', "ㄩ"}, {'8', "ㄚ"}, {'i', "ㄛ"}, {'k', "ㄜ"}, {',', "ㄝ"},
+    {'9', "ㄞ"}, {'o', "ㄟ"}, {'l', "ㄠ"}, {'.', "ㄡ"}, {'0', "ㄢ"}, {'p', "ㄣ"}, {';', "ㄤ"},
+    {'/', "ㄥ"}, {'-', "ㄦ"}, {'6', "ˊ"},  {'3', "ˇ"},  {'4', "ˋ"},  {'7', "˙"},
 };
 
 static_assert(std::size(kPhoneticKeys) == 41);
@@ -111,8 +110,7 @@ std::optional<DictionaryWord> ParseLine(std::string_view line) {
     pos += c.length;
   }
   Utf8Char c = DecodeUtf8(word, 0);
-  if (c.length == 0 || c.length != word.size() || !IsDictionaryCharacter(c.codePoint))
-    return std::nullopt;
+  if (c.length == 0 || c.length != word.size() || !IsDictionaryCharacter(c.codePoint)) return std::nullopt;
   return DictionaryWord{std::string(reading), c.codePoint};
 }
 
@@ -129,8 +127,10 @@ DictionaryContents ParseDictionary(std::string_view text) {
     if (line.empty() || line == "\r") continue;
     std::optional<DictionaryWord> word;
     if (line.size() <= kMaxLineBytes) word = ParseLine(line);
-    if (word) contents.words.push_back(std::move(*word));
-    else ++contents.skippedLines;
+    if (word)
+      contents.words.push_back(std::move(*word));
+    else
+      ++contents.skippedLines;
   }
   return contents;
 }
@@ -139,16 +139,11 @@ DictionaryContents ParseDictionary(std::string_view text) {
 bool ReadAll(int fd, std::string& text, DictionaryError* error) {
   WholeFile file = ReadWholeFile(fd, kMaxDictionaryBytes);
   switch (file.status) {
-    case WholeFile::Status::Ok:
-      text = std::move(file.bytes);
-      return true;
-    case WholeFile::Status::NotARegularFile:
-      return Fail(error, DictionaryError::NotAFile);
-    case WholeFile::Status::TooLarge:
-      return Fail(error, DictionaryError::TooLarge);
+    case WholeFile::Status::Ok: text = std::move(file.bytes); return true;
+    case WholeFile::Status::NotARegularFile: return Fail(error, DictionaryError::NotAFile);
+    case WholeFile::Status::TooLarge: return Fail(error, DictionaryError::TooLarge);
     case WholeFile::Status::Missing:
-    case WholeFile::Status::SystemError:
-      break;
+    case WholeFile::Status::SystemError: break;
   }
   return Fail(error, DictionaryError::System, file.error);
 }
@@ -276,8 +271,7 @@ bool ReadingComposer::Preset(std::string_view reading) {
 
 bool ReadingComposer::Parse(std::string_view reading) {
   auto characters = SplitCharacters(reading);
-  if (!characters || characters->empty() ||
-      static_cast<int>(characters->size()) > method_->maxKeys)
+  if (!characters || characters->empty() || static_cast<int>(characters->size()) > method_->maxKeys)
     return false;
   int lastSlot = -1;
   for (std::string_view c : *characters) {
@@ -337,8 +331,7 @@ std::string DictionaryError::Text() const {
   return "unknown error";
 }
 
-std::optional<DictionaryContents> ReadDictionaryFile(const std::string& path,
-                                                     DictionaryError* error) {
+std::optional<DictionaryContents> ReadDictionaryFile(const std::string& path, DictionaryError* error) {
   if (error) *error = {};
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.Valid()) {
@@ -352,29 +345,23 @@ std::optional<DictionaryContents> ReadDictionaryFile(const std::string& path,
 }
 
 RegisterResult AppendDictionaryWord(const std::string& path, const InputMethod& method,
-                                    std::string_view reading, char32_t character,
-                                    DictionaryError* error) {
+                                    std::string_view reading, char32_t character, DictionaryError* error) {
   if (error) *error = {};
-  if (!IsValidReading(method, reading))
-    return Refuse(error, DictionaryError::InvalidReading);
-  if (!IsDictionaryCharacter(character))
-    return Refuse(error, DictionaryError::InvalidCharacter);
-  if (path.empty() || path.front() != '/')
-    return Refuse(error, DictionaryError::InvalidPath);
+  if (!IsValidReading(method, reading)) return Refuse(error, DictionaryError::InvalidReading);
+  if (!IsDictionaryCharacter(character)) return Refuse(error, DictionaryError::InvalidCharacter);
+  if (path.empty() || path.front() != '/') return Refuse(error, DictionaryError::InvalidPath);
 
   // Appending never rewrites what is there, so the file itself can carry the
   // lock: it is never replaced behind a writer's back.
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644));
   if (!fd.Valid()) return Refuse(error, DictionaryError::System, errno);
-  if (!LockExclusive(fd.Get()))
-    return Refuse(error, DictionaryError::System, errno);
+  if (!LockExclusive(fd.Get())) return Refuse(error, DictionaryError::System, errno);
 
   std::string text;
   if (!ReadAll(fd.Get(), text, error)) return RegisterResult::Failed;
   const DictionaryContents contents = ParseDictionary(text);
   for (const DictionaryWord& word : contents.words)
-    if (word.character == character && word.reading == reading)
-      return RegisterResult::AlreadyRegistered;
+    if (word.character == character && word.reading == reading) return RegisterResult::AlreadyRegistered;
 
   std::string line;
   // A last line left without its end (a crash, an editor) must not swallow ours.
@@ -383,8 +370,7 @@ RegisterResult AppendDictionaryWord(const std::string& path, const InputMethod& 
   line += '\t';
   AppendUtf8(line, character);
   line += '\n';
-  if (text.size() + line.size() > kMaxDictionaryBytes)
-    return Refuse(error, DictionaryError::TooLarge);
+  if (text.size() + line.size() > kMaxDictionaryBytes) return Refuse(error, DictionaryError::TooLarge);
 
   if (!WriteAll(fd.Get(), line) || ::fsync(fd.Get()) != 0) {
     const int saved = errno;
@@ -408,15 +394,13 @@ std::string DictionaryPath(const InputMethod& method) {
   return DefaultDictionaryPath(method);
 }
 
-bool SetDictionaryPath(const InputMethod& method, const std::string& path,
-                       DictionaryError* error) {
+bool SetDictionaryPath(const InputMethod& method, const std::string& path, DictionaryError* error) {
   if (error) *error = {};
   if (!path.empty() && path.front() != '/') return Fail(error, DictionaryError::InvalidPath);
   RegistryKey key;
   if (path.empty()) {
     if (!key.Open(RegistryRoot::CurrentUser, RegistryKeyOf(method))) return true;
-    if (key.DeleteValue(kDictionaryValue) || key.LastError().code == RegistryError::NotFound)
-      return true;
+    if (key.DeleteValue(kDictionaryValue) || key.LastError().code == RegistryError::NotFound) return true;
     return Fail(error, DictionaryError::System, key.LastError().systemError);
   }
   struct stat st {};
@@ -426,14 +410,13 @@ bool SetDictionaryPath(const InputMethod& method, const std::string& path,
     if (contents->words.empty() && contents->skippedLines > 0)
       return Fail(error, DictionaryError::NotADictionary);
   }
-  if (!key.Create(RegistryRoot::CurrentUser, RegistryKeyOf(method)) ||
-      !key.SetString(kDictionaryValue, path))
+  if (!key.Create(RegistryRoot::CurrentUser, RegistryKeyOf(method)) || !key.SetString(kDictionaryValue, path))
     return Fail(error, DictionaryError::System, key.LastError().systemError);
   return true;
 }
 
-RegisterResult RegisterWord(const InputMethod& method, std::string_view reading,
-                            char32_t character, DictionaryError* error) {
+RegisterResult RegisterWord(const InputMethod& method, std::string_view reading, char32_t character,
+                            DictionaryError* error) {
   const std::string path = DictionaryPath(method);
   if (path == DefaultDictionaryPath(method)) {
     std::error_code folderError;
@@ -470,8 +453,7 @@ ReadingTable ReadingTable::Load(const InputMethod& method) {
   auto contents = ReadDictionaryFile(DictionaryPath(method));
   if (!contents) return table;
   std::unordered_map<char32_t, std::vector<std::string>> readings;
-  for (DictionaryWord& word : contents->words)
-    readings[word.character].push_back(std::move(word.reading));
+  for (DictionaryWord& word : contents->words) readings[word.character].push_back(std::move(word.reading));
   for (auto& [character, list] : readings) {
     std::string shown = LastShownReading(list);
     if (!shown.empty()) table.shown_.emplace(character, std::move(shown));

@@ -43,7 +43,7 @@ struct InputMethod {
   std::string_view id;    // stable name: registry key and default file name
   std::string_view name;  // the name the programs show
   InputMethodKind kind;
-  int maxKeys;            // the longest reading, in keys
+  int maxKeys;  // the longest reading, in keys
   std::span<const KeyRadical> keys;
 };
 
@@ -174,12 +174,11 @@ std::string DictionaryPath(const InputMethod& method);
 // Keeps path as the method's dictionary; an empty path goes back to the
 // default. A relative path is refused, and so is an existing file that is
 // plainly not a dictionary: registering appends to the file.
-bool SetDictionaryPath(const InputMethod& method, const std::string& path,
-                       DictionaryError* error = nullptr);
+bool SetDictionaryPath(const InputMethod& method, const std::string& path, DictionaryError* error = nullptr);
 
 // Registers a reading of a character in the method's dictionary.
-RegisterResult RegisterWord(const InputMethod& method, std::string_view reading,
-                            char32_t character, DictionaryError* error = nullptr);
+RegisterResult RegisterWord(const InputMethod& method, std::string_view reading, char32_t character,
+                            DictionaryError* error = nullptr);
 
 // The readings of a character in the method's dictionary, in file order.
 std::vector<std::string> EnumerateReadings(const InputMethod& method, char32_t character);

@@ -13,14 +13,15 @@ constexpr std::string_view kTrueTypeSuffix = " (TrueType)";
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 }  // namespace
 
 bool IsInstalledFontsKey(std::string_view hivePath, std::string_view key) {
-  return hivePath == RegistryHivePath(RegistryRoot::LocalMachine) && EqualIgnoringAsciiCase(key, kInstalledFontsKeyPath);
+  return hivePath == RegistryHivePath(RegistryRoot::LocalMachine) &&
+         EqualIgnoringAsciiCase(key, kInstalledFontsKeyPath);
 }
 
 std::optional<RegistryValue> InstalledFontValueFromFontconfig(std::string_view valueName) {

@@ -116,8 +116,10 @@ ChewingTarget ChewingTarget::FromEnvironment() {
 
   const std::string userPath = Environment("CHEWING_USER_PATH");
   const std::string home = Environment("HOME");
-  if (!userPath.empty()) target.userDatabase = userPath + "/chewing.sqlite3";
-  else if (!home.empty()) target.userDatabase = home + "/.chewing/chewing.sqlite3";
+  if (!userPath.empty())
+    target.userDatabase = userPath + "/chewing.sqlite3";
+  else if (!home.empty())
+    target.userDatabase = home + "/.chewing/chewing.sqlite3";
   return target;
 }
 
@@ -140,14 +142,12 @@ CangjieTarget CangjieTarget::FromEnvironment() {
 std::string ExportReport::Line() const {
   std::string line = target + ": ";
   switch (status) {
-    case ExportStatus::Skipped:
-      return line + "skipped, " + note;
+    case ExportStatus::Skipped: return line + "skipped, " + note;
     case ExportStatus::Failed:
       line += "not exported, " + note;
       if (added) line += " (" + Count(added, "added before that") + ")";
       return line;
-    case ExportStatus::Done:
-      break;
+    case ExportStatus::Done: break;
   }
   line += Count(added, "added") + ", " + Count(present, "already there");
   if (unusable) line += ", " + Count(unusable, "not typable there");

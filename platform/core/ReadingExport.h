@@ -54,9 +54,9 @@ std::string CangjieTabKeys(std::string_view reading);
 
 // Where libchewing is and where it keeps a user's phrases.
 struct ChewingTarget {
-  std::string library;        // the name dlopen is given
-  std::string systemData;     // the folder of dictionary.dat
-  std::string userDatabase;   // chewing.sqlite3
+  std::string library;       // the name dlopen is given
+  std::string systemData;    // the folder of dictionary.dat
+  std::string userDatabase;  // chewing.sqlite3
 
   // $CHEWING_USER_PATH/chewing.sqlite3 when that is set, else
   // ~/.chewing/chewing.sqlite3, as libchewing itself decides; the system

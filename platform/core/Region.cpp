@@ -109,8 +109,8 @@ class Region::Builder {
       }
     }
     if (all.size() + spans.size() > kMaxSpans) return false;
-    bands.push_back({top, bottom, static_cast<std::uint32_t>(all.size()),
-                     static_cast<std::uint32_t>(spans.size())});
+    bands.push_back(
+        {top, bottom, static_cast<std::uint32_t>(all.size()), static_cast<std::uint32_t>(spans.size())});
     all.insert(all.end(), spans.begin(), spans.end());
     return true;
   }
@@ -162,7 +162,8 @@ std::optional<Region> Region::FromPolygon(std::span<const IntPoint> points) {
       const std::int64_t x = active[i].x;
       const int before = winding;
       for (; i < active.size() && active[i].x == x; ++i) winding += active[i].direction;
-      if (before == 0 && winding != 0) start = x;
+      if (before == 0 && winding != 0)
+        start = x;
       else if (before != 0 && winding == 0)
         row.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x)});
     }
@@ -210,8 +211,10 @@ std::optional<Region> Region::Combine(const Region& other, Op op) const {
       while (boundary(a, i) == x) ++i;
       while (boundary(b, j) == x) ++j;
       const bool now = inside(i % 2 == 1, j % 2 == 1);
-      if (now && !in) start = x;
-      else if (!now && in) row.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x)});
+      if (now && !in)
+        start = x;
+      else if (!now && in)
+        row.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(x)});
       in = now;
     }
   };

@@ -336,7 +336,9 @@ bool RegistryHive::Flush() { return Transaction::Snapshot(*this).has_value(); }
 // ---- RegistryKey -----------------------------------------------------------
 
 bool RegistryKey::Open(RegistryRoot root, std::string_view path) { return Open(RegistryHive(root), path); }
-bool RegistryKey::Create(RegistryRoot root, std::string_view path) { return Create(RegistryHive(root), path); }
+bool RegistryKey::Create(RegistryRoot root, std::string_view path) {
+  return Create(RegistryHive(root), path);
+}
 
 bool RegistryKey::Open(const RegistryHive& hive, std::string_view path) {
   Close();

@@ -57,16 +57,33 @@ std::string Quote(std::string_view bytes) {
   for (std::size_t pos = 0; pos < bytes.size();) {
     const unsigned char c = static_cast<unsigned char>(bytes[pos]);
     switch (c) {
-      case '"': out += "\\\""; ++pos; continue;
-      case '\\': out += "\\\\"; ++pos; continue;
-      case '\n': out += "\\n"; ++pos; continue;
-      case '\r': out += "\\r"; ++pos; continue;
-      case '\t': out += "\\t"; ++pos; continue;
+      case '"':
+        out += "\\\"";
+        ++pos;
+        continue;
+      case '\\':
+        out += "\\\\";
+        ++pos;
+        continue;
+      case '\n':
+        out += "\\n";
+        ++pos;
+        continue;
+      case '\r':
+        out += "\\r";
+        ++pos;
+        continue;
+      case '\t':
+        out += "\\t";
+        ++pos;
+        continue;
       default: break;
     }
     if (c < 0x80) {
-      if (IsControl(c)) AppendEscapedByte(out, c);
-      else out += static_cast<char>(c);
+      if (IsControl(c))
+        AppendEscapedByte(out, c);
+      else
+        out += static_cast<char>(c);
       ++pos;
       continue;
     }
@@ -76,11 +93,13 @@ std::string Quote(std::string_view bytes) {
       ++pos;
       continue;
     }
-    const bool invisible = IsControl(ch.codePoint) || ch.codePoint == 0x2028 ||
-                           ch.codePoint == 0x2029 || ch.codePoint == 0xFEFF;
+    const bool invisible =
+        IsControl(ch.codePoint) || ch.codePoint == 0x2028 || ch.codePoint == 0x2029 || ch.codePoint == 0xFEFF;
     for (std::size_t i = 0; i < ch.length; ++i) {
-      if (invisible) AppendEscapedByte(out, static_cast<unsigned char>(bytes[pos + i]));
-      else out += bytes[pos + i];
+      if (invisible)
+        AppendEscapedByte(out, static_cast<unsigned char>(bytes[pos + i]));
+      else
+        out += bytes[pos + i];
     }
     pos += ch.length;
   }
@@ -149,8 +168,7 @@ void AppendValueData(std::string& out, const RegistryValue& value) {
       out += "hex:";
       AppendHexList(out, data);
       return;
-    default:
-      break;
+    default: break;
   }
   char type[24];
   std::snprintf(type, sizeof type, "hex(%x):", static_cast<unsigned>(value.type));
@@ -257,9 +275,7 @@ class LineCursor {
           pos_ += 2;
           break;
         }
-        default:
-          error = std::string("unknown escape \\") + e;
-          return false;
+        default: error = std::string("unknown escape \\") + e; return false;
       }
     }
     error = "quoted text does not end";
@@ -296,14 +312,20 @@ bool ParseValueData(LineCursor& cur, RegistryValue& value, std::string& error) {
   }
   const std::string type = cur.Word();
   if (type == "sz" || type == "expand_sz") {
-    if (!cur.Eat(':')) { error = "':' expected after " + type; return false; }
+    if (!cur.Eat(':')) {
+      error = "':' expected after " + type;
+      return false;
+    }
     std::string text;
     if (!cur.Quoted(text, error)) return false;
     value = RegistryValue::String(text, type == "sz" ? RegistryType::Sz : RegistryType::ExpandSz);
     return true;
   }
   if (type == "multi_sz") {
-    if (!cur.Eat(':')) { error = "':' expected after multi_sz"; return false; }
+    if (!cur.Eat(':')) {
+      error = "':' expected after multi_sz";
+      return false;
+    }
     std::vector<std::string> parts;
     while (!cur.AtEnd()) {
       std::string text;
@@ -315,7 +337,10 @@ bool ParseValueData(LineCursor& cur, RegistryValue& value, std::string& error) {
     return true;
   }
   if (type == "dword") {
-    if (!cur.Eat(':')) { error = "':' expected after dword"; return false; }
+    if (!cur.Eat(':')) {
+      error = "':' expected after dword";
+      return false;
+    }
     std::uint32_t number = 0;
     if (!cur.HexNumber(8, number, error)) return false;
     value = RegistryValue::Dword(number);
@@ -325,11 +350,20 @@ bool ParseValueData(LineCursor& cur, RegistryValue& value, std::string& error) {
     value.type = RegistryType::Binary;
     if (cur.Eat('(')) {
       std::uint32_t number = 0;
-      if (!cur.HexNumber(8, number, error)) { error = "hex(type): " + error; return false; }
-      if (!cur.Eat(')')) { error = "')' expected in hex(type)"; return false; }
+      if (!cur.HexNumber(8, number, error)) {
+        error = "hex(type): " + error;
+        return false;
+      }
+      if (!cur.Eat(')')) {
+        error = "')' expected in hex(type)";
+        return false;
+      }
       value.type = static_cast<RegistryType>(number);
     }
-    if (!cur.Eat(':')) { error = "':' expected after hex"; return false; }
+    if (!cur.Eat(':')) {
+      error = "':' expected after hex";
+      return false;
+    }
     return cur.HexList(value.data, error);
   }
   error = type.empty() ? "value type expected after '='" : "unknown value type '" + type + "'";
@@ -361,14 +395,16 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
 }
 
 HiveKey* HiveKey::FindSubkey(std::string_view subkey) const {
-  auto it = std::lower_bound(subkeys.begin(), subkeys.end(), subkey,
-                             [](const auto& k, std::string_view n) { return LessIgnoringAsciiCase(k->name, n); });
+  auto it = std::lower_bound(subkeys.begin(), subkeys.end(), subkey, [](const auto& k, std::string_view n) {
+    return LessIgnoringAsciiCase(k->name, n);
+  });
   return (it != subkeys.end() && EqualIgnoringAsciiCase((*it)->name, subkey)) ? it->get() : nullptr;
 }
 
 HiveKey& HiveKey::AddSubkey(std::string_view subkey) {
-  auto it = std::lower_bound(subkeys.begin(), subkeys.end(), subkey,
-                             [](const auto& k, std::string_view n) { return LessIgnoringAsciiCase(k->name, n); });
+  auto it = std::lower_bound(subkeys.begin(), subkeys.end(), subkey, [](const auto& k, std::string_view n) {
+    return LessIgnoringAsciiCase(k->name, n);
+  });
   if (it != subkeys.end() && EqualIgnoringAsciiCase((*it)->name, subkey)) return **it;
   auto key = std::make_unique<HiveKey>();
   key->name = std::string(subkey);

@@ -26,7 +26,7 @@ struct HiveValue {
 
 struct HiveKey {
   std::string name;
-  std::vector<HiveValue> values;                 // in the order first set
+  std::vector<HiveValue> values;                  // in the order first set
   std::vector<std::unique_ptr<HiveKey>> subkeys;  // sorted ignoring ASCII case
 
   HiveKey* FindSubkey(std::string_view subkey) const;

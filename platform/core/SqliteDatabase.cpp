@@ -66,19 +66,14 @@ void Database::Rollback() {
 std::string Database::Problem(const std::string& path) const {
   switch (lastCode_) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return path + " is locked by another program";
+    case SQLITE_LOCKED: return path + " is locked by another program";
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return path + " is damaged or not an SQLite database";
+    case SQLITE_NOTADB: return path + " is damaged or not an SQLite database";
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-      return path + " cannot be opened for writing";
-    case SQLITE_FULL:
-      return path + ": the disk is full";
-    default:
-      return path + ": " + sqlite3_errstr(lastCode_);
+    case SQLITE_CANTOPEN: return path + " cannot be opened for writing";
+    case SQLITE_FULL: return path + ": the disk is full";
+    default: return path + ": " + sqlite3_errstr(lastCode_);
   }
 }
 
@@ -95,7 +90,8 @@ Statement::Statement(Database& db, const char* sql) : db_(db) {
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 bool Statement::Bind(int index, std::string_view text) {
-  const int code = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  const int code =
+      sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   if (code != SQLITE_OK) db_.Note(code);
   return code == SQLITE_OK;
 }
@@ -125,7 +121,8 @@ bool Statement::Done() {
 std::string Statement::Text(int column) const {
   const unsigned char* text = sqlite3_column_text(stmt_, column);
   if (!text) return {};
-  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
 void Statement::Reset() {

@@ -10,10 +10,20 @@ Utf8Char DecodeUtf8(std::string_view text, std::size_t pos) {
   std::size_t length;
   char32_t cp;
   char32_t minimum;
-  if (b0 >= 0xC2 && b0 <= 0xDF) { length = 2; cp = b0 & 0x1F; minimum = 0x80; }
-  else if (b0 >= 0xE0 && b0 <= 0xEF) { length = 3; cp = b0 & 0x0F; minimum = 0x800; }
-  else if (b0 >= 0xF0 && b0 <= 0xF4) { length = 4; cp = b0 & 0x07; minimum = 0x10000; }
-  else return {};
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    cp = b0 & 0x1F;
+    minimum = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    cp = b0 & 0x0F;
+    minimum = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    cp = b0 & 0x07;
+    minimum = 0x10000;
+  } else
+    return {};
   if (text.size() - pos < length) return {};
   for (std::size_t i = 1; i < length; ++i) {
     const unsigned char b = byte(i);
@@ -29,17 +39,25 @@ std::size_t InvalidUtf8Length(std::string_view text, std::size_t pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b0 = byte(pos);
   std::size_t length;
-  if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4;
-  else return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    length = 2;
+  else if (b0 >= 0xE0 && b0 <= 0xEF)
+    length = 3;
+  else if (b0 >= 0xF0 && b0 <= 0xF4)
+    length = 4;
+  else
+    return 1;
   // The second byte's range depends on the lead byte (no overlongs, no
   // surrogates, nothing above U+10FFFF); later bytes are 80-BF.
   unsigned char low = 0x80, high = 0xBF;
-  if (b0 == 0xE0) low = 0xA0;
-  else if (b0 == 0xED) high = 0x9F;
-  else if (b0 == 0xF0) low = 0x90;
-  else if (b0 == 0xF4) high = 0x8F;
+  if (b0 == 0xE0)
+    low = 0xA0;
+  else if (b0 == 0xED)
+    high = 0x9F;
+  else if (b0 == 0xF0)
+    low = 0x90;
+  else if (b0 == 0xF4)
+    high = 0x8F;
   std::size_t n = 1;
   while (n < length && pos + n < text.size()) {
     const unsigned char b = byte(pos + n);

@@ -14,8 +14,8 @@ QString RegisterClipboardFormat(const QString& name) {
 
 void SetClipboardBlock(const QString& format, std::span<const std::uint8_t> bytes) {
   auto* data = new QMimeData;
-  data->setData(format, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                   static_cast<qsizetype>(bytes.size())));
+  data->setData(
+      format, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
   QGuiApplication::clipboard()->setMimeData(data);
 }
 

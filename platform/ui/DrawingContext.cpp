@@ -92,9 +92,8 @@ void DrawingContext::SetRasterOp(RasterOp op) {
 }
 
 void DrawingContext::ApplyRasterOp() {
-  painter_->setCompositionMode(op_ == RasterOp::NotXorPen
-                                   ? QPainter::RasterOp_NotSourceXorDestination
-                                   : QPainter::CompositionMode_SourceOver);
+  painter_->setCompositionMode(op_ == RasterOp::NotXorPen ? QPainter::RasterOp_NotSourceXorDestination
+                                                          : QPainter::CompositionMode_SourceOver);
 }
 
 void DrawingContext::Save() {
@@ -188,10 +187,10 @@ void DrawingContext::RoundRect(int left, int top, int right, int bottom, int ell
     }
   };
   const int l = r.left() + rx, t = r.top() + ry, rr = r.right() - rx, b = r.bottom() - ry;
-  corner(rr, t, 1, -1, true);    // top right: from the top edge down to the right edge
-  corner(rr, b, 1, 1, false);    // bottom right
-  corner(l, b, -1, 1, true);     // bottom left
-  corner(l, t, -1, -1, false);   // top left
+  corner(rr, t, 1, -1, true);   // top right: from the top edge down to the right edge
+  corner(rr, b, 1, 1, false);   // bottom right
+  corner(l, b, -1, 1, true);    // bottom left
+  corner(l, t, -1, -1, false);  // top left
   if (!work_->empty()) work_->push_back(work_->front());
   if (painter_->brush().style() != Qt::NoBrush) {
     const QPen pen = painter_->pen();

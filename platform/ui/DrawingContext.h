@@ -46,8 +46,8 @@ class DrawingContext {
   // n logical units span d pixels in both directions, y growing upwards:
   // window extent (n, n), viewport extent (d, -d). The logical point
   // (windowOriginX, windowOriginY) lands on the viewport origin.
-  void SetIsotropicMapping(int n, int d, int windowOriginX, int windowOriginY,
-                           int viewportOriginX = 0, int viewportOriginY = 0);
+  void SetIsotropicMapping(int n, int d, int windowOriginX, int windowOriginY, int viewportOriginX = 0,
+                           int viewportOriginY = 0);
   // Logical units are device pixels.
   void SetIdentityMapping();
   const QTransform& Mapping() const { return mapping_; }

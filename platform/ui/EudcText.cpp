@@ -98,10 +98,9 @@ QString TextOfBig5Code(std::uint16_t code) {
 }
 
 std::string Big5BytesOfText(const QString& text) {
-  return core::Utf8ToBig5(text.toStdString(),
-                          [](char32_t codePoint) -> std::uint16_t {
-                            return codePoint <= 0xFFFF ? EudcCodeOfPua(static_cast<char16_t>(codePoint)) : 0;
-                          });
+  return core::Utf8ToBig5(text.toStdString(), [](char32_t codePoint) -> std::uint16_t {
+    return codePoint <= 0xFFFF ? EudcCodeOfPua(static_cast<char16_t>(codePoint)) : 0;
+  });
 }
 
 QString EudcFileOfFace(const QString& faceName) {

@@ -14,15 +14,14 @@ void SetMessageBoxTitle(const QString& title);
 
 // Shows string id (with %s replaced by argument when given) and returns the
 // button pressed.
-QMessageBox::StandardButton ShowMessage(
-    QWidget* parent, int id, const QString& argument = QString(),
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-    QMessageBox::Icon icon = QMessageBox::Warning);
+QMessageBox::StandardButton ShowMessage(QWidget* parent, int id, const QString& argument = QString(),
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::Icon icon = QMessageBox::Warning);
 
 // Shows a text that is already complete.
-QMessageBox::StandardButton ShowMessageText(
-    QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-    QMessageBox::Icon icon = QMessageBox::Warning);
+QMessageBox::StandardButton ShowMessageText(QWidget* parent, const QString& text,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            QMessageBox::Icon icon = QMessageBox::Warning);
 
 // Tests replace the modal box: the hook receives the text and answers with
 // the button instead of showing anything.

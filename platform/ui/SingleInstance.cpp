@@ -30,12 +30,13 @@ QString SingleInstance::ServerNameFor(const QString& title) {
   const char* prefix = std::getenv("EUDC_SUITE_PREFIX");
   const QByteArray where = prefix ? QByteArray(prefix) : QByteArray();
   // The socket name must stay short, so the prefix enters as a hash.
-  const QByteArray hash =
-      QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(12);
+  const QByteArray hash = QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(12);
   QString safeTitle = title;
   for (QChar& c : safeTitle)
     if (!c.isLetterOrNumber()) c = u'_';
-  return QStringLiteral("%1-%2-%3").arg(safeTitle).arg(static_cast<qulonglong>(getuid()))
+  return QStringLiteral("%1-%2-%3")
+      .arg(safeTitle)
+      .arg(static_cast<qulonglong>(getuid()))
       .arg(QString::fromLatin1(hash));
 }
 
@@ -51,8 +52,7 @@ bool SingleInstance::HandOverToRunningCopy(const QString& path) {
     if (!path.isEmpty()) socket.write(kOpen + path.toUtf8() + '\n');
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-      socket.waitForDisconnected(kConnectTimeoutMs);
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectTimeoutMs);
     return true;
   }
   Listen();
@@ -72,8 +72,10 @@ void SingleInstance::Listen() {
       auto readRequest = [this, peer] {
         while (peer->canReadLine()) {
           const QByteArray line = peer->readLine().chopped(1);
-          if (line == kRaise.chopped(1)) emit RaiseRequested();
-          else if (line.startsWith(kOpen)) emit OpenRequested(QString::fromUtf8(line.mid(kOpen.size())));
+          if (line == kRaise.chopped(1))
+            emit RaiseRequested();
+          else if (line.startsWith(kOpen))
+            emit OpenRequested(QString::fromUtf8(line.mid(kOpen.size())));
         }
       };
       connect(peer, &QLocalSocket::readyRead, this, readRequest);

@@ -44,7 +44,8 @@ bool DisplayReachable() {
 
 void KeepQtSettingsUnderPrefix() {
   if (!Set("EUDC_SUITE_PREFIX")) return;
-  const QString folder = QString::fromStdString(core::FolderPath(core::SuiteFolder::Config)) + QStringLiteral("/qt");
+  const QString folder =
+      QString::fromStdString(core::FolderPath(core::SuiteFolder::Config)) + QStringLiteral("/qt");
   QDir().mkpath(folder);
   // QStandardPaths reads the variable on each call; QSettings keeps its own
   // table of folders, so both are pointed there.
@@ -57,8 +58,8 @@ bool InstallQtTranslation(QApplication& app) {
   auto* translator = new QTranslator(&app);
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   // The suite's texts are Traditional Chinese whatever the user's locale.
-  if (!translator->load(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), folder)) {
+  if (!translator->load(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan),
+                        QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
     delete translator;
     return false;
   }

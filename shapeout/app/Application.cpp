@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Startup.h"
 #include "platform/ui/StringTable.h"
 #include "shapeout/app/MainWindow.h"
 #include "shapeout/resources/ResourceIds.h"
 #include "shapeout/resources/Resources.h"
-#include "platform/ui/Startup.h"
 
 namespace shapeout {
 bool HasDisplay() { return ui::DisplayReachable(); }

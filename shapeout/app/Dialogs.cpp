@@ -81,8 +81,7 @@ QString CFontDialog::SelectedFace() const {
 
 int CFontDialog::PointSizeTenths() const { return size_->text().toInt() * 10; }
 
-CTextDialog::CTextDialog(const QString& text, QWidget* parent)
-    : QDialog(parent), edit_(new QLineEdit(this)) {
+CTextDialog::CTextDialog(const QString& text, QWidget* parent) : QDialog(parent), edit_(new QLineEdit(this)) {
   setObjectName(kIddTextEdit);
   setWindowTitle(ui::LoadString(kStrWindowTitle));
   auto* label = new QLabel(ui::LoadString(kStrTextLabel), this);
@@ -90,8 +89,8 @@ CTextDialog::CTextDialog(const QString& text, QWidget* parent)
   edit_->setText(text);
   edit_->selectAll();
   label->setBuddy(edit_);
-  QDialogButtonBox* buttons = Buttons(this, ui::LoadString(kStrExportButton),
-                                      ui::LoadString(kStrCancelButton), kIdcExportButton);
+  QDialogButtonBox* buttons =
+      Buttons(this, ui::LoadString(kStrExportButton), ui::LoadString(kStrCancelButton), kIdcExportButton);
   connect(buttons, &QDialogButtonBox::accepted, this, &CTextDialog::Submit);
   auto* row = new QHBoxLayout;
   row->addWidget(label);

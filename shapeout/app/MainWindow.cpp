@@ -33,8 +33,9 @@ CMainWnd::CMainWnd() : actions_(new ui::CommandActions(this)) {
 
 void CMainWnd::BindCommands() {
   commands_.On(kCmdChooseFont, [this](int) { ChooseFont(); });
-  commands_.On(kCmdExport, [this](int) { ExportCommand(); },
-               [this](int, ui::CommandState& s) { s.enabled = !face_.isEmpty(); });
+  commands_.On(
+      kCmdExport, [this](int) { ExportCommand(); },
+      [this](int, ui::CommandState& s) { s.enabled = !face_.isEmpty(); });
   commands_.On(kCmdExit, [this](int) { close(); });
   commands_.On(kCmdAbout, [this](int) { About(); });
 }
@@ -85,8 +86,8 @@ void CMainWnd::ExportTo(const QString& file) {
   switch (result.error) {
     case ExportError::None:
       if (result.truncated)
-        ui::ShowMessage(this, kStrTruncated, QString::number(result.charactersWritten),
-                        QMessageBox::Ok, QMessageBox::Information);
+        ui::ShowMessage(this, kStrTruncated, QString::number(result.charactersWritten), QMessageBox::Ok,
+                        QMessageBox::Information);
       return;
     case ExportError::UnknownFormat: ui::ShowMessage(this, kStrUnknownFormat, file); return;
     case ExportError::FaceUnavailable: ui::ShowMessage(this, kStrFaceUnavailable, face_); return;

@@ -33,9 +33,9 @@ class CMainWnd : public QMainWindow {
 
   ui::CommandActions* actions_;
   ui::CommandMap commands_;
-  QString face_;          // empty until the font dialog returned one
+  QString face_;  // empty until the font dialog returned one
   int pointSizeTenths_ = 360;
-  QString text_;          // the last text exported
+  QString text_;  // the last text exported
 };
 
 }  // namespace shapeout

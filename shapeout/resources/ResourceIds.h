@@ -16,7 +16,7 @@ inline constexpr int kCmdExit = 263;
 inline constexpr int kCmdAbout = 264;
 
 // ---- dialogs and their controls -----------------------------------------
-inline constexpr int kIddFont = 103;          // the font dialog
+inline constexpr int kIddFont = 103;  // the font dialog
 inline constexpr char kIddTextEdit[] = "TEXTEDIT";
 inline constexpr char kIddAboutBox[] = "ABOUTBOX";
 inline constexpr int kIdcFontFace = 1136;     // the list of faces
@@ -25,7 +25,7 @@ inline constexpr int kIdcText = 101;          // the text field of TEXTEDIT
 inline constexpr int kIdcExportButton = 102;  // "輸出"; "放棄" is ui::kIdCancel
 
 // ---- strings ----------------------------------------------------------
-inline constexpr int kStrTextDialog = 114;     // the text dialog's resource name
+inline constexpr int kStrTextDialog = 114;  // the text dialog's resource name
 inline constexpr int kStrSaveFilter = 115;
 inline constexpr int kStrSaveTitle = 116;
 // Messages and texts the exporter shows besides those of its first form.
@@ -36,18 +36,18 @@ inline constexpr int kStrFaceUnavailable = 120;
 inline constexpr int kStrNoLibraryFace = 121;
 inline constexpr int kStrTextTooLong = 122;
 inline constexpr int kStrNotBig5 = 123;
-inline constexpr int kStrWindowTitle = 124;     // "Solenne輸出器"
-inline constexpr int kStrFontDialogTitle = 125; // "字形"
-inline constexpr int kStrTextLabel = 126;       // "輸入文字:"
-inline constexpr int kStrExportButton = 127;    // "輸出"
-inline constexpr int kStrCancelButton = 128;    // "放棄"
+inline constexpr int kStrWindowTitle = 124;      // "Solenne輸出器"
+inline constexpr int kStrFontDialogTitle = 125;  // "字形"
+inline constexpr int kStrTextLabel = 126;        // "輸入文字:"
+inline constexpr int kStrExportButton = 127;     // "輸出"
+inline constexpr int kStrCancelButton = 128;     // "放棄"
 inline constexpr int kStrAboutTitle = 129;
 inline constexpr int kStrAboutText = 130;
 inline constexpr int kStrTruncated = 131;
 
 // The DXF template: one line of the file per string, in number order.
 inline constexpr int kStrDxfTemplateFirst = 400;
-inline constexpr int kStrDxfLimitsFirst = 426;   // $LIMMIN and $LIMMAX, replaced when written
+inline constexpr int kStrDxfLimitsFirst = 426;  // $LIMMIN and $LIMMAX, replaced when written
 inline constexpr int kStrDxfLimitsLast = 437;
 inline constexpr int kStrDxfTemplateLast = 1073;
 

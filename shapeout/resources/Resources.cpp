@@ -36,8 +36,8 @@ constexpr ui::CommandText kCommandTexts[] = {
     {kCmdAbout, "關於[&A]..."},
 };
 
-constexpr int kFileItems[] = {kCmdChooseFont, kCmdExport, ui::kSeparator, kCmdExit,
-                              ui::kSeparator, kCmdAbout};
+constexpr int kFileItems[] = {kCmdChooseFont, kCmdExport,     ui::kSeparator,
+                              kCmdExit,       ui::kSeparator, kCmdAbout};
 constexpr ui::PopupMenu kPopups[] = {{"檔案[&F]", kFileItems}};
 constexpr ui::MenuResource kMenu = {kMainMenu, kPopups};
 

@@ -74,8 +74,7 @@ TEST_F(BatchModeTest, RefusesWithAReasonAndLeavesTheTargetAlone) {
       {{"--face", face_, "--text", std::string(257, 'A'), target}, kExitFailure, "257 bytes"},
       {{"--face", face_, "--text", "   ", target}, kExitFailure, "no character of the text"},
       {{"--face", "DejaVu Sans", "--text", "中", target}, kExitFailure, "font library"},
-      {{"--face", std::string(face_) + " Missing", "--text", "中", target}, kExitFailure,
-       "font library"},
+      {{"--face", std::string(face_) + " Missing", "--text", "中", target}, kExitFailure, "font library"},
       {{"--face", face_, "--text", "中", missingFolder}, kExitFailure, "cannot write"},
       {{"--face", face_, "--text", "中", folderAsTarget}, kExitFailure, "cannot write"},
   };

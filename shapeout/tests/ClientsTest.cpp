@@ -65,8 +65,7 @@ class ClientsTest : public ::testing::Test {
     ASSERT_GT(reference.InkCount(), 500u) << what;
     const double overlap = testing::InkOverlap(drawn, reference);
     EXPECT_GE(overlap, kMinOverlap) << what;
-    EXPECT_LT(testing::InkOverlap(testing::Shifted(drawn, kShiftThatMustFail), reference),
-              kMinOverlap)
+    EXPECT_LT(testing::InkOverlap(testing::Shifted(drawn, kShiftThatMustFail), reference), kMinOverlap)
         << what << ": the comparison cannot tell a shifted drawing";
     RecordProperty(what, std::to_string(overlap));
   }
@@ -82,11 +81,11 @@ TEST_F(ClientsTest, GhostscriptRendersTheEpsLikeFreeType) {
     EXPECT_EQ(eps, fixture::ReadText(folder_.File("text.ai")));
     const int width = testing::PageWidth(path);
     // 0.2 pixels a unit is 3 pixels a point: 216 dots per inch.
-    const auto run = testing::RunProgram(
-        {*gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r216",
-         "-g" + std::to_string(width) + "x" + std::to_string(testing::kPageHeight),
-         "-dGraphicsAlphaBits=4", "-sOutputFile=page.pgm", "text.eps", "-c", "showpage"},
-        folder_.Path());
+    const auto run =
+        testing::RunProgram({*gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r216",
+                             "-g" + std::to_string(width) + "x" + std::to_string(testing::kPageHeight),
+                             "-dGraphicsAlphaBits=4", "-sOutputFile=page.pgm", "text.eps", "-c", "showpage"},
+                            folder_.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "");

@@ -33,11 +33,9 @@ fixture::OutlineFontSpec FixtureLibraryFont() {
   spec.unitsPerEm = 1024;
   const FontContour squareOuter = {{100, -100}, {100, 800}, {900, 800}, {900, -100}};
   const FontContour squareHole = {{300, 200}, {700, 200}, {700, 500}, {300, 500}};
-  const FontContour ringOuter = {{100, 350},        {100, 750, false}, {500, 750},
-                                 {900, 750, false}, {900, 350},        {900, -50, false},
-                                 {500, -50},        {100, -50, false}};
-  const FontContour ringInner = {
-      {300, 550, false}, {300, 150, false}, {700, 150, false}, {700, 550, false}};
+  const FontContour ringOuter = {{100, 350}, {100, 750, false}, {500, 750}, {900, 750, false},
+                                 {900, 350}, {900, -50, false}, {500, -50}, {100, -50, false}};
+  const FontContour ringInner = {{300, 550, false}, {300, 150, false}, {700, 150, false}, {700, 550, false}};
   const FontContour sail = {{100, 0}, {900, 0}, {800, 500, false}, {500, 800}};
   const FontContour bar = {{50, 0}, {50, 700}, {350, 700}, {350, 0}};
   spec.glyphs = {
@@ -104,12 +102,10 @@ Bitmap RenderWithFreeType(const std::string& fontFile, const TextPath& path) {
   if (FT_New_Face(library, fontFile.c_str(), 0, &face) == 0) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(kPathEm * kPixelsPerUnit)));
     for (const PlacedCharacter& c : path.characters) {
-      FT_Vector pen{std::lround(c.x * kPixelsPerUnit * 64),
-                    std::lround(kPathBaseline * kPixelsPerUnit * 64)};
+      FT_Vector pen{std::lround(c.x * kPixelsPerUnit * 64), std::lround(kPathBaseline * kPixelsPerUnit * 64)};
       FT_Set_Transform(face, nullptr, &pen);
       const FT_UInt index = CharIndex(face, c.code);
-      if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0)
-        continue;
+      if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) continue;
       const FT_Bitmap& bitmap = face->glyph->bitmap;
       for (unsigned row = 0; row < bitmap.rows; ++row)
         for (unsigned col = 0; col < bitmap.width; ++col) {
@@ -162,14 +158,12 @@ std::optional<Bitmap> ReadPgm(const std::string& path) {
     return false;
   };
   std::string magic, w, h, maxValue;
-  if (!field(magic) || !field(w) || !field(h) || !field(maxValue) || magic != "P5" ||
-      maxValue != "255")
+  if (!field(magic) || !field(w) || !field(h) || !field(maxValue) || magic != "P5" || maxValue != "255")
     return std::nullopt;
   Bitmap b = Blank(std::stoi(w), std::stoi(h));
   std::vector<char> pixels(b.ink.size());
   if (!in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()))) return std::nullopt;
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    b.ink[i] = static_cast<unsigned char>(pixels[i]) < 128;
+  for (std::size_t i = 0; i < pixels.size(); ++i) b.ink[i] = static_cast<unsigned char>(pixels[i]) < 128;
   return b;
 }
 
@@ -214,8 +208,8 @@ Bitmap FillPolygons(const std::vector<Polygon>& polygons, int width) {
       if (winding == 0) continue;
       const double from = crossings[i].first * kPixelsPerUnit;
       const double to = crossings[i + 1].first * kPixelsPerUnit;
-      for (int col = std::max(0, static_cast<int>(std::ceil(from - 0.5)));
-           col < width && col + 0.5 < to; ++col)
+      for (int col = std::max(0, static_cast<int>(std::ceil(from - 0.5))); col < width && col + 0.5 < to;
+           ++col)
         page.ink[static_cast<std::size_t>(row) * width + col] = 1;
     }
   }
@@ -280,8 +274,7 @@ Polygon CgmPoints(const CgmElement& element) {
     return static_cast<int>(static_cast<std::int16_t>(static_cast<unsigned char>(p[at]) << 8 |
                                                       static_cast<unsigned char>(p[at + 1])));
   };
-  for (std::size_t at = 0; at + 4 <= p.size(); at += 4)
-    polygon.points.push_back({value(at), value(at + 2)});
+  for (std::size_t at = 0; at + 4 <= p.size(); at += 4) polygon.points.push_back({value(at), value(at + 2)});
   return polygon;
 }
 

@@ -67,11 +67,11 @@ TEST(TextPathTest, RectangleIsOneClosedSubpathOfStraightSegments) {
 
 TEST(TextPathTest, CharactersAdvanceByTheMeanOfCellAndBlackBoxShiftedByTheOrigin) {
   FakeGlyphs glyphs;
-  glyphs.glyphs[0xA4A4] = Rectangle();                   // (480 + 100) / 2 + 10 = 300
+  glyphs.glyphs[0xA4A4] = Rectangle();  // (480 + 100) / 2 + 10 = 300
   FakeGlyph narrow = Rectangle();
-  narrow.metrics = {101, 200, -3, 180, 250, 0};           // (250 + 101) / 2 - 3 = 172
+  narrow.metrics = {101, 200, -3, 180, 250, 0};  // (250 + 101) / 2 - 3 = 172
   glyphs.glyphs['i'] = narrow;
-  glyphs.glyphs[' '] = {{}, {0, 0, 0, 0, 125, 0}};        // no outline: its own advance
+  glyphs.glyphs[' '] = {{}, {0, 0, 0, 0, 125, 0}};  // no outline: its own advance
   // 'x' has no glyph at all: 250.
   const auto path = BuildTextPath(glyphs, "\xA4\xA4i x\xA4\xA4");
   ASSERT_TRUE(path);
@@ -151,8 +151,7 @@ TEST(TextPathTest, ComplexCharactersKeepEveryNodeBeyondTheOldBlock) {
   busy.metrics = {200, 200, 0, 200, 250, 0};  // advance 225
   for (int k = 0; k < 15; ++k) {
     const double x = k * 10;
-    busy.polygons.push_back(
-        {P(x, 0), {{CurveType::Line, {P(x + 5, 0), P(x + 5, 100), P(x, 100)}}}});
+    busy.polygons.push_back({P(x, 0), {{CurveType::Line, {P(x + 5, 0), P(x + 5, 100), P(x, 100)}}}});
   }
   FakeGlyphs glyphs;
   glyphs.glyphs[0xA4A4] = busy;

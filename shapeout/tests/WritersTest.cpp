@@ -22,7 +22,9 @@ constexpr auto U(NodeFlag f) { return static_cast<std::uint16_t>(f); }
 void AddRectangle(TextPath& path, int x0, int y0, int x1, int y1, bool glyphEnd = true) {
   const std::uint16_t closed = U(NodeFlag::SubpathClosed);
   path.nodes.push_back({static_cast<std::uint16_t>(U(NodeFlag::SubpathStart) | closed),
-                        {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0)}, {}, {}});
+                        {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0)},
+                        {},
+                        {}});
   path.nodes.push_back({0, {static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y0)}, {}, {}});
   path.nodes.push_back({0, {static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)}, {}, {}});
   std::uint16_t last = U(NodeFlag::SubpathEnd) | closed;
@@ -44,8 +46,7 @@ void AddCurvyLoop(TextPath& path, int curves) {
     if (i == 0) n.flags |= U(NodeFlag::SubpathStart) | U(NodeFlag::SubpathClosed);
     path.nodes.push_back(n);
   }
-  path.nodes.back().flags |=
-      U(NodeFlag::SubpathEnd) | U(NodeFlag::SubpathClosed) | U(NodeFlag::GlyphEnd);
+  path.nodes.back().flags |= U(NodeFlag::SubpathEnd) | U(NodeFlag::SubpathClosed) | U(NodeFlag::GlyphEnd);
   ++path.subpathCount;
 }
 
@@ -97,7 +98,8 @@ TEST(NumberFormatTest, AgreesWithPrintfOnTheNumbersTheWritersMake) {
   for (int n = -3000; n <= 33000; n += 7) {
     values.push_back(n * static_cast<double>(kPointsPerUnit));
     values.push_back(n * static_cast<double>(kDxfUnitsPerUnit));
-    for (const auto& w : BernsteinWeights()) values.push_back(w[1] * (n * static_cast<double>(kDxfUnitsPerUnit)));
+    for (const auto& w : BernsteinWeights())
+      values.push_back(w[1] * (n * static_cast<double>(kDxfUnitsPerUnit)));
   }
   for (double v : values) {
     char expected[64];
@@ -117,12 +119,12 @@ TEST(EpsWriterTest, HeaderBoxAndBodyOfTwoContoursFilledOnce) {
   const auto lines = Lines(eps);
   ASSERT_GT(lines.size(), 20u);
   const std::vector<std::string> header(lines.begin(), lines.begin() + 11);
-  EXPECT_EQ(header, (std::vector<std::string>{
-                        "%%Creator:Norvane Pictor(TM) 1.1", "%%Title:Pictor.AI",
-                        "%%CreationDate:11/15/91 10:27 PM", "%%DocumentFonts:Courier",
-                        "%%BoundingBox:1 1 200 199", "%%Template:", "%%TemplateBox:1 1 200 199",
-                        "%%PageOrigin:0 0", "%%PrinterName:", "%%PrinterRect:18 783 592 7",
-                        "%%EndComments"}));
+  EXPECT_EQ(
+      header,
+      (std::vector<std::string>{
+          "%%Creator:Norvane Pictor(TM) 1.1", "%%Title:Pictor.AI", "%%CreationDate:11/15/91 10:27 PM",
+          "%%DocumentFonts:Courier", "%%BoundingBox:1 1 200 199", "%%Template:", "%%TemplateBox:1 1 200 199",
+          "%%PageOrigin:0 0", "%%PrinterName:", "%%PrinterRect:18 783 592 7", "%%EndComments"}));
   // The hole: a move, three straight segments as curves, the closing C, and
   // the one fill of the character.
   const std::vector<std::string> tail(lines.end() - 8, lines.end());
@@ -149,10 +151,14 @@ TEST(EpsWriterTest, HeaderBoxAndBodyOfTwoContoursFilledOnce) {
 TEST(EpsWriterTest, CurvesTakeTheirControlPoints) {
   TextPath path;
   PathNode a{U(NodeFlag::SubpathStart) | U(NodeFlag::SubpathClosed) | U(NodeFlag::CurveOut),
-             {0, 400}, {}, {15, 430}};
-  PathNode b{U(NodeFlag::CurveIn) | U(NodeFlag::SubpathEnd) | U(NodeFlag::SubpathClosed) |
-                 U(NodeFlag::GlyphEnd),
-             {60, 400}, {45, 430}, {}};
+             {0, 400},
+             {},
+             {15, 430}};
+  PathNode b{
+      U(NodeFlag::CurveIn) | U(NodeFlag::SubpathEnd) | U(NodeFlag::SubpathClosed) | U(NodeFlag::GlyphEnd),
+      {60, 400},
+      {45, 430},
+      {}};
   path.nodes = {a, b};
   path.subpathCount = 1;
   const auto lines = Lines(WriteEps(path, {1, 360, ""}));
@@ -205,14 +211,14 @@ TEST(DxfWriterTest, LimitsFollowTheSizeAndTheRectangleRepeatsEachCorner) {
   // Template 400-425, the limits, template 438-1073.
   ASSERT_GT(lines.size(), 674u);
   const std::vector<std::string> limits(lines.begin() + 26, lines.begin() + 38);
-  EXPECT_EQ(limits, (std::vector<std::string>{"  9", "$LIMMIN", " 10", "0.0", " 20", "0.0", "  9",
-                                              "$LIMMAX", " 10", "1.000000", " 20", "0.500000"}));
-  EXPECT_EQ(lines[225], "");   // string 625, $DIMBLK's value
+  EXPECT_EQ(limits, (std::vector<std::string>{"  9", "$LIMMIN", " 10", "0.0", " 20", "0.0", "  9", "$LIMMAX",
+                                              " 10", "1.000000", " 20", "0.500000"}));
+  EXPECT_EQ(lines[225], "");  // string 625, $DIMBLK's value
   EXPECT_EQ(lines[673], "ENTITIES");
   std::vector<std::string> entities(lines.begin() + 674, lines.end());
   std::vector<std::string> expected = {"  0", "POLYLINE", "  8", "3", "  6", "CONTINUOUS", " 66", "  1"};
-  const char* corners[][2] = {{"0.000000", "0.400000"}, {"0.500000", "0.400000"},
-                              {"0.500000", "0.900000"}, {"0.000000", "0.900000"}};
+  const char* corners[][2] = {
+      {"0.000000", "0.400000"}, {"0.500000", "0.400000"}, {"0.500000", "0.900000"}, {"0.000000", "0.900000"}};
   auto vertex = [&](int c) {
     for (std::string l : {"  0", "VERTEX", "  8", "3", "  10"}) expected.push_back(l);
     expected.push_back(corners[c][0]);
@@ -292,10 +298,11 @@ TEST(CgmWriterTest, LongPolygonsArePartitionedAndSplitWithoutLosingPoints) {
   };
   // Every curve gives 20 points; the closing curve 21.
   const Case cases[] = {
-      {450, {{0x8000 | 32764, 3240}}},                 // 9001 points
-      {819, {{0x8000 | 32764, 32760}}},                // 16381 points
-      {1000, {{0x8000 | 32764, 0x8000 | 32764, 4},     // 20001 points: 16383 ...
-              {14480}}},                               // ... and 2 + 3618
+      {450, {{0x8000 | 32764, 3240}}},   // 9001 points
+      {819, {{0x8000 | 32764, 32760}}},  // 16381 points
+      {1000,
+       {{0x8000 | 32764, 0x8000 | 32764, 4},  // 20001 points: 16383 ...
+        {14480}}},                            // ... and 2 + 3618
   };
   for (const Case& c : cases) {
     TextPath path;

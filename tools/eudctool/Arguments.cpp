@@ -16,8 +16,8 @@ std::optional<std::string> Arguments::Value(std::string_view name) const {
   return std::nullopt;
 }
 
-std::optional<Arguments> ParseArguments(std::span<const std::string> args, std::initializer_list<OptionSpec> known,
-                                        std::string& error) {
+std::optional<Arguments> ParseArguments(std::span<const std::string> args,
+                                        std::initializer_list<OptionSpec> known, std::string& error) {
   Arguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

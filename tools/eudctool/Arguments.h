@@ -33,8 +33,8 @@ struct Arguments {
 
 // nullopt, with error saying why, when an option is unknown, given twice
 // (unless repeatable) or lacks its value.
-std::optional<Arguments> ParseArguments(std::span<const std::string> args, std::initializer_list<OptionSpec> known,
-                                        std::string& error);
+std::optional<Arguments> ParseArguments(std::span<const std::string> args,
+                                        std::initializer_list<OptionSpec> known, std::string& error);
 
 // The same for a command's invocation: the message goes out as bad usage,
 // and the command returns kExitBadUsage on nullopt.

@@ -21,9 +21,7 @@ bool IsFourHexDigits(std::string_view text) {
   return true;
 }
 
-std::string Hex2(unsigned value) {
-  return fontstore::FormatCodeHex(static_cast<Code>(value)).substr(2);
-}
+std::string Hex2(unsigned value) { return fontstore::FormatCodeHex(static_cast<Code>(value)).substr(2); }
 
 std::string RangeList() {
   std::string list;

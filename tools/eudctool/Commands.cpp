@@ -10,8 +10,7 @@ namespace eudctool {
 namespace {
 
 const Command kCommands[] = {
-    {"code", "HEX",
-     "show what an EUDC code maps to, or why a code is not one",
+    {"code", "HEX", "show what an EUDC code maps to, or why a code is not one",
      "HEX is a Big5 code as exactly four hexadecimal digits, such as FA40.\n"
      "For an EUDC code prints its PUA code point, its range (0 FA40 - FEFE,\n"
      "1 8E40 - A0FE, 2 8140 - 8DFE, 3 C6A1 - C8FE), the row and column of its\n"
@@ -19,35 +18,30 @@ const Command kCommands[] = {
      "suite creates. A code that is not an EUDC code is an error (exit status 1)\n"
      "whose message says why.",
      RunCode},
-    {"codes", "",
-     "list every EUDC code with its PUA code point and code table cell",
+    {"codes", "", "list every EUDC code with its PUA code point and code table cell",
      "Prints one line per EUDC code in ascending code order, 6217 lines, with\n"
      "the tab-separated fields: code, PUA code point (both four upper-case\n"
      "hexadecimal digits), range index, grid row, grid column (decimal).",
      RunCodes},
-    {"create", "FILE [--force]",
-     "create a new, empty EUDC font file",
+    {"create", "FILE [--force]", "create a new, empty EUDC font file",
      "Writes a TrueType font of 6219 glyphs: the missing-glyph box, an empty\n"
      "glyph and one empty glyph for every EUDC code, in PUA order. An existing\n"
      "FILE is replaced only with --force. The file is written beside FILE and\n"
      "renamed into place, so a failure leaves FILE as it was; it is done while\n"
      "holding the EUDC suspension, as FILE may be linked.",
      RunCreate},
-    {"info", "FILE",
-     "check an EUDC font file and show its tables and em",
+    {"info", "FILE", "check an EUDC font file and show its tables and em",
      "Prints whether the file opens for editing (or the error that refuses it),\n"
      "every table of its directory with offset, length and whether the stored\n"
      "checksum is right, then unitsPerEm, the em box, numGlyphs, the loca\n"
      "format, the cmap subtable codes go through and how many EUDC codes have\n"
      "glyph data. A file that does not open exits with status 1.",
      RunInfo},
-    {"list", "FILE",
-     "list the EUDC codes that have glyph data",
+    {"list", "FILE", "list the EUDC codes that have glyph data",
      "One line per EUDC code with glyph data, in ascending code order, with the\n"
      "tab-separated fields: code, glyph id, length of the glyph data in bytes.",
      RunList},
-    {"get", "FILE CODE [--json | --svg]",
-     "show the outline of a code",
+    {"get", "FILE CODE [--json | --svg]", "show the outline of a code",
      "Reads the glyph of CODE (four hexadecimal digits) in working units: font\n"
      "units times the em scale (1 for unitsPerEm 1024 and above, else\n"
      "1024 / unitsPerEm). Without an option it lists the points; --json writes\n"
@@ -55,8 +49,7 @@ const Command kCommands[] = {
      "[[[x, y, on], ...], ...]} with x and y exact decimals (1/65536) and on 1\n"
      "for a node, 0 for a control point; --svg draws it on its canvas.",
      RunGet},
-    {"put", "FILE CODE OUTLINE.json",
-     "save an outline as the glyph of a code",
+    {"put", "FILE CODE OUTLINE.json", "save an outline as the glyph of a code",
      "Reads an outline in the JSON form of 'get --json' (only \"contours\" is\n"
      "required; \"unitsPerEm\" and \"emScale\", when given, must match FILE;\n"
      "\"-\" reads standard input) and saves it as the glyph of CODE: contour\n"
@@ -65,10 +58,8 @@ const Command kCommands[] = {
      "the EUDC suspension, so it holds the old glyph or the new one whatever\n"
      "happens. Malformed JSON is refused and nothing changes.",
      RunPut},
-    {"delete", "FILE CODE",
-     "remove the glyph of a code",
-     "Saves the empty glyph for CODE, as 'put' with no contours would.",
-     RunDelete},
+    {"delete", "FILE CODE", "remove the glyph of a code",
+     "Saves the empty glyph for CODE, as 'put' with no contours would.", RunDelete},
     {"trace", "IMAGE [--svg OUT.svg] [--into FILE.tte --code CODE] [--exact]",
      "trace a one-bit BMP or PCX scan into an outline",
      "Traces the ink of IMAGE (a one-bit .bmp or .pcx, as the editor's image\n"
@@ -91,22 +82,19 @@ const Command kCommands[] = {
      "    eudctool trace \"$f\" --into my.tte --code \"$(basename \"$f\" .bmp)\"\n"
      "  done",
      RunTrace},
-    {"links", "",
-     "list the links of font faces to EUDC files",
+    {"links", "", "list the links of font faces to EUDC files",
      "One line per link in HKEY_CURRENT_USER\\EUDC\\950 of the suite's registry:\n"
      "the face (SystemDefaultEUDCFont for the default EUDC file), a tab, the\n"
      "file's path.",
      RunLinks},
-    {"link", "FACE FILE",
-     "link a font face to an EUDC file",
+    {"link", "FACE FILE", "link a font face to an EUDC file",
      "Makes FILE (its full path) the EUDC file of FACE; the face\n"
      "SystemDefaultEUDCFont names the default EUDC file. A FILE that does not\n"
      "exist is created empty, as the association dialog does; an existing one\n"
      "must be a TrueType file. Done while holding the EUDC suspension; when\n"
      "another program holds it, nothing changes.",
      RunLink},
-    {"unlink", "FACE",
-     "remove the EUDC link of a font face",
+    {"unlink", "FACE", "remove the EUDC link of a font face",
      "Deletes the link of FACE (SystemDefaultEUDCFont for the default EUDC\n"
      "file) while holding the EUDC suspension. The EUDC file stays on disk.",
      RunUnlink},

@@ -59,7 +59,8 @@ void DescribeTables(const std::string& path, std::ostream& out) {
   out << "tables:      " << directory.numTables << "\n";
   out << "  tag      offset    length  checksum\n";
   for (const fontstore::TableRecord& record : directory.records) {
-    const std::string state = directory.Holds(record) ? ChecksumState(file, record) : "past the end of the file";
+    const std::string state =
+        directory.Holds(record) ? ChecksumState(file, record) : "past the end of the file";
     out << "  " << std::left << std::setw(4) << fontstore::TagText(record.tag) << std::right << std::setw(11)
         << record.offset << std::setw(10) << record.length << "  " << state << "\n";
   }
@@ -69,8 +70,8 @@ void DescribeTables(const std::string& path, std::ostream& out) {
 }
 
 std::string CmapDescription(const fontstore::CmapSubtableChoice& cmap) {
-  std::string text = "(" + std::to_string(cmap.platformId) + "," + std::to_string(cmap.encodingId) + ") format " +
-                     std::to_string(cmap.format);
+  std::string text = "(" + std::to_string(cmap.platformId) + "," + std::to_string(cmap.encodingId) +
+                     ") format " + std::to_string(cmap.format);
   text += cmap.encodingId == 1 ? ", codes through their PUA code points" : ", Big5 codes directly";
   return text;
 }
@@ -115,8 +116,8 @@ int RunInfo(const Invocation& inv) {
   if (!ec) inv.out << " (" << size << " bytes)";
   inv.out << "\n";
   const std::string failure = StoreFailureText(doc);
-  inv.out << "status:      " << (valid ? "valid" : "error " + std::to_string(static_cast<int>(doc.LastError())) +
-                                                         ": " + failure)
+  inv.out << "status:      "
+          << (valid ? "valid" : "error " + std::to_string(static_cast<int>(doc.LastError())) + ": " + failure)
           << "\n";
   DescribeTables(path, inv.out);
   if (!valid) return inv.UserError(path + ": " + failure);
@@ -174,9 +175,12 @@ int RunGet(const Invocation& inv) {
     return inv.UserError(fontstore::FormatCodeHex(*code) + ": " + StoreFailureText(doc));
   }
   const outline::EmGeometry g = doc.Geometry();
-  if (a.Has("--json")) inv.out << OutlineToJson(*code, g, glyph);
-  else if (a.Has("--svg")) inv.out << OutlineToSvg(g, glyph);
-  else inv.out << OutlineToText(*code, doc.CodeToGlyphId(*code), g, glyph);
+  if (a.Has("--json"))
+    inv.out << OutlineToJson(*code, g, glyph);
+  else if (a.Has("--svg"))
+    inv.out << OutlineToSvg(g, glyph);
+  else
+    inv.out << OutlineToText(*code, doc.CodeToGlyphId(*code), g, glyph);
   return kExitSuccess;
 }
 
@@ -200,8 +204,8 @@ int RunPut(const Invocation& inv) {
     return inv.UserError(fontstore::FormatCodeHex(*code) + ": " + StoreFailureText(doc));
   }
   const fontstore::EncodedGlyph written = fontstore::EncodeGlyph(parsed.glyph, doc.EmValues());
-  inv.out << fontstore::FormatCodeHex(*code) << ": saved " << written.contours << " contours, " << written.points
-          << " points, " << written.data.size() << " bytes\n";
+  inv.out << fontstore::FormatCodeHex(*code) << ": saved " << written.contours << " contours, "
+          << written.points << " points, " << written.data.size() << " bytes\n";
   MirrorLinksAfterChange(inv);
   return kExitSuccess;
 }

@@ -15,20 +15,23 @@ int RunFontconfig(const Invocation& inv) {
   const std::string path = fontstore::FontconfigMirrorPath();
   if (a->Has("--check")) {
     if (!fontstore::FontconfigMirrorIsCurrent()) {
-      return inv.UserError(PrintableText(path) + " is not up to date (eudctool fontconfig --update writes it)");
+      return inv.UserError(PrintableText(path) +
+                           " is not up to date (eudctool fontconfig --update writes it)");
     }
     inv.out << PrintableText(path) << ": up to date\n";
     return kExitSuccess;
   }
   if (a->Has("--update")) {
     const fontstore::MirrorUpdate update = fontstore::UpdateFontconfigMirror();
-    for (const std::string& problem : update.problems) inv.err << kProgramName << ": left out: " << PrintableText(problem) << '\n';
+    for (const std::string& problem : update.problems)
+      inv.err << kProgramName << ": left out: " << PrintableText(problem) << '\n';
     if (!update.ok) return inv.UserError(PrintableText(update.error));
     inv.out << PrintableText(path) << (update.written ? ": written\n" : ": already up to date\n");
     return kExitSuccess;
   }
   const fontstore::FontconfigMirror mirror = fontstore::BuildFontconfigMirror();
-  for (const std::string& problem : mirror.problems) inv.err << kProgramName << ": left out: " << PrintableText(problem) << '\n';
+  for (const std::string& problem : mirror.problems)
+    inv.err << kProgramName << ": left out: " << PrintableText(problem) << '\n';
   inv.out << mirror.text;
   return kExitSuccess;
 }
@@ -36,8 +39,8 @@ int RunFontconfig(const Invocation& inv) {
 void MirrorLinksAfterChange(const Invocation& inv) {
   const fontstore::MirrorUpdate update = fontstore::UpdateFontconfigMirror();
   if (!update.ok) {
-    inv.err << kProgramName << ": warning: other programs do not see the change yet: "
-            << PrintableText(update.error) << '\n';
+    inv.err << kProgramName
+            << ": warning: other programs do not see the change yet: " << PrintableText(update.error) << '\n';
   }
 }
 

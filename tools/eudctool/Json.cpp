@@ -49,7 +49,8 @@ class Parser {
         ++column;
       }
     }
-    error_ = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + std::string(message);
+    error_ =
+        "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + std::string(message);
     return false;
   }
 
@@ -66,9 +67,7 @@ class Parser {
     switch (Peek()) {
       case '{': return ParseObject(value, depth);
       case '[': return ParseArray(value, depth);
-      case '"':
-        value.kind = Value::Kind::String;
-        return ParseString(value.text);
+      case '"': value.kind = Value::Kind::String; return ParseString(value.text);
       case 't': return ParseLiteral("true", value, Value::Kind::Bool, true);
       case 'f': return ParseLiteral("false", value, Value::Kind::Bool, false);
       case 'n': return ParseLiteral("null", value, Value::Kind::Null, false);
@@ -79,7 +78,8 @@ class Parser {
   }
 
   bool ParseLiteral(std::string_view word, Value& value, Value::Kind kind, bool boolean) {
-    if (text_.substr(position_, word.size()) != word) return Fail("unknown word; expected " + std::string(word));
+    if (text_.substr(position_, word.size()) != word)
+      return Fail("unknown word; expected " + std::string(word));
     position_ += word.size();
     value.kind = kind;
     value.boolean = boolean;
@@ -174,9 +174,7 @@ class Parser {
             core::AppendUtf8(out, unit);
             break;
           }
-          default:
-            --position_;
-            return Fail("unknown escape in a string");
+          default: --position_; return Fail("unknown escape in a string");
         }
         continue;
       }
@@ -228,7 +226,8 @@ class Parser {
     }
     while (true) {
       SkipSpace();
-      if (Peek() != '"') return Fail(AtEnd() ? "an object is not closed" : "expected a member name in quotes");
+      if (Peek() != '"')
+        return Fail(AtEnd() ? "an object is not closed" : "expected a member name in quotes");
       const std::size_t nameStart = position_;
       std::string name;
       if (!ParseString(name)) return false;

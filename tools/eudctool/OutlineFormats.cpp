@@ -27,7 +27,8 @@ bool ParseFixed(const Value& value, outline::Fixed& out) {
   const auto [rest, ec] = std::from_chars(begin, end, number);
   if (ec != std::errc() || rest != end || !std::isfinite(number)) return false;
   const double scaled = std::round(number * 65536.0);
-  if (scaled < std::numeric_limits<outline::Fixed>::min() || scaled > std::numeric_limits<outline::Fixed>::max()) {
+  if (scaled < std::numeric_limits<outline::Fixed>::min() ||
+      scaled > std::numeric_limits<outline::Fixed>::max()) {
     return false;
   }
   out = static_cast<outline::Fixed>(scaled);
@@ -61,7 +62,8 @@ void AppendPathPoint(std::string& path, outline::FixedPoint p) {
 
 std::string FixedText(outline::Fixed value) {
   const bool negative = value < 0;
-  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude =
+      negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   std::string text = negative ? "-" : "";
   text += std::to_string(magnitude >> 16);
   std::uint32_t fraction = magnitude & 0xFFFF;
@@ -150,8 +152,8 @@ std::string OutlineToText(std::uint16_t code, std::uint16_t glyphId, const outli
   }
   std::string out = "code " + fontstore::FormatCodeHex(code) + ", glyph " + std::to_string(glyphId) + ": " +
                     std::to_string(contours) + " contours, " + std::to_string(points) +
-                    " points (working units, unitsPerEm " + std::to_string(geometry.unitsPerEm) + ", emScale " +
-                    std::to_string(geometry.emScale) + ")\n";
+                    " points (working units, unitsPerEm " + std::to_string(geometry.unitsPerEm) +
+                    ", emScale " + std::to_string(geometry.emScale) + ")\n";
   if (const outline::ContourList* list = glyph.Glyph()) {
     std::size_t index = 0;
     for (const auto& c : *list) {

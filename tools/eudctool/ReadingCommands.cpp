@@ -14,7 +14,8 @@ namespace {
 // A dictionary that cannot be read is worth a line each, and fails the run
 // after everything that could be read was done.
 bool ReportProblems(const Invocation& inv, const std::vector<std::string>& problems) {
-  for (const std::string& problem : problems) inv.err << kProgramName << ": " << PrintableText(problem) << '\n';
+  for (const std::string& problem : problems)
+    inv.err << kProgramName << ": " << PrintableText(problem) << '\n';
   return problems.empty();
 }
 

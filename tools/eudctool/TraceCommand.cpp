@@ -36,8 +36,8 @@ struct TraceArguments {
 // Reads the arguments; a message when they do not make a trace command.
 std::optional<std::string> ParseTraceArguments(std::span<const std::string> args, TraceArguments& a) {
   std::string error;
-  const auto parsed = ParseArguments(
-      args, {{"--exact"}, {"--svg", true}, {"--into", true}, {"--code", true}}, error);
+  const auto parsed =
+      ParseArguments(args, {{"--exact"}, {"--svg", true}, {"--into", true}, {"--code", true}}, error);
   if (!parsed) return error;
   if (parsed->values.empty()) return "trace needs an image";
   if (parsed->values.size() > 1) return "trace takes one image";
@@ -105,8 +105,10 @@ int RunTrace(const Invocation& inv) {
   const std::optional<trace::TracedPath> path = trace::TraceBitmapAs(image.pixels, a.exact);
   if (!path) return inv.UserError(a.image + ": " + std::string(kOutOfMemory));
   if (path->IsEmpty())
-    return inv.UserError(a.image + (a.exact ? ": nothing to trace (no ink shape of more than 2 pixels); nothing written"
-                                            : ": nothing to trace (no ink shape with more than 10 boundary pixels); nothing written"));
+    return inv.UserError(
+        a.image +
+        (a.exact ? ": nothing to trace (no ink shape of more than 2 pixels); nothing written"
+                 : ": nothing to trace (no ink shape with more than 10 boundary pixels); nothing written"));
 
   std::string svg;
   if (a.svg) {
@@ -132,18 +134,18 @@ int RunTrace(const Invocation& inv) {
   };
 
   // With the SVG on standard output, nothing else goes there.
-  std::string report = a.image + ": " + std::to_string(image.Width()) + " x " + std::to_string(image.Height()) +
-                       " pixels, " + std::to_string(path->subpathCount) + " contours, " +
-                       std::to_string(path->nodes.size()) + " nodes\n";
+  std::string report = a.image + ": " + std::to_string(image.Width()) + " x " +
+                       std::to_string(image.Height()) + " pixels, " + std::to_string(path->subpathCount) +
+                       " contours, " + std::to_string(path->nodes.size()) + " nodes\n";
   if (a.into) {
     if (!doc.WriteGlyph(*code, glyph)) {
       dropPart();
       return inv.UserError(fontstore::FormatCodeHex(*code) + ": " + StoreFailureText(doc));
     }
     const fontstore::EncodedGlyph written = fontstore::EncodeGlyph(glyph, doc.EmValues());
-    report += fontstore::FormatCodeHex(*code) + ": saved " + std::to_string(written.contours) + " contours, " +
-              std::to_string(written.points) + " points, " + std::to_string(written.data.size()) + " bytes in " +
-              *a.into + "\n";
+    report += fontstore::FormatCodeHex(*code) + ": saved " + std::to_string(written.contours) +
+              " contours, " + std::to_string(written.points) + " points, " +
+              std::to_string(written.data.size()) + " bytes in " + *a.into + "\n";
     MirrorLinksAfterChange(inv);
   }
   if (svgToFile) {

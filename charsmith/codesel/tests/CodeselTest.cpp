@@ -27,6 +27,7 @@
 #include "charsmith/codesel/RadicalControl.h"
 #include "charsmith/codesel/SelectCodeDialog.h"
 #include "charsmith/codesel/ShapeEdit.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/resources/Strings.h"
 #include "charsmith/tests/TestSupport.h"
 #include "fontstore/EudcCodeSpace.h"
@@ -39,10 +40,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/core/tests/SuiteFixture.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
-#include "platform/ui/ControlId.h"
-#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 
@@ -58,7 +58,8 @@ const QString kStandardFace = QString::fromUtf8(core::kStandardChineseFace);
 struct FontEnvironment {
   fixture::FontFolder folder{"charsmith-codesel"};
   FontEnvironment() {
-    auto font = [this](const char* file, std::vector<std::pair<std::uint16_t, std::string>> families, bool big5) {
+    auto font = [this](const char* file, std::vector<std::pair<std::uint16_t, std::string>> families,
+                       bool big5) {
       fixture::FontSpec spec;
       spec.families = std::move(families);
       spec.codePage950 = big5;
@@ -306,11 +307,11 @@ class CodeGridTest : public QObject {
     QTRY_VERIFY(!grid->hasFocus());
     QImage unfocused = grid->grab().toImage();
     QVERIFY(IsColour(unfocused, selected.topLeft() + QPoint(1, 1), QColor(192, 192, 192)));
-    QVERIFY(IsColour(unfocused, selected.topLeft(), QColor(128, 128, 128)));     // sunken
+    QVERIFY(IsColour(unfocused, selected.topLeft(), QColor(128, 128, 128)));  // sunken
     QVERIFY(IsColour(unfocused, selected.bottomRight(), QColor(255, 255, 255)));
-    QVERIFY(IsColour(unfocused, other.topLeft(), QColor(255, 255, 255)));        // raised
+    QVERIFY(IsColour(unfocused, other.topLeft(), QColor(255, 255, 255)));  // raised
     QVERIFY(IsColour(unfocused, other.bottomRight(), QColor(128, 128, 128)));
-    QVERIFY(IsColour(unfocused, empty.topLeft(), QColor(192, 192, 192)));        // no frame
+    QVERIFY(IsColour(unfocused, empty.topLeft(), QColor(192, 192, 192)));  // no frame
 
     h.window().activateWindow();
     grid->setFocus();
@@ -355,9 +356,7 @@ class SelectCodeDialogTest : public QObject {
   };
 
  private slots:
-  void init() {
-    fixture::RecordMessages();
-  }
+  void init() { fixture::RecordMessages(); }
   void cleanup() { fixture::StopRecordingMessages(); }
 
   // Runs first: the remembered code starts at FA40.
@@ -384,7 +383,7 @@ class SelectCodeDialogTest : public QObject {
   void hexFilter() {
     const struct {
       char16_t typed, result;
-    } cases[] = {{u'a', u'A'}, {u'f', u'F'}, {u'g', 0}, {u'z', 0}, {u'0', u'0'}, {u'9', u'9'},
+    } cases[] = {{u'a', u'A'}, {u'f', u'F'}, {u'g', 0},      {u'z', 0}, {u'0', u'0'}, {u'9', u'9'},
                  {u'C', u'C'}, {u'G', 0},    {u'\b', u'\b'}, {u' ', 0}, {u'中', 0}};
     for (const auto& c : cases) QCOMPARE(CHexCodeEdit::FilterCharacter(QChar(c.typed)).unicode(), c.result);
   }
@@ -588,7 +587,8 @@ class AssociateDialogTest : public QObject {
     QCOMPARE(d.list->FlagsOf(0), 0);
     QCOMPARE(d.list->FlagsOf(2), CAssociationList::kHasFile);
     QCOMPARE(d.list->currentRow(), 0);
-    QVERIFY(d.list->FileColumnOffset() > QFontMetrics(d.list->font()).horizontalAdvance("AR PL Mingti2L Big5"));
+    QVERIFY(d.list->FileColumnOffset() >
+            QFontMetrics(d.list->font()).horizontalAdvance("AR PL Mingti2L Big5"));
     QCOMPARE(d.list->HorizontalExtent(),
              d.list->FileColumnOffset() + 128 * QFontMetrics(d.list->font()).averageCharWidth() + 16);
   }
@@ -603,12 +603,14 @@ class AssociateDialogTest : public QObject {
     const QRect view = d.list->viewport()->rect();
     for (int i = 0; i < d.list->count(); ++i) {
       const QRect row = d.list->visualItemRect(d.list->item(i));
-      QVERIFY2(row.height() > metrics.boundingRect(d.list->item(i)->text()).height(), qPrintable(QString::number(i)));
+      QVERIFY2(row.height() > metrics.boundingRect(d.list->item(i)->text()).height(),
+               qPrintable(QString::number(i)));
       QVERIFY2(view.contains(QRect(view.left(), row.top(), 1, row.height())), qPrintable(QString::number(i)));
       if (i > 0) QVERIFY(d.list->visualItemRect(d.list->item(i - 1)).bottom() < row.top());
     }
     const int fileRight = 16 + 4 + d.list->FileColumnOffset() + metrics.horizontalAdvance(longPath);
-    QVERIFY2(fileRight <= view.width(), qPrintable(QStringLiteral("%1 > %2").arg(fileRight).arg(view.width())));
+    QVERIFY2(fileRight <= view.width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(fileRight).arg(view.width())));
     // A longer path chosen with Modify widens the list too.
     const QString longer = QStringLiteral("/eudc/") + QString(10, QLatin1Char('x')) + QStringLiteral(".tte");
     d.Modify(0, longer);
@@ -686,7 +688,8 @@ class AssociateDialogTest : public QObject {
     d.Modify(0, path);
     QCOMPARE(d.list->item(0)->text(), QStringLiteral("(預設外字)\\") + path);
     d.Button(ui::kIdOk)->click();
-    QCOMPARE(EudcLinks(), (std::map<std::string, std::string>{{"SystemDefaultEUDCFont", path.toStdString()}}));
+    QCOMPARE(EudcLinks(),
+             (std::map<std::string, std::string>{{"SystemDefaultEUDCFont", path.toStdString()}}));
     QCOMPARE(d.dialog.ResultValueName(), QStringLiteral("SystemDefaultEUDCFont"));
     QCOMPARE(d.dialog.ResultFilePath(), path);
   }

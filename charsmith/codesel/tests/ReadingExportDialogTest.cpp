@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using State = CRadicalControl::EntryState;
 
 struct Control {
-  Control() : control(new CRadicalControl(core::TableInputMethods(), &window)), button(new QPushButton(&window)) {
+  Control()
+      : control(new CRadicalControl(core::TableInputMethods(), &window)), button(new QPushButton(&window)) {
     window.setFont(codesel::TemplateFont());
     const codesel::DialogUnits du(window.font());
     control->setFixedSize(du.Size(122, 32));
@@ -55,7 +56,8 @@ class ReadingExportDialogTest : public QObject {
     QCOMPARE(c.control->EntryAt(0).state, State::Finished);
     c.control->Register();
     QCOMPARE(c.control->EntryAt(0).state, State::Unchanged);
-    QCOMPARE(c.control->ExportNotes(), QStringList{QStringLiteral("libchewing (注音): 1 added, 0 already there")});
+    QCOMPARE(c.control->ExportNotes(),
+             QStringList{QStringLiteral("libchewing (注音): 1 added, 0 already there")});
     QCOMPARE(c.control->toolTip(), c.control->ExportNotes().first());
     QVERIFY(fs::exists(prefix.Path("chewing/chewing.sqlite3").toStdString()));
     QVERIFY(fixture::ShownMessages().isEmpty());

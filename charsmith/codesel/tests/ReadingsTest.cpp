@@ -21,16 +21,16 @@
 #include "charsmith/codesel/ImeSetupDialog.h"
 #include "charsmith/codesel/RadicalControl.h"
 #include "charsmith/codesel/SelectCodeDialog.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/resources/Strings.h"
 #include "charsmith/tests/TestSupport.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/Fonts.h"
 #include "platform/core/InputMethods.h"
 #include "platform/core/tests/FontFixture.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
-#include "platform/ui/ControlId.h"
-#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 
@@ -49,8 +49,10 @@ const core::InputMethod kMixed[] = {
 };
 
 const core::InputMethod kFive[] = {
-    {"m0", "甲", core::InputMethodKind::Shape, 3, kKeys}, {"m1", "乙", core::InputMethodKind::Shape, 3, kKeys},
-    {"m2", "丙", core::InputMethodKind::Shape, 3, kKeys}, {"m3", "丁", core::InputMethodKind::Shape, 3, kKeys},
+    {"m0", "甲", core::InputMethodKind::Shape, 3, kKeys},
+    {"m1", "乙", core::InputMethodKind::Shape, 3, kKeys},
+    {"m2", "丙", core::InputMethodKind::Shape, 3, kKeys},
+    {"m3", "丁", core::InputMethodKind::Shape, 3, kKeys},
     {"m4", "戊", core::InputMethodKind::Shape, 3, kKeys},
 };
 
@@ -114,9 +116,7 @@ class RadicalControlTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    fixture::RecordMessages();
-  }
+  void init() { fixture::RecordMessages(); }
   void cleanup() { fixture::StopRecordingMessages(); }
 
   void listsTheMethodsThatCanHaveAReading() {
@@ -229,13 +229,13 @@ class RadicalControlTest : public QObject {
     std::string character;
     character += "\xEE\x80\x80";  // U+E000
     QCOMPARE(pua, char32_t(0xE000));
-    WriteDictionary(Cangjie(), "日\t" + character + "\n月\t" + character + "\n" +
-                                   "日月金日月金日\t" + character + "\n" + "金\t" + character + "\n");
+    WriteDictionary(Cangjie(), "日\t" + character + "\n月\t" + character + "\n" + "日月金日月金日\t" +
+                                   character + "\n" + "金\t" + character + "\n");
     WriteDictionary(Phonetic(), "ㄅ\t" + character + "\nㄆ\t" + character + "\n");
     Control c;
     c.control->SetCode(0xFA40);
     QCOMPARE(c.Entry(1).reading, std::string("月"));  // 14 bytes end the search
-    QCOMPARE(c.Entry(0).reading, std::string("ㄆ"));   // the last of several
+    QCOMPARE(c.Entry(0).reading, std::string("ㄆ"));  // the last of several
     QCOMPARE(CRadicalControl::LookupReading(Cangjie(), 0xFA40), std::string("月"));
   }
 
@@ -294,10 +294,9 @@ class RadicalControlTest : public QObject {
       Qt::Key key;
       int current, first;
     } steps[] = {
-        {Qt::Key_Down, 1, 0},     {Qt::Key_Down, 2, 1},     {Qt::Key_PageDown, 3, 2},
-        {Qt::Key_PageDown, 4, 3}, {Qt::Key_PageDown, 4, 3}, {Qt::Key_Up, 3, 3},
-        {Qt::Key_Up, 2, 2},       {Qt::Key_PageUp, 1, 1},   {Qt::Key_Up, 0, 0},
-        {Qt::Key_Up, 0, 0},
+        {Qt::Key_Down, 1, 0},     {Qt::Key_Down, 2, 1}, {Qt::Key_PageDown, 3, 2}, {Qt::Key_PageDown, 4, 3},
+        {Qt::Key_PageDown, 4, 3}, {Qt::Key_Up, 3, 3},   {Qt::Key_Up, 2, 2},       {Qt::Key_PageUp, 1, 1},
+        {Qt::Key_Up, 0, 0},       {Qt::Key_Up, 0, 0},
     };
     for (const auto& s : steps) {
       QTest::keyClick(control, s.key);
@@ -351,9 +350,7 @@ class ImeSetupDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    fixture::RecordMessages();
-  }
+  void init() { fixture::RecordMessages(); }
   void cleanup() {
     CImeSetupDialog::SetDictionaryChooser(nullptr);
     fixture::StopRecordingMessages();
@@ -370,7 +367,8 @@ class ImeSetupDialogTest : public QObject {
     auto* list = ui::FindControl<QListWidget>(&dialog, kIdcImeList);
     QVERIFY(list);
     QCOMPARE(list->currentRow(), 0);
-    QCOMPARE(ui::FindControl<QPushButton>(&dialog, kIdcImeChooseDictionary)->text(), QStringLiteral("設定(&C)..."));
+    QCOMPARE(ui::FindControl<QPushButton>(&dialog, kIdcImeChooseDictionary)->text(),
+             QStringLiteral("設定(&C)..."));
     QVERIFY(dialog.findChild<QLabel*>());
   }
 

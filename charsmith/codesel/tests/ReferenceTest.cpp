@@ -23,15 +23,15 @@
 #include "charsmith/codesel/ReferFontDialog.h"
 #include "charsmith/codesel/ReferShapeEdit.h"
 #include "charsmith/codesel/ReferenceGlyphs.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/resources/Strings.h"
 #include "charsmith/tests/TestSupport.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/Fonts.h"
 #include "platform/core/tests/FontFixture.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
-#include "platform/ui/ControlId.h"
-#include "charsmith/resources/ResourceIds.h"
 
 using charsmith::ReferenceFont;
 
@@ -106,7 +106,9 @@ class GridHarness : public CodeGridOwner {
   CReferCodeGrid* grid_ = nullptr;
 };
 
-bool IsColour(const QImage& image, QPoint point, QColor colour) { return QColor(image.pixel(point)) == colour; }
+bool IsColour(const QImage& image, QPoint point, QColor colour) {
+  return QColor(image.pixel(point)) == colour;
+}
 
 // Text as an input method hands it over.
 void Commit(QWidget* widget, const QString& text) {
@@ -180,7 +182,7 @@ class ReferGridTest : public QObject {
     QCOMPARE(grid->TopRow(), 1268);
     QCOMPARE(grid->SelectedRow(), 1273);
     const QImage picture = h.Picture();
-    QVERIFY(IsColour(picture, h.CellCorner(15, 1273), kLightGrey));  // FEFF: empty, no frame
+    QVERIFY(IsColour(picture, h.CellCorner(15, 1273), kLightGrey));             // FEFF: empty, no frame
     QVERIFY(IsColour(picture, h.CellCorner(14, 1273), QColor(128, 128, 128)));  // selected: sunken
     QVERIFY(IsColour(picture, h.CellCorner(13, 1273), kWhite));
     // From the last single-byte cell the next valid cell is 8140.
@@ -200,7 +202,8 @@ class ReferGridTest : public QObject {
     const QRect cellB = grid->CellRect(2, 2).translated(grid->ClientOrigin());  // 0x42
     // The tall box of A stands in the middle of its square; B has no glyph
     // in the font and no other font stands in for it.
-    const QPoint middleA(cellA.left() + layout.offsetX + layout.side / 2, cellA.top() + layout.offsetY + layout.side / 2);
+    const QPoint middleA(cellA.left() + layout.offsetX + layout.side / 2,
+                         cellA.top() + layout.offsetY + layout.side / 2);
     QCOMPARE(QColor(picture.pixel(middleA)), QColor(Qt::black));
     int inkB = 0;
     for (int y = cellB.top() + 1; y < cellB.bottom(); ++y)
@@ -364,11 +367,9 @@ class ReferCodeDialogTest : public QObject {
       QString text;
       std::uint16_t code;  // 0: refused
     } cases[] = {
-        {QStringLiteral("中"), 0xA4A4},
-        {QStringLiteral("ABC"), 0x41},  // not two bytes: the first byte
-        {QStringLiteral("é"), 0xE9},    // its code page 1252 byte
-        {QString(QChar(0xE000)), 0xFA40},
-        {QStringLiteral("AB"), 0},      // two bytes: 4142, no code of the font
+        {QStringLiteral("中"), 0xA4A4},   {QStringLiteral("ABC"), 0x41},  // not two bytes: the first byte
+        {QStringLiteral("é"), 0xE9},                                      // its code page 1252 byte
+        {QString(QChar(0xE000)), 0xFA40}, {QStringLiteral("AB"), 0},  // two bytes: 4142, no code of the font
     };
     for (const auto& c : cases) {
       ShownMessages().clear();
@@ -397,7 +398,7 @@ class ReferCodeDialogTest : public QObject {
     d.Show();
     QTest::mouseClick(d.grid, Qt::LeftButton, {}, d.Cell(3, 2));
     QCOMPARE(d.dialog.CurrentCode(), std::uint16_t(0x43));
-    d.grid->SelectCell(0x8140);  // brings the lead byte 81 into view
+    d.grid->SelectCell(0x8140);                                     // brings the lead byte 81 into view
     QTest::mouseClick(d.grid, Qt::LeftButton, {}, d.Cell(15, 17));  // 817F: empty
     QCOMPARE(d.dialog.CurrentCode(), std::uint16_t(0x43));
     QTest::mouseDClick(d.grid, Qt::LeftButton, {}, d.Cell(1, 18));  // 81A1
@@ -478,9 +479,8 @@ class ReferFontDialogTest : public QObject {
     ReferenceFont font = kMing;
     Dialog d(font);
     QCOMPARE(d.dialog.windowTitle(), QStringLiteral("字型"));
-    QCOMPARE(d.Items(d.faces),
-             (QStringList{QStringLiteral("Fixture Ming"), QStringLiteral("Fixture Sans"),
-                          QStringLiteral("文鼎ＰＬ細上海宋")}));
+    QCOMPARE(d.Items(d.faces), (QStringList{QStringLiteral("Fixture Ming"), QStringLiteral("Fixture Sans"),
+                                            QStringLiteral("文鼎ＰＬ細上海宋")}));
     QCOMPARE(d.faces->currentItem()->text(), QStringLiteral("Fixture Ming"));
     QCOMPARE(d.Items(d.styles), (QStringList{QStringLiteral("Regular"), QStringLiteral("Bold")}));
     QCOMPARE(d.styles->currentRow(), 0);

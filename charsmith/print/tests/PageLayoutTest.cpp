@@ -56,22 +56,22 @@ TEST(PageLayout, NumbersWithTwoInputMethods) {
     const char* name;
     int actual, expected;
   } values[] = {
-      {"header x1", l->headerX1, 1200},   // 300 + (4200 - 1500 - 600 - 300) / 2
-      {"header x2", l->headerX2, 2100},   // x1 + 600 + 300
+      {"header x1", l->headerX1, 1200},  // 300 + (4200 - 1500 - 600 - 300) / 2
+      {"header x2", l->headerX2, 2100},  // x1 + 600 + 300
       {"header height", l->headerHeight, 225},
-      {"pen width", l->penWidth, 8},      // 600 / 72
+      {"pen width", l->penWidth, 8},  // 600 / 72
       {"gap", l->gap, 450},
-      {"code offset", l->codeOffset, 187},            // 150 + 75 / 2
+      {"code offset", l->codeOffset, 187},                   // 150 + 75 / 2
       {"first reading offset", l->firstReadingOffset, 262},  // 150 + 225 / 2
-      {"reading width 0", l->readingWidths[0], 412},  // 4 * 75 + 112
-      {"reading width 1", l->readingWidths[1], 487},  // 5 * 75 + 112
-      {"cell width", l->cellWidth, 1236},             // 150 + 150 + 899 + 37
-      {"row height", l->rowHeight, 186},              // 150 + 2 * 18
+      {"reading width 0", l->readingWidths[0], 412},         // 4 * 75 + 112
+      {"reading width 1", l->readingWidths[1], 487},         // 5 * 75 + 112
+      {"cell width", l->cellWidth, 1236},                    // 150 + 150 + 899 + 37
+      {"row height", l->rowHeight, 186},                     // 150 + 2 * 18
       {"column header height", l->columnHeaderHeight, 119},  // 93 + 8 + 18
-      {"columns", l->columns, 2},                     // 4650 / 1686
-      {"rows", l->rows, 28},                          // (5700 - 225 - 119) / 186
-      {"x0", l->x0, 939},                             // 300 + (4650 - 3372) / 2
-      {"y0", l->y0, 374},                             // 300 + (5700 - 5208 - 344) / 2
+      {"columns", l->columns, 2},                            // 4650 / 1686
+      {"rows", l->rows, 28},                                 // (5700 - 225 - 119) / 186
+      {"x0", l->x0, 939},                                    // 300 + (4650 - 3372) / 2
+      {"y0", l->y0, 374},                                    // 300 + (5700 - 5208 - 344) / 2
   };
   for (const auto& v : values) EXPECT_EQ(v.actual, v.expected) << v.name;
   EXPECT_EQ(l->CellsPerPage(), 56);
@@ -81,8 +81,8 @@ TEST(PageLayout, WithoutInputMethodsCellsAreNarrowerAndMore) {
   auto l = charsmith::ComputePageLayout({300, 300, 4500, 6000}, Measures({}));
   ASSERT_TRUE(l);
   EXPECT_EQ(l->cellWidth, 150 + 2 * 75 + 75 / 2);
-  EXPECT_EQ(l->columns, 5);   // 4650 / 787
-  EXPECT_EQ(l->x0, 657);      // 300 + (4650 - 5 * 787) / 2
+  EXPECT_EQ(l->columns, 5);  // 4650 / 787
+  EXPECT_EQ(l->x0, 657);     // 300 + (4650 - 5 * 787) / 2
   EXPECT_EQ(l->rows, 28);
 }
 
@@ -118,8 +118,7 @@ TEST(PageLayout, NoRoomNoLayout) {
       {"nothing at all", {0, 0, 0, 0}},
       {"inverted", {500, 500, 100, 100}},
   };
-  for (const auto& c : cases)
-    EXPECT_FALSE(charsmith::ComputePageLayout(c.area, Measures({4, 5}))) << c.label;
+  for (const auto& c : cases) EXPECT_FALSE(charsmith::ComputePageLayout(c.area, Measures({4, 5}))) << c.label;
   EXPECT_TRUE(charsmith::ComputePageLayout({0, 0, 1236, 225 + 119 + 186}, Measures({4, 5})));
   EXPECT_FALSE(charsmith::ComputePageLayout({0, 0, 4000, 4000}, PageMeasures{}));
 }
@@ -173,8 +172,7 @@ TEST(ComposePage, EmptyPageStillHasItsHeadings) {
 
 // --- Paging ---
 
-std::vector<std::vector<charsmith::Code>> AllPages(charsmith::Code first, charsmith::Code last,
-                                                   int perPage) {
+std::vector<std::vector<charsmith::Code>> AllPages(charsmith::Code first, charsmith::Code last, int perPage) {
   CodePager pager(first, last, perPage);
   std::vector<std::vector<charsmith::Code>> pages;
   std::vector<charsmith::Code> cells;
@@ -235,10 +233,10 @@ TEST(PrintDialogRules, RangeFieldsAndCodeChecks) {
     const char* text;
     CodeFieldCheck check;
   } cases[] = {
-      {"", CodeFieldCheck::Incomplete},    {"FA4", CodeFieldCheck::Incomplete},
-      {"FA40", CodeFieldCheck::Valid},     {"fa40", CodeFieldCheck::Valid},
-      {"C6A1x", CodeFieldCheck::Valid},    {"A440", CodeFieldCheck::Invalid},
-      {"C6A0", CodeFieldCheck::Invalid},   {"FA7F", CodeFieldCheck::Invalid},
+      {"", CodeFieldCheck::Incomplete},  {"FA4", CodeFieldCheck::Incomplete},
+      {"FA40", CodeFieldCheck::Valid},   {"fa40", CodeFieldCheck::Valid},
+      {"C6A1x", CodeFieldCheck::Valid},  {"A440", CodeFieldCheck::Invalid},
+      {"C6A0", CodeFieldCheck::Invalid}, {"FA7F", CodeFieldCheck::Invalid},
       {"zzzz", CodeFieldCheck::Invalid},
   };
   for (const auto& c : cases) EXPECT_EQ(charsmith::CheckCodeField(c.text), c.check) << c.text;
@@ -252,12 +250,9 @@ TEST(PrintDialogRules, ConfirmingTheRange) {
     const char* last;
     R expected;
   } cases[] = {
-      {true, "", "", R{{0x8140, 0xFEFE}}},
-      {false, "FA40", "FA41", R{{0xFA40, 0xFA41}}},
-      {false, "C6A1", "C6A1", R{{0xC6A1, 0xC6A1}}},
-      {false, "FA41", "FA40", std::nullopt},
-      {false, "FA4", "FA40", std::nullopt},
-      {false, "FA40", "", std::nullopt},
+      {true, "", "", R{{0x8140, 0xFEFE}}},          {false, "FA40", "FA41", R{{0xFA40, 0xFA41}}},
+      {false, "C6A1", "C6A1", R{{0xC6A1, 0xC6A1}}}, {false, "FA41", "FA40", std::nullopt},
+      {false, "FA4", "FA40", std::nullopt},         {false, "FA40", "", std::nullopt},
       {false, "A140", "FA40", std::nullopt},
   };
   for (const auto& c : cases)

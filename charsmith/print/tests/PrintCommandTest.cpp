@@ -17,6 +17,7 @@
 #include "charsmith/print/PrintDialog.h"
 #include "charsmith/print/PrinterChoice.h"
 #include "charsmith/print/tests/PrintFixture.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/shell/Application.h"
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/MainFrame.h"
@@ -25,10 +26,9 @@
 #include "platform/core/Fonts.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/core/tests/SuiteFixture.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
-#include "platform/ui/ControlId.h"
-#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 using namespace print_fixture;
@@ -161,7 +161,8 @@ class PrintCommandTest : public QObject {
       const QString header = pdf->LineWith(QStringLiteral("字型："));
       QVERIFY2(header.startsWith(QString::fromUtf8(c.header).remove(u' ') + QStringLiteral("外字檔案：")),
                qPrintable(header));
-      for (const char* code : {"C6A1", "C6A2", "C6A3"}) QVERIFY(pdf->LineWith(QString::fromLatin1(code)).size() > 0);
+      for (const char* code : {"C6A1", "C6A2", "C6A3"})
+        QVERIFY(pdf->LineWith(QString::fromLatin1(code)).size() > 0);
       QVERIFY(pdf->Words().contains(QStringLiteral("注音")));
       QVERIFY(!pdf->Words().contains(QStringLiteral("倉頡")));
       QVERIFY(pdf->LineWith(QStringLiteral("C6A4")).isEmpty());

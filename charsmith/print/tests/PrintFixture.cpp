@@ -26,9 +26,10 @@ void InstallFonts(const fixture::FontFolder& folder) {
   ming.codePage950 = true;
   for (char16_t c = 0x21; c < 0x7F; ++c) ming.unicode.push_back({c, {}});
   ming.unicode.push_back({0x20, {0, 0, 1, 1}});
-  const QString chinese = QStringLiteral("字型：外字檔案內碼預設注音倉頡") +
-                          QStringLiteral("ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄐㄑㄒㄓㄔㄕㄖㄗㄘㄙㄧㄨㄩㄚㄛㄜㄝㄞㄟㄠㄡㄢㄣㄤㄥㄦˊˇˋ˙") +
-                          QStringLiteral("日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜");
+  const QString chinese =
+      QStringLiteral("字型：外字檔案內碼預設注音倉頡") +
+      QStringLiteral("ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄐㄑㄒㄓㄔㄕㄖㄗㄘㄙㄧㄨㄩㄚㄛㄜㄝㄞㄟㄠㄡㄢㄣㄤㄥㄦˊˇˋ˙") +
+      QStringLiteral("日月金木水火土竹戈十大中一弓人心手口尸廿山女田難卜");
   for (QChar c : chinese) ming.unicode.push_back({c.unicode(), {}});
   folder.Add("ming.ttf", ming);
   folder.Use();
@@ -73,8 +74,8 @@ QImage PageImage(const QString& path, int page, int dpi, const QString& folder) 
   const QString prefix = folder + QStringLiteral("/page");
   const QString number = QString::number(page);
   if (!Run(QStringLiteral("pdftoppm"),
-           {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
-            QStringLiteral("-png"), QStringLiteral("-singlefile"), path, prefix}))
+           {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number, QStringLiteral("-l"),
+            number, QStringLiteral("-png"), QStringLiteral("-singlefile"), path, prefix}))
     return {};
   return QImage(prefix + QStringLiteral(".png"));
 }

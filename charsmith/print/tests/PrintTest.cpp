@@ -24,6 +24,7 @@
 #include "charsmith/print/PrintJob.h"
 #include "charsmith/print/PrinterChoice.h"
 #include "charsmith/print/tests/PrintFixture.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/resources/Strings.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontDocument.h"
@@ -33,10 +34,9 @@
 #include "outline/tests/OutlineShapes.h"
 #include "platform/core/InputMethods.h"
 #include "platform/core/tests/FontFixture.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
-#include "platform/ui/ControlId.h"
-#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 using namespace print_fixture;
@@ -139,7 +139,9 @@ struct Dialog {
     QApplication::setActiveWindow(&dialog);
   }
   template <typename T>
-  T* Get(int id) const { return ui::FindControl<T>(&dialog, id); }
+  T* Get(int id) const {
+    return ui::FindControl<T>(&dialog, id);
+  }
   CHexCodeEdit* First() const { return Get<CHexCodeEdit>(kIdcPrintFirst); }
   CHexCodeEdit* Last() const { return Get<CHexCodeEdit>(kIdcPrintLast); }
   QRadioButton* All() const { return Get<QRadioButton>(kIdcPrintAll); }
@@ -155,9 +157,7 @@ class PrintTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    fixture::RecordMessages();
-  }
+  void init() { fixture::RecordMessages(); }
 
   // ---- the dialog ----
 
@@ -262,7 +262,14 @@ class PrintTest : public QObject {
         {true, "A140", "", {}, true, 0x8140, 0xFEFE, {}},
         {false, "C6A1", "C6A1", {}, true, 0xC6A1, 0xC6A1, {}},
         {false, "FA40", "FEFE", {1}, true, 0xFA40, 0xFEFE, {QStringLiteral("倉頡")}},
-        {false, "8140", "FEFE", {1, 0}, true, 0x8140, 0xFEFE, {QStringLiteral("注音"), QStringLiteral("倉頡")}},
+        {false,
+         "8140",
+         "FEFE",
+         {1, 0},
+         true,
+         0x8140,
+         0xFEFE,
+         {QStringLiteral("注音"), QStringLiteral("倉頡")}},
         {false, "FEFE", "FA40", {}, false, 0, 0, {}},  // last below first
         {false, "FA4", "FEFE", {}, false, 0, 0, {}},
         {false, "FA40", "", {}, false, 0, 0, {}},
@@ -383,7 +390,8 @@ class PrintTest : public QObject {
     QVERIFY(core::Succeeded(core::RegisterWord(phonetic, "ㄅㄚˇ", fontstore::Big5ToPua(0xFA41))));
     auto printer = PdfPrinter();
 
-    QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA42, methods), file.Texts()), PrintOutcome::Printed);
+    QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA42, methods), file.Texts()),
+             PrintOutcome::Printed);
     auto pdf = ReadPdf(PdfPort());
     QVERIFY(pdf);
     QVERIFY(pdf->Words().contains(QStringLiteral("注音")));
@@ -425,7 +433,8 @@ class PrintTest : public QObject {
     // Under every column's heading, a rule as wide as the cell.
     for (int c = 0; c < l.columns; ++c) {
       int inked = 0, samples = 0;
-      for (int x = l.ColumnLeft(c) + l.cellWidth / 20; x < l.ColumnLeft(c) + l.cellWidth; x += l.cellWidth / 20, ++samples)
+      for (int x = l.ColumnLeft(c) + l.cellWidth / 20; x < l.ColumnLeft(c) + l.cellWidth;
+           x += l.cellWidth / 20, ++samples)
         inked += ink(x, l.RuleY() + l.penWidth / 2);
       QCOMPARE(inked, samples);
       QVERIFY(!ink(l.ColumnLeft(c) + l.cellWidth / 2, l.GridTop()));
@@ -453,7 +462,8 @@ class PrintTest : public QObject {
     QFile earlier(PdfPort());
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier code table"));
-    QCOMPARE(QDir(prefix.Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("codes.pdf")});
+    QCOMPARE(QDir(prefix.Path("out")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("codes.pdf")});
     QVERIFY(ShownMessages().isEmpty());
     for (QWidget* window : QApplication::topLevelWidgets())
       QVERIFY(window->objectName() != ui::ControlName(kIddPrintStatus) || !window->isVisible());
@@ -473,7 +483,8 @@ class PrintTest : public QObject {
       SetPdfPort(port);
       ShownMessages().clear();
       auto printer = PdfPrinter();
-      QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA40), file.Texts()), PrintOutcome::StartFailed);
+      QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA40), file.Texts()),
+               PrintOutcome::StartFailed);
       QCOMPARE(ShownMessages(), QStringList{ui::LoadString(kStrPrintFailed)});
     }
   }
@@ -485,7 +496,8 @@ class PrintTest : public QObject {
     auto printer = PdfPrinter();
     // Less than two inches: the three-quarter-inch margins leave no cell.
     printer->setPageSize(QPageSize(QSizeF(1.9, 11), QPageSize::Inch));
-    QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA40), file.Texts()), PrintOutcome::NotPrinted);
+    QCOMPARE(PrintCodeTables(nullptr, *printer, Codes(0xFA40, 0xFA40), file.Texts()),
+             PrintOutcome::NotPrinted);
     QVERIFY(!QFile::exists(PdfPort()));
     QVERIFY(ShownMessages().isEmpty());
   }

@@ -52,9 +52,7 @@ TEST(ContoursFromNativeOutline, RecordsBecomeNodesAndControlPoints) {
        0,
        {On(0, 0), On(10, 0), On(10, 10)}},
       {"a spline's points are control points but its last",
-       {P(0, 0),
-        {{CurveType::QSpline, {P(5, 10), P(15, 10), P(20, 0)}},
-         {CurveType::Line, {P(10, -5)}}}},
+       {P(0, 0), {{CurveType::QSpline, {P(5, 10), P(15, 10), P(20, 0)}}, {CurveType::Line, {P(10, -5)}}}},
        0,
        {On(0, 0), Off(5, 10), Off(15, 10), On(20, 0), On(10, -5)}},
       {"the shift moves every point up by whole units, fractions kept",
@@ -117,7 +115,6 @@ class LoadReference : public ::testing::Test {
  protected:
   const fixture::FontFolder folder_{"refer"};
   const std::string fonts_ = folder_.Fonts();
-
 };
 
 TEST_F(LoadReference, EmSquareMeetsTheEmBox) {
@@ -127,8 +124,7 @@ TEST_F(LoadReference, EmSquareMeetsTheEmBox) {
   spec.unitsPerEm = 1000;
   spec.winAscent = 1000;  // with 250 of descent: 25% internal leading
   spec.winDescent = 250;
-  spec.glyphs = {{0x4E2D, 0, {{{0, -250}, {0, 750}, {1000, 750}, {1000, -250}}}},
-                 {0x0020, 0, {}}};
+  spec.glyphs = {{0x4E2D, 0, {{{0, -250}, {0, 750}, {1000, 750}, {1000, -250}}}}, {0x0020, 0, {}}};
   ASSERT_TRUE(fixture::WriteBytes(fonts_ + "/ming.ttf", fixture::BuildOutlineFont(spec)));
   ASSERT_TRUE(folder_.Use());
 
@@ -188,8 +184,13 @@ TEST(ReferenceTitle, FaceCharacterAndCode) {
     std::uint16_t code;
     const char* text;
   } cases[] = {
-      {0x20, " "}, {0x7E, "~"}, {0x80, ""}, {0xE9, ""}, {0x813F, ""},
-      {0xA440, "一"}, {0xFA40, "\xEE\x80\x80"},  // EUDC: its private-use character
+      {0x20, " "},
+      {0x7E, "~"},
+      {0x80, ""},
+      {0xE9, ""},
+      {0x813F, ""},
+      {0xA440, "一"},
+      {0xFA40, "\xEE\x80\x80"},  // EUDC: its private-use character
   };
   for (const auto& c : cases) EXPECT_EQ(charsmith::ReferenceCharacterText(c.code), c.text) << c.code;
 }
@@ -226,7 +227,7 @@ TEST_F(LoadReference, RealMingFontCharacterSitsWhereItsMetricsSay) {
   const unsigned gid = face->GlyphIndex(0xA4A4);
   ASSERT_NE(gid, 0u);
   const std::uint32_t at = *glyf + (longLoca ? *fontstore::ReadU32(font, *loca + 4 * gid)
-                                              : 2u * *fontstore::ReadU16(font, *loca + 2 * gid));
+                                             : 2u * *fontstore::ReadU16(font, *loca + 2 * gid));
   const int xMin = *fontstore::ReadS16(font, at + 2), yMin = *fontstore::ReadS16(font, at + 4);
   const int xMax = *fontstore::ReadS16(font, at + 6), yMax = *fontstore::ReadS16(font, at + 8);
 

@@ -24,6 +24,7 @@
 
 #include "charsmith/codesel/AssociateDialog.h"
 #include "charsmith/codesel/SelectCodeDialog.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/shell/Application.h"
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/EditorWnd.h"
@@ -40,10 +41,9 @@
 #include "outline/tests/OutlineShapes.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/ClipboardFormat.h"
+#include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SingleInstance.h"
-#include "platform/ui/ControlId.h"
-#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 
@@ -118,7 +118,8 @@ class PathTest : public QObject {
     // The association dialog: Modify the default entry to a new file, then OK.
     // The select-code dialog: type FA41 and OK.
     int associationRuns = 0, codeRuns = 0;
-    CAssociateDialog::SetFileChooser([file](QWidget*, const QString&, const QString&, const QString&) { return file; });
+    CAssociateDialog::SetFileChooser(
+        [file](QWidget*, const QString&, const QString&, const QString&) { return file; });
     SetDialogRunner([&](QDialog& dialog) {
       if (auto* associate = qobject_cast<CAssociateDialog*>(&dialog)) {
         ++associationRuns;
@@ -240,7 +241,8 @@ class PathTest : public QObject {
     QVERIFY(std::abs(square->bounds.bottom - (300 + half)) <= editor->RatioN());
 
     // On the square's own edge: no second square.
-    const QPoint edge = DeviceOf(editor, square->bounds.left, (square->bounds.top + square->bounds.bottom) / 2);
+    const QPoint edge =
+        DeviceOf(editor, square->bounds.left, (square->bounds.top + square->bounds.bottom) / 2);
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, edge);
     QCOMPARE(editor->Outline().ContourCount(), 1u);
 
@@ -299,8 +301,10 @@ class PathTest : public QObject {
     QVERIFY(!editor->CutMarkSet());
     // Neighbouring nodes are refused with message 219 and the mark stays.
     const auto* half = editor->Outline().ContourAt(0);
-    const QPoint a = DeviceOf(editor, outline::FixedRound(half->points[0].x), outline::FixedRound(half->points[0].y));
-    const QPoint b = DeviceOf(editor, outline::FixedRound(half->points[1].x), outline::FixedRound(half->points[1].y));
+    const QPoint a =
+        DeviceOf(editor, outline::FixedRound(half->points[0].x), outline::FixedRound(half->points[0].y));
+    const QPoint b =
+        DeviceOf(editor, outline::FixedRound(half->points[1].x), outline::FixedRound(half->points[1].y));
     QTest::mouseClick(canvas, Qt::LeftButton, {}, a);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, b);
     QCOMPARE(ShownMessages().value(0), QStringLiteral("切斷．融合無法作用在相鄰的節點上。"));
@@ -550,7 +554,8 @@ class PathTest : public QObject {
     QFETCH(QString, display);
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      env.remove(QString::fromLatin1(name));
     if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(CHARSMITH_BINARY), {});

@@ -20,6 +20,7 @@
 
 #include "charsmith/codesel/ImeSetupDialog.h"
 #include "charsmith/codesel/ReferCodeDialog.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/shell/Application.h"
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/EditorWnd.h"
@@ -35,9 +36,8 @@
 #include "outline/Undo.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/ClipboardFormat.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/ControlId.h"
-#include "charsmith/resources/ResourceIds.h"
+#include "platform/ui/MessageBox.h"
 
 using namespace charsmith;
 
@@ -186,7 +186,8 @@ class ReferenceWindowTest : public QObject {
     f.Associate();
     f.Font() = {"Fixture Ming", 400, false, 136};
     int runs = 0;
-    SetDialogRunner([&](QDialog& dialog) { return TypeReferenceCode(dialog, QStringLiteral("A4A4"), &runs); });
+    SetDialogRunner(
+        [&](QDialog& dialog) { return TypeReferenceCode(dialog, QStringLiteral("A4A4"), &runs); });
     f.frame.Execute(kCmdReference);
     QCOMPARE(runs, 1);
     CReferWnd* first = f.ActiveReference();
@@ -267,9 +268,9 @@ class ReferenceWindowTest : public QObject {
     QVERIFY(reference);
     f.frame.Actions().Refresh();
     QVERIFY(f.frame.Actions().Action(kCmdToolSelect)->isChecked());
-    QVERIFY(!f.Enabled(kCmdCopy));  // nothing selected to copy
+    QVERIFY(!f.Enabled(kCmdCopy));   // nothing selected to copy
     QVERIFY(!f.Enabled(kCmdPaste));  // no paste here
-    QVERIFY(!f.Enabled(kCmdSave));  // no save either
+    QVERIFY(!f.Enabled(kCmdSave));   // no save either
 
     // A click on the contour selects it with handles; a click beside it clears.
     const outline::Rect32 box = reference->Outline().ContourAt(0)->bounds;
@@ -371,7 +372,8 @@ int main(int argc, char** argv) {
   fonts.realFolder = fonts.root + "/real/fonts";
   WriteFixtureFonts(fonts.fixtureFolder);
   WriteFixtureFonts(fonts.realFolder);
-  if (auto real = fixture::DebianMingFont()) std::filesystem::create_symlink(*real, fonts.realFolder + "/bsmi00lp.ttf");
+  if (auto real = fixture::DebianMingFont())
+    std::filesystem::create_symlink(*real, fonts.realFolder + "/bsmi00lp.ttf");
   fixture::UseFontFolder(fonts.root + "/fixture", fonts.fixtureFolder);
   int result = 0;
   {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <tuple>
 
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/shell/Application.h"
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/EditorWnd.h"
@@ -41,7 +42,6 @@
 #include "outline/Fixed.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/MessageBox.h"
-#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 
@@ -178,9 +178,12 @@ class TraceWndTest : public QObject {
     trace_fixtures::BmpOptions noWidth;
     noWidth.width = 0;
     const QString colourText = QStringLiteral("無法載入彩色影像檔案。");
-    QTest::newRow("24-bit BMP") << "colour.bmp" << bytes(trace_fixtures::EncodeBmp(square, colour)) << colourText;
-    QTest::newRow("compressed BMP") << "rle.bmp" << bytes(trace_fixtures::EncodeBmp(square, rle)) << colourText;
-    QTest::newRow("4-plane PCX") << "planes.pcx" << bytes(trace_fixtures::EncodePcx(square, planes)) << colourText;
+    QTest::newRow("24-bit BMP") << "colour.bmp" << bytes(trace_fixtures::EncodeBmp(square, colour))
+                                << colourText;
+    QTest::newRow("compressed BMP") << "rle.bmp" << bytes(trace_fixtures::EncodeBmp(square, rle))
+                                    << colourText;
+    QTest::newRow("4-plane PCX") << "planes.pcx" << bytes(trace_fixtures::EncodePcx(square, planes))
+                                 << colourText;
     const QString notAnImage = QString::fromUtf8(trace::ImageErrorText(trace::ImageError::NotAnImage));
     QCOMPARE(notAnImage, QStringLiteral("這個檔案不是可以辨識的 BMP 或 PCX 影像。"));
     std::vector<std::uint8_t> shortBmp = trace_fixtures::EncodeBmp(square);
@@ -192,13 +195,15 @@ class TraceWndTest : public QObject {
     QTest::newRow("short header") << "short.bmp" << QByteArray("BM\x10\x00", 4) << notAnImage;
     QTest::newRow("PCX without its mark") << "mark.pcx" << QByteArray(128, '\x05') << notAnImage;
     QTest::newRow("PNG named .bmp") << "picture.bmp" << png << notAnImage;
-    QTest::newRow("BMP cut inside its rows") << "cut.bmp" << bytes(shortBmp)
-                                             << QStringLiteral("影像檔案不完整，無法載入。");
-    QTest::newRow("PCX with 0 bytes per line") << "lines.pcx" << bytes(trace_fixtures::EncodePcx(square, noLineBytes))
-                                               << QStringLiteral("影像檔案的寬度或高度不正確。");
-    QTest::newRow("not an image type") << "square.gif" << bytes(trace_fixtures::EncodeBmp(square)) << QString();
-    QTest::newRow("PCX ending early") << "cut.pcx" << bytes(cut)
-                                      << QString::fromUtf8(trace::ImageErrorText(trace::ImageError::Truncated));
+    QTest::newRow("BMP cut inside its rows")
+        << "cut.bmp" << bytes(shortBmp) << QStringLiteral("影像檔案不完整，無法載入。");
+    QTest::newRow("PCX with 0 bytes per line")
+        << "lines.pcx" << bytes(trace_fixtures::EncodePcx(square, noLineBytes))
+        << QStringLiteral("影像檔案的寬度或高度不正確。");
+    QTest::newRow("not an image type")
+        << "square.gif" << bytes(trace_fixtures::EncodeBmp(square)) << QString();
+    QTest::newRow("PCX ending early")
+        << "cut.pcx" << bytes(cut) << QString::fromUtf8(trace::ImageErrorText(trace::ImageError::Truncated));
     QTest::newRow("no width") << "flat.bmp" << bytes(trace_fixtures::EncodeBmp(square, noWidth))
                               << QString::fromUtf8(trace::ImageErrorText(trace::ImageError::BadSize));
   }
@@ -225,7 +230,10 @@ class TraceWndTest : public QObject {
     SuitePrefix prefix;
     CMainFrame frame;
     int asked = 0;
-    frame.SetImageFileChooser([&](QWidget*) { ++asked; return QString(); });
+    frame.SetImageFileChooser([&](QWidget*) {
+      ++asked;
+      return QString();
+    });
     frame.Actions().Refresh();
     QVERIFY(!frame.Actions().Action(kCmdLoadImage)->isEnabled());
     frame.Execute(kCmdLoadImage);
@@ -275,8 +283,7 @@ class TraceWndTest : public QObject {
     QImage shot = window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(shot.width() > image.width + 10 && shot.height() > image.height + 10);
     for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x)
-        QCOMPARE(shot.pixel(x, y), image.IsInk(x, y) ? kInk : kPaper);
+      for (int x = 0; x < image.width; ++x) QCOMPARE(shot.pixel(x, y), image.IsInk(x, y) ? kInk : kPaper);
     QCOMPARE(shot.pixel(image.width + 5, 10), kTeal);
     QCOMPARE(shot.pixel(10, image.height + 5), kTeal);
     QCOMPARE(shot.pixel(shot.width() - 1, shot.height() - 1), kTeal);
@@ -302,8 +309,10 @@ class TraceWndTest : public QObject {
       for (int x = 0; x < shot.width(); ++x)
         if (shot.pixel(x, y) == kBlue) blue.emplace_back(x, y);
     QVERIFY(blue.size() > 200);
-    for (QPoint p : blue) QVERIFY2(Near(edge, p, 2), qPrintable(QStringLiteral("blue at %1,%2").arg(p.x()).arg(p.y())));
-    for (QPoint p : edge) QVERIFY2(Near(blue, p, 2), qPrintable(QStringLiteral("edge at %1,%2").arg(p.x()).arg(p.y())));
+    for (QPoint p : blue)
+      QVERIFY2(Near(edge, p, 2), qPrintable(QStringLiteral("blue at %1,%2").arg(p.x()).arg(p.y())));
+    for (QPoint p : edge)
+      QVERIFY2(Near(blue, p, 2), qPrintable(QStringLiteral("edge at %1,%2").arg(p.x()).arg(p.y())));
 
     // Tracing again gives the same path.
     const std::vector<trace::PathNode> nodes = window->Path()->nodes;
@@ -323,9 +332,10 @@ class TraceWndTest : public QObject {
   void largeImageScrolls() {
     Session s;
     QVERIFY(s.Ready());
-    const trace_fixtures::Bitmap image = trace_fixtures::MakeBitmap(3000, 2600, [](std::int32_t x, std::int32_t y) {
-      return ((x / 50) + (y / 50)) % 2 == 0;  // a chessboard shows where it scrolled to
-    });
+    const trace_fixtures::Bitmap image =
+        trace_fixtures::MakeBitmap(3000, 2600, [](std::int32_t x, std::int32_t y) {
+          return ((x / 50) + (y / 50)) % 2 == 0;  // a chessboard shows where it scrolled to
+        });
     const QString path = s.prefix.Path("board.pcx");
     WriteFile(path, trace_fixtures::EncodePcx(image));
     CTraceWnd* window = s.frame.OpenImage(path);
@@ -358,13 +368,13 @@ class TraceWndTest : public QObject {
     QCOMPARE(window->ScrollY(), window->LargestScrollY());
     // The wheel over the image moves three lines.
     const int beforeWheel = window->ScrollY();
-    QWheelEvent wheel(QPointF(10, 10), window->Canvas()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(10, 10), window->Canvas()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     v->triggerAction(QAbstractSlider::SliderToMinimum);
     QApplication::sendEvent(window->Canvas(), &wheel);
     QCOMPARE(window->ScrollY(), 0);  // already at the top
-    QWheelEvent down(QPointF(10, 10), window->Canvas()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(10, 10), window->Canvas()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(window->Canvas(), &down);
     QCOMPARE(window->ScrollY(), 3 * (hgt / 16 + 1));
     v->setValue(beforeWheel);
@@ -399,8 +409,7 @@ class TraceWndTest : public QObject {
       int lineBack, lineOn, pageBack, pageOn;
     };
     const Case cases[] = {
-        {320, -19, 21, -159, 161},
-        {100, -5, 7, -49, 51},
+        {320, -19, 21, -159, 161}, {100, -5, 7, -49, 51},
         {20, -1, 2, -9, 11},  // 1 - 20 / 16 would be 0: no move at all
         {8, -1, 1, -3, 5},    // 1 - 8 / 16 would be +1: the wrong way
         {1, -1, 1, -1, 1},
@@ -417,7 +426,8 @@ class TraceWndTest : public QObject {
     Session s;
     QVERIFY(s.Ready());
     const QString path = s.prefix.Path("blank.bmp");
-    WriteFile(path, trace_fixtures::EncodeBmp(trace_fixtures::MakeBitmap(64, 64, [](std::int32_t, std::int32_t) { return false; })));
+    WriteFile(path, trace_fixtures::EncodeBmp(trace_fixtures::MakeBitmap(
+                        64, 64, [](std::int32_t, std::int32_t) { return false; })));
     CTraceWnd* window = s.frame.OpenImage(path);
     QVERIFY(window);
     s.frame.Execute(kCmdTrace);
@@ -517,7 +527,8 @@ class TraceWndTest : public QObject {
     });
     QVERIFY(QTest::qWaitForWindowExposed(&s.frame));
     QTest::keyClick(&s.frame, Qt::Key_L, Qt::ControlModifier);
-    QCOMPARE(filtersSeen, (QStringList{QStringLiteral("Bitmap files (*.BMP)"), QStringLiteral("PCX files (*.PCX)")}));
+    QCOMPARE(filtersSeen,
+             (QStringList{QStringLiteral("Bitmap files (*.BMP)"), QStringLiteral("PCX files (*.PCX)")}));
     CTraceWnd* window = s.ActiveImage();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("影像 - ") + name);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "charsmith/resources/Menus.h"
+#include "charsmith/resources/ResourceIds.h"
 #include "charsmith/shell/Application.h"
 #include "charsmith/shell/EditorWnd.h"
 #include "charsmith/shell/MainFrame.h"
@@ -22,7 +23,6 @@
 #include "outline/HitTest.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/DrawingContext.h"
-#include "charsmith/resources/ResourceIds.h"
 
 using namespace charsmith;
 
@@ -114,8 +114,9 @@ class ViewTest : public QObject {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QList<Step>>("steps");
     // 1/3 -> 1/2 -> 1/1 -> stays; back out to the fit, where full view returns.
-    QTest::newRow("in and out at 512") << QSize(512, 512)
-        << QList<Step>{{Step::In, 2, 1, false}, {Step::In, 1, 1, false}, {Step::In, 1, 1, false},
+    QTest::newRow("in and out at 512")
+        << QSize(512, 512)
+        << QList<Step>{{Step::In, 2, 1, false},  {Step::In, 1, 1, false},  {Step::In, 1, 1, false},
                        {Step::Out, 2, 1, false}, {Step::Out, 3, 1, false}, {Step::Out, 3, 1, true},
                        {Step::Out, 3, 1, true}};
     // A fitting ratio of 12/5 zooms in to 1/2, one of 3/2 to 1/1.
@@ -123,8 +124,9 @@ class ViewTest : public QObject {
     QTest::newRow("fit 3/2") << QSize(1024, 1024) << QList<Step>{{Step::In, 1, 1, false}};
     // Larger than 1:1 already: zoom in does nothing, zoom out in full view nothing.
     QTest::newRow("fit 3/4") << QSize(2048, 2048)
-        << QList<Step>{{Step::In, 3, 4, true}, {Step::Out, 3, 4, true}};
-    QTest::newRow("1:1 and back to full view") << QSize(512, 512)
+                             << QList<Step>{{Step::In, 3, 4, true}, {Step::Out, 3, 4, true}};
+    QTest::newRow("1:1 and back to full view")
+        << QSize(512, 512)
         << QList<Step>{{Step::One, 1, 1, false}, {Step::One, 1, 1, false}, {Step::Full, 3, 1, true}};
   }
   void zoomSteps() {
@@ -234,7 +236,8 @@ class ViewTest : public QObject {
     QVERIFY(image.pixel(100, 100) != teal);  // the canvas itself
     QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
     // The em frame's top edge: y = top of the em box, 256 units (85 px) below the canvas top.
-    const outline::PolyPoint frameCorner = picture.mapping.ToDevice(state.em.emBox.left + 30, state.em.emBox.top);
+    const outline::PolyPoint frameCorner =
+        picture.mapping.ToDevice(state.em.emBox.left + 30, state.em.emBox.top);
     QCOMPARE(image.pixel(frameCorner.x, frameCorner.y), qRgb(255, 0, 0));
     // The canvas' right border is drawn black.
     const outline::PolyPoint border = picture.mapping.ToDevice(state.em.canvasBox.right, 0);
@@ -262,8 +265,12 @@ class ViewTest : public QObject {
     const std::pair<const char*, Mark> marks[] = {
         {"handles", [&](ui::DrawingContext& dc) { DrawHandles(dc, mapping, state.selection); }},
         {"nodes", [&](ui::DrawingContext& dc) { DrawNodes(glyph, state.selection, dc, mapping); }},
-        {"cut mark", [&](ui::DrawingContext& dc) { DrawCutMark(glyph, dc, mapping, {0, 2}); }},
-        {"drag rectangle", [&](ui::DrawingContext& dc) {
+        {"cut mark",
+         [&](ui::DrawingContext& dc) {
+           DrawCutMark(glyph, dc, mapping, {0, 2});
+         }},
+        {"drag rectangle",
+         [&](ui::DrawingContext& dc) {
            SetMapping(dc, mapping);
            DrawDragRect(dc, 50, 60, 700, 650);
          }},
@@ -343,21 +350,32 @@ class ViewTest : public QObject {
       QList<QList<int>> items;
     };
     const Expected expected[] = {
-        {kFrameMenu, {"檔案(&F)", "視窗(&W)", "說明(&H)"},
-         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit}, {kCmdToolbar, kCmdStatusBar}, {kCmdAbout}}},
-        {kEditorMenu, {"檔案(&F)", "編輯(&E)", "效果(&T)", "視窗(&W)", "說明(&H)"},
-         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdSave, kCmdClose, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
-          {kCmdUndo, 0, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, 0, kCmdMoveHorizontal, kCmdMoveVertical, kCmdMoveFree, 0, kCmdFullView, kCmdOneToOne, 0, kCmdRedraw},
+        {kFrameMenu,
+         {"檔案(&F)", "視窗(&W)", "說明(&H)"},
+         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, 0, kCmdPrint, kCmdPrintSetup,
+           kCmdImeSetup, 0, kCmdExit},
+          {kCmdToolbar, kCmdStatusBar},
+          {kCmdAbout}}},
+        {kEditorMenu,
+         {"檔案(&F)", "編輯(&E)", "效果(&T)", "視窗(&W)", "說明(&H)"},
+         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdSave, kCmdClose, 0, kCmdPrint,
+           kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
+          {kCmdUndo, 0, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, 0, kCmdMoveHorizontal, kCmdMoveVertical,
+           kCmdMoveFree, 0, kCmdFullView, kCmdOneToOne, 0, kCmdRedraw},
           {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270},
           {kCmdToolbar, kCmdStatusBar, 0, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll},
           {kCmdAbout}}},
-        {kReferenceMenu, {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
-         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
+        {kReferenceMenu,
+         {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
+         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, 0, kCmdPrint,
+           kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
           {kCmdCopy, 0, kCmdFullView, kCmdOneToOne, 0, kCmdRedraw},
           {kCmdToolbar, kCmdStatusBar, 0, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll},
           {kCmdAbout}}},
-        {kImageMenu, {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
-         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, 0, kCmdPrint, kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
+        {kImageMenu,
+         {"檔案(&F)", "編輯(&E)", "視窗(&W)", "說明(&H)"},
+         {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdClose, 0, kCmdPrint,
+           kCmdPrintSetup, kCmdImeSetup, 0, kCmdExit},
           {kCmdCopy, 0, kCmdTrace, kCmdExactTrace},
           {kCmdToolbar, kCmdStatusBar, 0, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll},
           {kCmdAbout}}},
@@ -368,7 +386,8 @@ class ViewTest : public QObject {
       for (qsizetype i = 0; i < menus.size(); ++i) {
         QCOMPARE(menus[i]->title(), e.titles[i]);
         QList<int> ids;
-        for (QAction* a : menus[i]->actions()) ids.append(a->isSeparator() ? 0 : ui::CommandActions::CommandOf(a));
+        for (QAction* a : menus[i]->actions())
+          ids.append(a->isSeparator() ? 0 : ui::CommandActions::CommandOf(a));
         QCOMPARE(ids, e.items[i]);
       }
     }
@@ -385,11 +404,16 @@ class ViewTest : public QObject {
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
     const std::pair<QKeySequence, int> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_C), kCmdCopy}, {QKeySequence(Qt::CTRL | Qt::Key_L), kCmdLoadImage},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), kCmdSelectCode}, {QKeySequence(Qt::CTRL | Qt::Key_R), kCmdReference},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), kCmdSave}, {QKeySequence(Qt::CTRL | Qt::Key_V), kCmdPaste},
-        {QKeySequence(Qt::Key_Delete), kCmdDelete},       {QKeySequence(Qt::CTRL | Qt::Key_X), kCmdCut},
-        {QKeySequence(Qt::CTRL | Qt::Key_Z), kCmdUndo},   {QKeySequence(Qt::CTRL | Qt::Key_P), kCmdPrint},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), kCmdCopy},
+        {QKeySequence(Qt::CTRL | Qt::Key_L), kCmdLoadImage},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), kCmdSelectCode},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), kCmdReference},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), kCmdSave},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), kCmdPaste},
+        {QKeySequence(Qt::Key_Delete), kCmdDelete},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), kCmdCut},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), kCmdUndo},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), kCmdPrint},
     };
     int withKeys = 0;
     for (QAction* action : frame.actions()) {
@@ -407,10 +431,27 @@ class ViewTest : public QObject {
     QTemporaryDir prefix;
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
-    const QList<int> order = {kCmdToolSelect, kCmdToolNodeEdit, kCmdToolCutFuse, kCmdToolZoomIn, kCmdToolZoomOut, 0, kCmdCut, kCmdCopy, kCmdPaste, kCmdUndo, 0,
-                              kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270, 0, kCmdAbout};
-    const QStringList tips = {"選取", "節點編輯", "切斷．融合", "放大", "縮小", "剪下", "複製", "貼上去", "復原",
-                              "水平翻轉", "垂直翻轉", "旋轉 90 度", "旋轉 180 度", "旋轉 270 度", "關於"};
+    const QList<int> order = {kCmdToolSelect,
+                              kCmdToolNodeEdit,
+                              kCmdToolCutFuse,
+                              kCmdToolZoomIn,
+                              kCmdToolZoomOut,
+                              0,
+                              kCmdCut,
+                              kCmdCopy,
+                              kCmdPaste,
+                              kCmdUndo,
+                              0,
+                              kCmdFlipHorizontal,
+                              kCmdFlipVertical,
+                              kCmdRotate90,
+                              kCmdRotate180,
+                              kCmdRotate270,
+                              0,
+                              kCmdAbout};
+    const QStringList tips = {"選取",     "節點編輯",   "切斷．融合",  "放大",        "縮小",
+                              "剪下",     "複製",       "貼上去",      "復原",        "水平翻轉",
+                              "垂直翻轉", "旋轉 90 度", "旋轉 180 度", "旋轉 270 度", "關於"};
     QList<int> ids;
     QStringList shown;
     for (QAction* a : frame.ToolBar()->actions()) {
@@ -431,10 +472,11 @@ class ViewTest : public QObject {
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     CMainFrame frame;
     frame.Actions().Refresh();
-    for (int enabled : {kCmdAssociate, kCmdImeSetup, kCmdPrintSetup, kCmdAbout, kCmdExit, kCmdToolbar, kCmdStatusBar})
+    for (int enabled :
+         {kCmdAssociate, kCmdImeSetup, kCmdPrintSetup, kCmdAbout, kCmdExit, kCmdToolbar, kCmdStatusBar})
       QVERIFY2(frame.Actions().Action(enabled)->isEnabled(), qPrintable(QString::number(enabled)));
-    for (int disabled : {kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdPrint, kCmdSave, kCmdClose, kCmdToolSelect,
-                         kCmdToolZoomOut, kCmdCut, kCmdCopy, kCmdPaste, kCmdUndo})
+    for (int disabled : {kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdPrint, kCmdSave, kCmdClose,
+                         kCmdToolSelect, kCmdToolZoomOut, kCmdCut, kCmdCopy, kCmdPaste, kCmdUndo})
       QVERIFY2(!frame.Actions().Action(disabled)->isEnabled(), qPrintable(QString::number(disabled)));
     // The tool bar shows the same state, and so does a frame shown on screen.
     frame.show();

@@ -95,9 +95,9 @@ TEST(Contours, RingGivesTheOuterBoundaryAndTheHoleBothClockwise) {
 }
 
 TEST(Contours, ShapesWithTenBoundaryPixelsOrFewerGiveNoContour) {
-  EXPECT_TRUE(Collect(Rectangle(10, 10, 4, 4, 4, 4)).empty());  // one pixel
-  EXPECT_TRUE(Collect(Rectangle(10, 10, 2, 2, 4, 4)).empty());  // 3 x 3: 8 boundary pixels
-  EXPECT_TRUE(Collect(Rectangle(10, 10, 2, 2, 5, 4)).empty());  // 4 x 3: 10
+  EXPECT_TRUE(Collect(Rectangle(10, 10, 4, 4, 4, 4)).empty());   // one pixel
+  EXPECT_TRUE(Collect(Rectangle(10, 10, 2, 2, 4, 4)).empty());   // 3 x 3: 8 boundary pixels
+  EXPECT_TRUE(Collect(Rectangle(10, 10, 2, 2, 5, 4)).empty());   // 4 x 3: 10
   EXPECT_EQ(Collect(Rectangle(10, 10, 2, 2, 6, 4)).size(), 1u);  // 5 x 3: 12
 }
 
@@ -134,7 +134,8 @@ TEST(Contours, WalksFromAnyInkPixelComeBackToTheirStart) {
   std::mt19937 random(3);
   for (int i = 0; i < 20000; ++i) {
     const Bitmap map = RandomBitmap(random, 7, 7, 30 + random() % 40);
-    const std::int32_t x = static_cast<std::int32_t>(random() % 7), y = static_cast<std::int32_t>(random() % 7);
+    const std::int32_t x = static_cast<std::int32_t>(random() % 7),
+                       y = static_cast<std::int32_t>(random() % 7);
     if (!map.IsInk(x, y)) continue;
     const Chain c = FollowBoundary(map, x, y, WalkStepLimit(map.InkCount()));
     ASSERT_NE(c.end, WalkEnd::StepLimit);

@@ -89,7 +89,8 @@ TEST(CurveFit, PieceOfTwoPointsIsAStraightSegment) {
 
 TEST(CurveFit, PieceEndingWhereItStartedIsFittedWithoutDividingByZero) {
   // Out and back along the same pixels: the chord of the whole piece is 0.
-  const std::vector<ChainPoint> piece = {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {12, 0}, {9, 0}, {6, 0}, {3, 0}, {0, 0}};
+  const std::vector<ChainPoint> piece = {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {12, 0},
+                                         {9, 0}, {6, 0}, {3, 0}, {0, 0}};
   TracedPath path;
   std::size_t node = 0;
   FitPiece(piece, 4.0, path, node);
@@ -130,10 +131,10 @@ TEST(CurveFit, NeighbouringCornerMarksCollapseToTheLaterOne) {
 TEST(CurveFit, CornerMarksFallWhereTheOutlineTurnsRound) {
   // A diamond walked clockwise from its top: x and y turn at the four tips.
   std::vector<ChainPoint> points;
-  for (std::int32_t i = 0; i < 10; ++i) points.push_back({10 + i, i});        // down right
-  for (std::int32_t i = 0; i < 10; ++i) points.push_back({20 - i, 10 + i});   // down left
-  for (std::int32_t i = 0; i < 10; ++i) points.push_back({10 - i, 20 - i});   // up left
-  for (std::int32_t i = 0; i < 10; ++i) points.push_back({i, 10 - i});        // up right
+  for (std::int32_t i = 0; i < 10; ++i) points.push_back({10 + i, i});       // down right
+  for (std::int32_t i = 0; i < 10; ++i) points.push_back({20 - i, 10 + i});  // down left
+  for (std::int32_t i = 0; i < 10; ++i) points.push_back({10 - i, 20 - i});  // up left
+  for (std::int32_t i = 0; i < 10; ++i) points.push_back({i, 10 - i});       // up right
   const std::vector<bool> marks = MarkCorners(points);
   std::vector<std::size_t> marked;
   for (std::size_t i = 0; i < marks.size(); ++i)
@@ -181,7 +182,8 @@ TEST(CurveFit, TracingTwiceGivesTheSamePathAndLeavesTheImageAlone) {
 // off at a fixed number of points or nodes.
 TEST(CurveFit, LargeImagesTraceWhole) {
   const Bitmap big = MakeBitmap(2200, 2200, [](std::int32_t x, std::int32_t y) {
-    const bool frame = x >= 10 && x < 2190 && y >= 10 && y < 2190 && !(x >= 14 && x < 2186 && y >= 14 && y < 2186);
+    const bool frame =
+        x >= 10 && x < 2190 && y >= 10 && y < 2190 && !(x >= 14 && x < 2186 && y >= 14 && y < 2186);
     const bool dot = x >= 100 && x < 2100 && y >= 100 && y < 2100 && (x % 20) < 6 && (y % 20) < 6;
     return frame || dot;
   });

@@ -74,7 +74,8 @@ TEST(ExactTrace, StraightSidedShapesTraceToExactlyTheirPixelSides) {
     for (std::size_t i = 0; i < subpaths.size(); ++i) {
       EXPECT_TRUE(SameLoop(Anchors(path, subpaths[i]), c.loops[i])) << i;
       // Every subpath closes on its first anchor.
-      EXPECT_EQ(path.nodes[subpaths[i].first + subpaths[i].count - 1].anchor, path.nodes[subpaths[i].first].anchor);
+      EXPECT_EQ(path.nodes[subpaths[i].first + subpaths[i].count - 1].anchor,
+                path.nodes[subpaths[i].first].anchor);
     }
     EXPECT_TRUE(AllStraight(path));
     EXPECT_EQ(TraceError(path, c.image), 0.0);
@@ -106,7 +107,8 @@ TEST(ExactTrace, DiagonalStaircaseGivesAStraightEdge) {
   EXPECT_TRUE(has({20, 19}));
   EXPECT_TRUE(has({20, 20}));
   EXPECT_TRUE(has({0, 20}));
-  for (const PathPoint& p : anchors) EXPECT_FALSE(p.x > 1 && p.x < 20 && p.y > 0 && p.y < 19) << p.x << "," << p.y;
+  for (const PathPoint& p : anchors)
+    EXPECT_FALSE(p.x > 1 && p.x < 20 && p.y > 0 && p.y < 19) << p.x << "," << p.y;
   // The edge cuts each of the 19 steps in half (at most; the rasteriser
   // counts its samples on the edge as inside).
   EXPECT_GT(TraceError(path, half), 0.0);
@@ -116,9 +118,8 @@ TEST(ExactTrace, DiagonalStaircaseGivesAStraightEdge) {
 // Two ink pixels touching only at a corner are one shape; two paper pixels
 // touching only at a corner inside ink are two holes.
 TEST(ExactTrace, InkTouchingAtACornerStaysJoined) {
-  const Bitmap diagonal = MakeBitmap(6, 6, [](std::int32_t x, std::int32_t y) {
-    return (x == 2 && y == 2) || (x == 3 && y == 3);
-  });
+  const Bitmap diagonal = MakeBitmap(
+      6, 6, [](std::int32_t x, std::int32_t y) { return (x == 2 && y == 2) || (x == 3 && y == 3); });
   const auto inkLoops = WalkPixelEdges(diagonal);
   ASSERT_TRUE(inkLoops.has_value());
   ASSERT_EQ(inkLoops->size(), 1u);
@@ -138,7 +139,8 @@ TEST(ExactTrace, InkTouchingAtACornerStaysJoined) {
   EXPECT_EQ(TwiceLoopArea((*holeLoops)[2]), -2);
 
   // A stroke one pixel wide drawn as a diagonal traces as one outline.
-  const Bitmap stroke = MakeBitmap(30, 30, [](std::int32_t x, std::int32_t y) { return x == y && x >= 4 && x < 26; });
+  const Bitmap stroke =
+      MakeBitmap(30, 30, [](std::int32_t x, std::int32_t y) { return x == y && x >= 4 && x < 26; });
   EXPECT_EQ(ExactOf(stroke).subpathCount, 1u);
 }
 
@@ -164,7 +166,8 @@ TEST(ExactTrace, CharactersTraceCloserThanTheDefault) {
   cases.push_back({"built 400", Threshold(RenderBuiltGlyph(400)), 0.4});
   // A scan's ragged edge is smoothed by both.
   cases.push_back({"scan 400", ScanLike(RenderBuiltGlyph(400), 1), 0.6});
-  if (auto ming = RenderFontGlyph(kMingFontPath, U'永', 300)) cases.push_back({"Ming 300", Threshold(*ming), 0.4});
+  if (auto ming = RenderFontGlyph(kMingFontPath, U'永', 300))
+    cases.push_back({"Ming 300", Threshold(*ming), 0.4});
   for (const auto& [name, image, share] : cases) {
     SCOPED_TRACE(name);
     const TracedPath exact = ExactOf(image);
@@ -185,7 +188,8 @@ TEST(ExactTrace, CharactersTraceCloserThanTheDefault) {
 Bitmap Disk(double r) {
   const std::int32_t side = static_cast<std::int32_t>(2 * r) + 40;
   const double c = side / 2.0;
-  return MakeBitmap(side, side, [=](std::int32_t x, std::int32_t y) { return std::hypot(x + 0.5 - c, y + 0.5 - c) <= r; });
+  return MakeBitmap(
+      side, side, [=](std::int32_t x, std::int32_t y) { return std::hypot(x + 0.5 - c, y + 0.5 - c) <= r; });
 }
 
 std::size_t BumpsOnLoop(const EdgeLoop& loop) {
@@ -249,7 +253,8 @@ TEST(ExactTrace, CleanLargeEdgesFitLooselyButStayOnTheEdge) {
   const auto farthest = [](const TracedPath& path, double r, double centre) {
     double worst = 0;
     for (const Polygon& polygon : TracedPolygons(path, 16)) {
-      for (const PointF& p : polygon) worst = std::max(worst, std::abs(std::hypot(p.x - centre, p.y - centre) - r));
+      for (const PointF& p : polygon)
+        worst = std::max(worst, std::abs(std::hypot(p.x - centre, p.y - centre) - r));
     }
     return worst;
   };
@@ -273,7 +278,8 @@ TEST(ExactTrace, CleanLargeEdgesFitLooselyButStayOnTheEdge) {
   const TracedPath tightScan = trace(scan, tight);
   const TracedPath looseScan = trace(scan, loose);
   ASSERT_EQ(looseScan.nodes.size(), tightScan.nodes.size());
-  for (std::size_t i = 0; i < looseScan.nodes.size(); ++i) EXPECT_EQ(looseScan.nodes[i].anchor, tightScan.nodes[i].anchor) << i;
+  for (std::size_t i = 0; i < looseScan.nodes.size(); ++i)
+    EXPECT_EQ(looseScan.nodes[i].anchor, tightScan.nodes[i].anchor) << i;
 
   // A loop 120 pixels across: half a pixel, as before.
   const Bitmap small = Disk(60);

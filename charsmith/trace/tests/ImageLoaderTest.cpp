@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "charsmith/resources/ResourceIds.h"
 #include "charsmith/trace/ImageLoader.h"
@@ -70,7 +70,8 @@ TEST(ImageLoader, BmpVariantsLoadTheSameInk) {
 TEST(ImageLoader, PcxLoadsWithBlackAsInkWhateverTheWidth) {
   for (std::int32_t width : {1, 8, 13, 16, 17, 33, 70}) {
     SCOPED_TRACE(width);
-    const Bitmap ink = MakeBitmap(width, 9, [](std::int32_t x, std::int32_t y) { return (x + 2 * y) % 7 < 3; });
+    const Bitmap ink =
+        MakeBitmap(width, 9, [](std::int32_t x, std::int32_t y) { return (x + 2 * y) % 7 < 3; });
     const LoadedImage loaded = LoadImage(EncodePcx(ink), ImageFormat::Pcx);
     ASSERT_TRUE(loaded.Ok()) << ImageErrorText(loaded.error);
     ExpectInkEquals(loaded.image.pixels, ink);
@@ -143,8 +144,9 @@ TEST(ImageLoader, DamagedAndForeignFilesAreRefusedWithTheirReason) {
       {"BMP without pixel rows", Cut(bmp, 14 + 40 + 8), ImageFormat::Bmp, ImageError::Truncated},
       {"BMP offset past the end", EncodeBmp(ink, {.bitsOffset = 0x7FFFFFFFu}), ImageFormat::Bmp,
        ImageError::Truncated},
-      {"bare DIB whose colour count passes the end", EncodeBmp(ink, {.fileHeader = false, .clrUsed = 0xFFFFFFFFu}),
-       ImageFormat::Bmp, ImageError::Truncated},
+      {"bare DIB whose colour count passes the end",
+       EncodeBmp(ink, {.fileHeader = false, .clrUsed = 0xFFFFFFFFu}), ImageFormat::Bmp,
+       ImageError::Truncated},
       {"BMP taller than its rows", EncodeBmp(ink, {.height = 8}), ImageFormat::Bmp, ImageError::Truncated},
       {"empty PCX", {}, ImageFormat::Pcx, ImageError::NotAnImage},
       {"PCX header of 127 bytes", Cut(pcx, 127), ImageFormat::Pcx, ImageError::NotAnImage},
@@ -158,7 +160,8 @@ TEST(ImageLoader, DamagedAndForeignFilesAreRefusedWithTheirReason) {
       {"PCX with header only", Cut(pcx, 128), ImageFormat::Pcx, ImageError::Truncated},
       {"PCX claiming more rows than it has", EncodePcx(ink, {.yMax = 30000}), ImageFormat::Pcx,
        ImageError::Truncated},
-      {"PCX with 0 bytes per line", EncodePcx(ink, {.bytesPerLine = 0}), ImageFormat::Pcx, ImageError::BadSize},
+      {"PCX with 0 bytes per line", EncodePcx(ink, {.bytesPerLine = 0}), ImageFormat::Pcx,
+       ImageError::BadSize},
       {"PCX with a byte per line too few", EncodePcx(ink, {.bytesPerLine = 1}), ImageFormat::Pcx,
        ImageError::BadSize},
       {"32767 x 32767 PCX header with 0 bytes per line",
@@ -187,7 +190,8 @@ TEST(ImageLoader, ColourErrorsShowTheProgramsMessages) {
   // Only a name the window does not load at all passes without a word; a
   // file that is no image, or cannot be read, is explained.
   EXPECT_TRUE(ImageErrorIsSilent(ImageError::UnknownType));
-  for (ImageError e : {ImageError::NotAnImage, ImageError::CannotOpen, ImageError::Truncated, ImageError::BadSize})
+  for (ImageError e :
+       {ImageError::NotAnImage, ImageError::CannotOpen, ImageError::Truncated, ImageError::BadSize})
     EXPECT_FALSE(ImageErrorIsSilent(e));
 }
 
@@ -223,8 +227,9 @@ TEST(ImageLoader, SmallCoreHeaderBmpShorterThanAnInfoHeaderLoads) {
 // whatever the outcome, the decoded image is consistent with its size.
 TEST(ImageLoader, CutAndCorruptedFilesNeverMisbehave) {
   const Bitmap ink = Pattern();
-  const std::vector<std::vector<std::uint8_t>> bmps = {EncodeBmp(ink), EncodeBmp(ink, {.coreHeader = true}),
-                                                       EncodeBmp(ink, {.fileHeader = false, .topDown = true})};
+  const std::vector<std::vector<std::uint8_t>> bmps = {
+      EncodeBmp(ink), EncodeBmp(ink, {.coreHeader = true}),
+      EncodeBmp(ink, {.fileHeader = false, .topDown = true})};
   const auto pcx = EncodePcx(ink);
   const auto check = [](const LoadedImage& loaded) {
     if (!loaded.Ok()) return;
@@ -256,8 +261,8 @@ class ImageFileTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = folder_.File(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   fixture::TempFolder folder_{"trace-image"};

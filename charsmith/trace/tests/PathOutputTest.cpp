@@ -93,7 +93,7 @@ TEST(ClipboardOutline, RectangleBecomesFourCornersCentredInTheEmWithYUp) {
   EXPECT_NEAR(Units(p[0].y), cy + 14 * s, 0.001);
   EXPECT_NEAR(Units(p[1].x), cx + 20 * s, 0.001);  // (49, 10): top right
   EXPECT_EQ(p[1].y, p[0].y);
-  EXPECT_EQ(p[2].x, p[1].x);                       // (49, 39): bottom right, lower y
+  EXPECT_EQ(p[2].x, p[1].x);  // (49, 39): bottom right, lower y
   EXPECT_NEAR(Units(p[2].y), cy - 15 * s, 0.001);
   EXPECT_EQ(p[3].x, p[0].x);
   EXPECT_EQ(p[3].y, p[2].y);
@@ -232,7 +232,8 @@ TEST(PathSvg, WritesPixelCentresAndEveryCurve) {
 
   const TracedPath disc = TraceOf(DiscImage());
   std::size_t curves = 0;
-  for (std::size_t i = 0; i + 1 < disc.nodes.size(); ++i) curves += IsCurveSegment(disc.nodes[i], disc.nodes[i + 1]);
+  for (std::size_t i = 0; i + 1 < disc.nodes.size(); ++i)
+    curves += IsCurveSegment(disc.nodes[i], disc.nodes[i + 1]);
   const std::string svg = TracedPathSvg(disc, 61, 61);
   EXPECT_EQ(static_cast<std::size_t>(std::count(svg.begin(), svg.end(), 'C')), curves);
 
@@ -249,8 +250,8 @@ TEST(PathSvg, WritesPixelCentresAndEveryCurve) {
 TEST(Coverage, SquareThroughPixelCentresMissesHalfAPixelAllRound) {
   const Polygon square = {{0.5, 0.5}, {19.5, 0.5}, {19.5, 19.5}, {0.5, 19.5}};
   const auto coverage = EvenOddCoverage({square}, 20, 20, 4);
-  EXPECT_EQ(coverage[0], 4);        // a corner pixel: a quarter
-  EXPECT_EQ(coverage[5], 8);        // an edge pixel: a half
+  EXPECT_EQ(coverage[0], 4);  // a corner pixel: a quarter
+  EXPECT_EQ(coverage[5], 8);  // an edge pixel: a half
   EXPECT_EQ(coverage[5 * 20 + 5], 16);
   EXPECT_DOUBLE_EQ(DifferingArea(Rectangle(20, 20, 0, 0, 19, 19), coverage, 4), 39.0);
   // Even-odd: a second square inside the first is a hole.

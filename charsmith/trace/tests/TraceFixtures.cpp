@@ -105,11 +105,10 @@ Bitmap MakeBitmap(std::int32_t width, std::int32_t height,
   return b;
 }
 
-Bitmap Rectangle(std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0,
-                 std::int32_t x1, std::int32_t y1) {
-  return MakeBitmap(width, height, [=](std::int32_t x, std::int32_t y) {
-    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
-  });
+Bitmap Rectangle(std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                 std::int32_t y1) {
+  return MakeBitmap(width, height,
+                    [=](std::int32_t x, std::int32_t y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; });
 }
 
 Bitmap Disc(std::int32_t width, std::int32_t height, double cx, double cy, double radius) {
@@ -157,11 +156,11 @@ std::optional<GreyImage> RenderFontGlyph(const std::string& fontPath, char32_t c
 
 GreyImage RenderBuiltGlyph(int size) {
   std::vector<ShapeContour> shape;
-  shape.push_back(Box(100, 110, 900, 190));      // a level stroke
-  shape.push_back(Circle(300, 520, 220));        // a ring ...
-  shape.push_back(Circle(300, 520, 130));        // ... with its hole
-  shape.push_back(Circle(300, 520, 50));         // a dot in the hole
-  ShapeContour sweep;                            // a falling sweep with a hook
+  shape.push_back(Box(100, 110, 900, 190));  // a level stroke
+  shape.push_back(Circle(300, 520, 220));    // a ring ...
+  shape.push_back(Circle(300, 520, 130));    // ... with its hole
+  shape.push_back(Circle(300, 520, 50));     // a dot in the hole
+  ShapeContour sweep;                        // a falling sweep with a hook
   sweep.On(650, 250);
   sweep.Control(650, 620);
   sweep.On(540, 880);
@@ -169,7 +168,7 @@ GreyImage RenderBuiltGlyph(int size) {
   sweep.Control(750, 620);
   sweep.On(740, 250);
   shape.push_back(sweep);
-  ShapeContour dash;                             // a slanted dash
+  ShapeContour dash;  // a slanted dash
   dash.On(800, 640);
   dash.On(870, 620);
   dash.On(930, 880);
@@ -217,8 +216,10 @@ Bitmap ScanLike(const GreyImage& grey, std::uint32_t seed) {
   for (int i = 0; i < specks; ++i) {
     const double cx = uniform() * w, cy = uniform() * h, r = 0.7 + uniform() * 2.5;
     const bool ink = i % 3 != 0;
-    for (std::int32_t y = std::max(0, static_cast<int>(cy - r)); y <= std::min(h - 1, static_cast<int>(cy + r)); ++y)
-      for (std::int32_t x = std::max(0, static_cast<int>(cx - r)); x <= std::min(w - 1, static_cast<int>(cx + r)); ++x)
+    for (std::int32_t y = std::max(0, static_cast<int>(cy - r));
+         y <= std::min(h - 1, static_cast<int>(cy + r)); ++y)
+      for (std::int32_t x = std::max(0, static_cast<int>(cx - r));
+           x <= std::min(w - 1, static_cast<int>(cx + r)); ++x)
         if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) ink ? b.SetInk(x, y) : b.SetPaper(x, y);
   }
   return b;

@@ -22,8 +22,8 @@ Bitmap MakeBitmap(std::int32_t width, std::int32_t height,
                   const std::function<bool(std::int32_t, std::int32_t)>& ink);
 
 // Filled axis-parallel rectangle with the corner pixels (x0, y0), (x1, y1).
-Bitmap Rectangle(std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0,
-                 std::int32_t x1, std::int32_t y1);
+Bitmap Rectangle(std::int32_t width, std::int32_t height, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                 std::int32_t y1);
 
 // Filled disc: pixels whose centre lies within radius of (cx, cy).
 Bitmap Disc(std::int32_t width, std::int32_t height, double cx, double cy, double radius);
@@ -61,19 +61,19 @@ inline const char* const kMingFontPath = "/usr/share/fonts/truetype/arphic-bsmi0
 GreyImage BenchCharacter(int size, bool* fromFont);
 
 struct BmpOptions {
-  bool fileHeader = true;           // "BM" header, else a bare DIB
-  bool coreHeader = false;          // 12-byte header with 3-byte colour entries
-  bool topDown = false;             // negative height
+  bool fileHeader = true;   // "BM" header, else a bare DIB
+  bool coreHeader = false;  // 12-byte header with 3-byte colour entries
+  bool topDown = false;     // negative height
   Rgb colour0{0, 0, 0};
   Rgb colour1{255, 255, 255};
   std::uint16_t bitCount = 1;
   std::uint32_t compression = 0;
-  std::optional<std::uint32_t> headerSize = std::nullopt;   // as written; the layout stays 40 or 12
-  std::optional<std::int32_t> width = std::nullopt;         // as written in the header
-  std::optional<std::int32_t> height = std::nullopt;        // as written in the header (sign included)
-  std::optional<std::uint32_t> bitsOffset = std::nullopt;   // as written; default the true offset
-  std::optional<std::uint32_t> sizeImage = std::nullopt;    // default the true size
-  std::optional<std::uint32_t> clrUsed = std::nullopt;      // default 0
+  std::optional<std::uint32_t> headerSize = std::nullopt;  // as written; the layout stays 40 or 12
+  std::optional<std::int32_t> width = std::nullopt;        // as written in the header
+  std::optional<std::int32_t> height = std::nullopt;       // as written in the header (sign included)
+  std::optional<std::uint32_t> bitsOffset = std::nullopt;  // as written; default the true offset
+  std::optional<std::uint32_t> sizeImage = std::nullopt;   // default the true size
+  std::optional<std::uint32_t> clrUsed = std::nullopt;     // default 0
 };
 
 // The bytes of a BMP holding bitmap's bits as they are (bit value 0 shown in

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const core::DictionaryWord& word : contents->words) {
     if (written.size() == 16) break;
     if (!core::IsValidReading(method, word.reading)) continue;
-    const core::RegisterResult result = core::AppendDictionaryWord(fresh, method, word.reading, word.character);
+    const core::RegisterResult result =
+        core::AppendDictionaryWord(fresh, method, word.reading, word.character);
     if (result == core::RegisterResult::Added) written.push_back(word);
   }
   const auto back = core::ReadDictionaryFile(fresh);

@@ -40,7 +40,8 @@ TEST(CodePage950Test, LeadAndTrailBytes) {
   for (int b = 0; b < 256; ++b) {
     EXPECT_EQ(core::IsBig5LeadByte(static_cast<std::uint8_t>(b)), b >= 0x81 && b <= 0xFE) << b;
     EXPECT_EQ(core::IsBig5TrailByte(static_cast<std::uint8_t>(b)),
-              (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE)) << b;
+              (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE))
+        << b;
   }
 }
 
@@ -81,15 +82,15 @@ TEST(CodePage950Test, ConversionTable) {
   const std::vector<Case> cases = {
       {"plain ASCII\n", "plain ASCII\n", 0},
       {"\xA4\x40\xA4\x41", "一乙", 0},
-      {"\xA1\x40", "\u3000", 0},          // ideographic space
-      {"\xA3\xE1", "€", 0},               // the euro sign of code page 950
-      {"\xF9\xFE", "\u2593", 0},          // an ETEN extension
-      {"\x80", "\u0080", 0},              // glibc passes 0x80 through
+      {"\xA1\x40", "\u3000", 0},  // ideographic space
+      {"\xA3\xE1", "€", 0},       // the euro sign of code page 950
+      {"\xF9\xFE", "\u2593", 0},  // an ETEN extension
+      {"\x80", "\u0080", 0},      // glibc passes 0x80 through
       {"\xFF", "\uFFFD", 1},
-      {"a\xA4", "a\uFFFD", 1},            // cut off after a lead byte
+      {"a\xA4", "a\uFFFD", 1},  // cut off after a lead byte
       {"\xA4\x30\xA4\x40", "\uFFFD0一", 1},
-      {"\xA3\xC0", "\uFFFD", 1},          // a pair with no character
-      {"\xFA\x40", "\uFFFD", 1},          // user-defined: glibc knows none of FA40-FEFE ...
+      {"\xA3\xC0", "\uFFFD", 1},                // a pair with no character
+      {"\xFA\x40", "\uFFFD", 1},                // user-defined: glibc knows none of FA40-FEFE ...
       {"\x8E\x40\x81\x40", "\uFFFD\uFFFD", 2},  // ... nor 8E40-A0FE, 8140-8DFE
       {"\xC6\xA1\xC8\xFE", "\uF6B1\uF848", 0},  // but C6A1-C8FE it maps as the suite does
       {"\0x\0"s, "\0x\0"s, 0},
@@ -124,13 +125,13 @@ TEST(CodePage950Test, ToBig5ReplacesWhatItCannotSay) {
   const std::vector<Case> cases = {
       {"中文 text", "\xA4\xA4\xA4\xE5 text", 0},
       {"€", "\xA3\xE1", 0},
-      {"😀x", "?x", 1},                      // outside code page 950
-      {"\xC3\x28", "?(", 1},                 // invalid UTF-8
-      {"\xE4\xB8", "?", 1},                  // truncated: one broken character
+      {"😀x", "?x", 1},        // outside code page 950
+      {"\xC3\x28", "?(", 1},  // invalid UTF-8
+      {"\xE4\xB8", "?", 1},   // truncated: one broken character
       {"\xE4\xB8x", "?x", 1},
       {"\xF0\x9F\x98", "?", 1},
-      {"\xED\xA0\x80", "???", 3},            // a surrogate, byte by byte
-      {"\xC0\xAF", "??", 2},                 // overlong
+      {"\xED\xA0\x80", "???", 3},  // a surrogate, byte by byte
+      {"\xC0\xAF", "??", 2},       // overlong
       {"ü", "?", 1},
   };
   for (const Case& c : cases) {

@@ -26,13 +26,17 @@ class EnvironmentTest : public ::testing::Test {
       const char* old = std::getenv(name);
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
   }
   void TearDown() override {
     for (auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
 
@@ -65,25 +69,24 @@ TEST_P(FolderLayout, PathsFollowTheEnvironment) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FolderLayout,
     ::testing::Values(
-        LayoutCase{"Defaults", std::nullopt, std::nullopt, std::nullopt, "/home/wu",
-                   "/home/wu/.local/share", "/home/wu/.local/share/fonts",
-                   "/home/wu/.local/share/eudc-suite", "/home/wu/.config/eudc-suite",
-                   "/home/wu/.config/eudc-suite/system", "/home/wu/.config/eudc-suite/registry"},
-        LayoutCase{"XdgVariables", std::nullopt, "/d/share/", "/c/conf", "/home/wu",
-                   "/d/share", "/d/share/fonts", "/d/share/eudc-suite", "/c/conf/eudc-suite",
-                   "/c/conf/eudc-suite/system", "/c/conf/eudc-suite/registry"},
+        LayoutCase{"Defaults", std::nullopt, std::nullopt, std::nullopt, "/home/wu", "/home/wu/.local/share",
+                   "/home/wu/.local/share/fonts", "/home/wu/.local/share/eudc-suite",
+                   "/home/wu/.config/eudc-suite", "/home/wu/.config/eudc-suite/system",
+                   "/home/wu/.config/eudc-suite/registry"},
+        LayoutCase{"XdgVariables", std::nullopt, "/d/share/", "/c/conf", "/home/wu", "/d/share",
+                   "/d/share/fonts", "/d/share/eudc-suite", "/c/conf/eudc-suite", "/c/conf/eudc-suite/system",
+                   "/c/conf/eudc-suite/registry"},
         // Relative XDG values are invalid and fall back to the defaults.
-        LayoutCase{"RelativeXdgIgnored", std::nullopt, "share", "", "/home/wu",
-                   "/home/wu/.local/share", "/home/wu/.local/share/fonts",
-                   "/home/wu/.local/share/eudc-suite", "/home/wu/.config/eudc-suite",
-                   "/home/wu/.config/eudc-suite/system", "/home/wu/.config/eudc-suite/registry"},
-        LayoutCase{"PrefixWinsOverXdg", "/opt/pfx//", "/d/share", "/c/conf", "/home/wu",
-                   "/opt/pfx/windows", "/opt/pfx/windows/fonts", "/opt/pfx/data",
-                   "/opt/pfx/config", "/opt/pfx/config/system", "/opt/pfx/config/registry"},
+        LayoutCase{"RelativeXdgIgnored", std::nullopt, "share", "", "/home/wu", "/home/wu/.local/share",
+                   "/home/wu/.local/share/fonts", "/home/wu/.local/share/eudc-suite",
+                   "/home/wu/.config/eudc-suite", "/home/wu/.config/eudc-suite/system",
+                   "/home/wu/.config/eudc-suite/registry"},
+        LayoutCase{"PrefixWinsOverXdg", "/opt/pfx//", "/d/share", "/c/conf", "/home/wu", "/opt/pfx/windows",
+                   "/opt/pfx/windows/fonts", "/opt/pfx/data", "/opt/pfx/config", "/opt/pfx/config/system",
+                   "/opt/pfx/config/registry"},
         LayoutCase{"EmptyPrefixIsNoPrefix", "", std::nullopt, std::nullopt, "/home/wu",
-                   "/home/wu/.local/share", "/home/wu/.local/share/fonts",
-                   "/home/wu/.local/share/eudc-suite", "/home/wu/.config/eudc-suite",
-                   "/home/wu/.config/eudc-suite/system",
+                   "/home/wu/.local/share", "/home/wu/.local/share/fonts", "/home/wu/.local/share/eudc-suite",
+                   "/home/wu/.config/eudc-suite", "/home/wu/.config/eudc-suite/system",
                    "/home/wu/.config/eudc-suite/registry"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -102,8 +105,8 @@ class EnsureFolderTest : public EnvironmentTest {
 };
 
 TEST_F(EnsureFolderTest, CreatesEveryFolderWithItsParents) {
-  for (SuiteFolder f : {SuiteFolder::Windows, SuiteFolder::Fonts, SuiteFolder::Data,
-                        SuiteFolder::Config, SuiteFolder::System, SuiteFolder::Registry}) {
+  for (SuiteFolder f : {SuiteFolder::Windows, SuiteFolder::Fonts, SuiteFolder::Data, SuiteFolder::Config,
+                        SuiteFolder::System, SuiteFolder::Registry}) {
     std::error_code ec;
     auto path = core::EnsureFolder(f, ec);
     ASSERT_TRUE(path.has_value()) << ec.message();

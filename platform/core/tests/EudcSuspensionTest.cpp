@@ -31,8 +31,10 @@ class Peer {
       char command;
       while (read(toChild[0], &command, 1) == 1) {
         char reply = '1';
-        if (command == 'S') reply = core::SuspendSystemEudc() ? '1' : '0';
-        else if (command == 'R') core::ResumeSystemEudc();
+        if (command == 'S')
+          reply = core::SuspendSystemEudc() ? '1' : '0';
+        else if (command == 'R')
+          core::ResumeSystemEudc();
         if (write(toParent[1], &reply, 1) != 1) break;
       }
       _exit(0);

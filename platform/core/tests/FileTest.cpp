@@ -34,7 +34,6 @@ class FileTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
   }
-
 };
 
 TEST_F(FileTest, CreateWriteSeekReadLength) {
@@ -126,17 +125,26 @@ TEST_P(FileShareTest, SecondProcessMeetsTheShareMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FileShareTest,
-    ::testing::Values(
-        ShareCase{"ReadersShareADenyWriteFile", FileAccess::Read, FileShare::DenyWrite, FileAccess::Read, FileShare::DenyWrite, true},
-        ShareCase{"DenyWriteBlocksAnExclusiveWriter", FileAccess::Read, FileShare::DenyWrite, FileAccess::ReadWrite, FileShare::DenyAll, false},
-        ShareCase{"DenyWriteBlocksAnyWriter", FileAccess::Read, FileShare::DenyWrite, FileAccess::ReadWrite, FileShare::DenyNone, false},
-        ShareCase{"DenyWriteBlocksTruncation", FileAccess::Read, FileShare::DenyWrite, FileAccess::CreateReadWrite, FileShare::DenyNone, false},
-        ShareCase{"DenyAllBlocksAReader", FileAccess::ReadWrite, FileShare::DenyAll, FileAccess::Read, FileShare::DenyNone, false},
-        ShareCase{"DenyAllBlocksAReaderThatDeniesWrite", FileAccess::ReadWrite, FileShare::DenyAll, FileAccess::Read, FileShare::DenyWrite, false},
-        ShareCase{"AnOpenReaderBlocksDenyAll", FileAccess::Read, FileShare::DenyNone, FileAccess::ReadWrite, FileShare::DenyAll, false},
-        ShareCase{"AnOpenWriterBlocksDenyWrite", FileAccess::ReadWrite, FileShare::DenyNone, FileAccess::Read, FileShare::DenyWrite, false},
-        ShareCase{"DenyNoneLetsAWriterIn", FileAccess::Read, FileShare::DenyNone, FileAccess::ReadWrite, FileShare::DenyNone, true},
-        ShareCase{"DenyNoneLetsADenyWriteReaderIn", FileAccess::Read, FileShare::DenyNone, FileAccess::Read, FileShare::DenyWrite, true}),
+    ::testing::Values(ShareCase{"ReadersShareADenyWriteFile", FileAccess::Read, FileShare::DenyWrite,
+                                FileAccess::Read, FileShare::DenyWrite, true},
+                      ShareCase{"DenyWriteBlocksAnExclusiveWriter", FileAccess::Read, FileShare::DenyWrite,
+                                FileAccess::ReadWrite, FileShare::DenyAll, false},
+                      ShareCase{"DenyWriteBlocksAnyWriter", FileAccess::Read, FileShare::DenyWrite,
+                                FileAccess::ReadWrite, FileShare::DenyNone, false},
+                      ShareCase{"DenyWriteBlocksTruncation", FileAccess::Read, FileShare::DenyWrite,
+                                FileAccess::CreateReadWrite, FileShare::DenyNone, false},
+                      ShareCase{"DenyAllBlocksAReader", FileAccess::ReadWrite, FileShare::DenyAll,
+                                FileAccess::Read, FileShare::DenyNone, false},
+                      ShareCase{"DenyAllBlocksAReaderThatDeniesWrite", FileAccess::ReadWrite,
+                                FileShare::DenyAll, FileAccess::Read, FileShare::DenyWrite, false},
+                      ShareCase{"AnOpenReaderBlocksDenyAll", FileAccess::Read, FileShare::DenyNone,
+                                FileAccess::ReadWrite, FileShare::DenyAll, false},
+                      ShareCase{"AnOpenWriterBlocksDenyWrite", FileAccess::ReadWrite, FileShare::DenyNone,
+                                FileAccess::Read, FileShare::DenyWrite, false},
+                      ShareCase{"DenyNoneLetsAWriterIn", FileAccess::Read, FileShare::DenyNone,
+                                FileAccess::ReadWrite, FileShare::DenyNone, true},
+                      ShareCase{"DenyNoneLetsADenyWriteReaderIn", FileAccess::Read, FileShare::DenyNone,
+                                FileAccess::Read, FileShare::DenyWrite, true}),
     [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileTest, RefusedCreateLeavesTheContentsAlone) {

@@ -50,8 +50,8 @@ Bytes RectangleGlyph(const GlyphBox& box) {
   Put16(g, static_cast<std::uint16_t>(box.yMin));
   Put16(g, static_cast<std::uint16_t>(box.xMax));
   Put16(g, static_cast<std::uint16_t>(box.yMax));
-  Put16(g, 3);  // endPtsOfContours
-  Put16(g, 0);  // instructionLength
+  Put16(g, 3);                                    // endPtsOfContours
+  Put16(g, 0);                                    // instructionLength
   for (int i = 0; i < 4; ++i) g.push_back(0x01);  // on curve, 16-bit deltas
   // Clockwise: bottom-left, top-left, top-right, bottom-right.
   const std::int16_t xs[] = {box.xMin, box.xMin, box.xMax, box.xMax};
@@ -273,11 +273,15 @@ std::vector<std::uint8_t> BuildTrueTypeFont(const FontSpec& spec) {
 std::string BitmapFontText(const std::string& family) {
   std::string text =
       "STARTFONT 2.1\n"
-      "FONT -fixture-" + family + "-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
+      "FONT -fixture-" +
+      family +
+      "-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
       "SIZE 16 75 75\n"
       "FONTBOUNDINGBOX 8 16 0 -2\n"
       "STARTPROPERTIES 3\n"
-      "FAMILY_NAME \"" + family + "\"\n"
+      "FAMILY_NAME \"" +
+      family +
+      "\"\n"
       "FONT_ASCENT 14\n"
       "FONT_DESCENT 2\n"
       "ENDPROPERTIES\n"
@@ -357,8 +361,12 @@ bool UseFontFolder(const std::string& folder, const std::string& fontFolder) {
       "<?xml version=\"1.0\"?>\n"
       "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
       "<fontconfig>\n"
-      "  <dir>" + fontFolder + "</dir>\n"
-      "  <cachedir>" + folder + "/fontconfig-cache</cachedir>\n"
+      "  <dir>" +
+      fontFolder +
+      "</dir>\n"
+      "  <cachedir>" +
+      folder +
+      "/fontconfig-cache</cachedir>\n"
       "</fontconfig>\n";
   if (!WriteText(config, text)) return false;
   setenv("FONTCONFIG_FILE", config.c_str(), 1);

@@ -30,9 +30,9 @@ struct FontSpec {
   std::uint16_t weightClass = 400;
   bool italic = false;
   std::uint16_t os2Version = 1;
-  bool codePage950 = false;             // OS/2 ulCodePageRange1 bit 20
-  std::vector<MappedGlyph> unicode;     // (3,1) subtable
-  std::vector<MappedGlyph> big5;        // (3,4) subtable, written when not empty
+  bool codePage950 = false;          // OS/2 ulCodePageRange1 bit 20
+  std::vector<MappedGlyph> unicode;  // (3,1) subtable
+  std::vector<MappedGlyph> big5;     // (3,4) subtable, written when not empty
 };
 
 std::vector<std::uint8_t> BuildTrueTypeFont(const FontSpec& spec);

@@ -50,7 +50,6 @@ class GlyphOutlinesTest : public ::testing::Test {
     EXPECT_EQ(error, OutlineFontError::None) << core::OutlineFontErrorText(error);
     return face;
   }
-
 };
 
 // --- Records of quadratic outlines ---
@@ -69,20 +68,16 @@ TEST_F(GlyphOutlinesTest, TrueTypeContoursBecomeNativeRecords) {
       {"a run of control points ends on the next node",
        {{0, 0}, {100, 200, false}, {300, 200, false}, {400, 0}, {200, -100}},
        {P(0, 0),
-        {{CurveType::QSpline, {P(200, 400), P(600, 400), P(800, 0)}},
-         {CurveType::Line, {P(400, -200)}}}}},
+        {{CurveType::QSpline, {P(200, 400), P(600, 400), P(800, 0)}}, {CurveType::Line, {P(400, -200)}}}}},
       {"a closing curve is recorded, ending on the start",
        {{0, 0}, {400, 0}, {200, 300, false}},
-       {P(0, 0),
-        {{CurveType::Line, {P(800, 0)}}, {CurveType::QSpline, {P(400, 600), P(0, 0)}}}}},
+       {P(0, 0), {{CurveType::Line, {P(800, 0)}}, {CurveType::QSpline, {P(400, 600), P(0, 0)}}}}},
       {"a contour beginning with a control point starts at its last node",
        {{0, 100, false}, {100, 0}, {200, 100}},
        {P(400, 200), {{CurveType::QSpline, {P(0, 200), P(200, 0)}}}}},
       {"control points only: the start is the midpoint of the last and first",
        {{0, 100, false}, {100, 0, false}, {200, 100, false}, {100, 201, false}},
-       {P(100, 301),
-        {{CurveType::QSpline,
-          {P(0, 200), P(200, 0), P(400, 200), P(200, 402), P(100, 301)}}}}},
+       {P(100, 301), {{CurveType::QSpline, {P(0, 200), P(200, 0), P(400, 200), P(200, 402), P(100, 301)}}}}},
   };
   for (const RecordCase& c : cases) {
     auto face = OpenGlyph({c.contour}, 2048);
@@ -215,8 +210,8 @@ TEST_F(GlyphOutlinesTest, CubicOutlinesArriveAsCloseQuadratics) {
       {{{800, 0}, {800, 442}, {442, 800}, {0, 800}}},
       {{{0, 800}, {-600, 500}, {700, 100}, {800, 0}}},
   };
-  FontContour contour = {{800, 0}, {800, 442, false}, {442, 800, false}, {0, 800},
-                         {-600, 500, false}, {700, 100, false}};
+  FontContour contour = {{800, 0}, {800, 442, false},  {442, 800, false},
+                         {0, 800}, {-600, 500, false}, {700, 100, false}};
   auto face = OpenGlyph({contour}, 1000, /*cff=*/true);
   ASSERT_TRUE(face);
   auto polygons = face->GlyphOutline(0xA4A4);
@@ -296,12 +291,9 @@ TEST_F(GlyphOutlinesTest, FacesAreFoundByNameWeightAndStyle) {
   const std::string ttcPath = Write("pair.ttc", fixture::BuildFontCollection({cff, collection}));
   ASSERT_TRUE(folder_.Use());
 
-  EXPECT_EQ(core::FindOutlineFontFile("Fixture Sung", 400, false),
-            (core::FontFileLocation{regularPath, 0}));
-  EXPECT_EQ(core::FindOutlineFontFile("Fixture Sung", 700, false),
-            (core::FontFileLocation{boldPath, 0}));
-  EXPECT_EQ(core::FindOutlineFontFile("Fixture Second", 400, false),
-            (core::FontFileLocation{ttcPath, 1}));
+  EXPECT_EQ(core::FindOutlineFontFile("Fixture Sung", 400, false), (core::FontFileLocation{regularPath, 0}));
+  EXPECT_EQ(core::FindOutlineFontFile("Fixture Sung", 700, false), (core::FontFileLocation{boldPath, 0}));
+  EXPECT_EQ(core::FindOutlineFontFile("Fixture Second", 400, false), (core::FontFileLocation{ttcPath, 1}));
   auto cubic = core::FindOutlineFontFile("Fixture Cubic", 400, false);
   ASSERT_TRUE(cubic);
   EXPECT_TRUE(cubic->path == cffPath || cubic->path == ttcPath) << cubic->path;

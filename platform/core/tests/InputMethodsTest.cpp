@@ -100,23 +100,22 @@ TEST_P(Compose, KeysGiveReading) {
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, Compose,
-    ::testing::Values(
-        ComposeCase{"phonetic", U"5j/", ComposedReading{"ㄓㄨㄥ", false}},
-        ComposeCase{"phonetic", U"5j/ ", ComposedReading{"ㄓㄨㄥ", true}},
-        ComposeCase{"phonetic", U"5j/4", ComposedReading{"ㄓㄨㄥˋ", true}},
-        // Symbols land in their slots whatever the order typed; a later
-        // symbol of the same slot replaces the earlier one.
-        ComposeCase{"phonetic", U"/j5", ComposedReading{"ㄓㄨㄥ", false}},
-        ComposeCase{"phonetic", U"5t", ComposedReading{"ㄔ", false}},
-        ComposeCase{"phonetic", U"u6", ComposedReading{"ㄧˊ", true}},
-        ComposeCase{"phonetic", U"4", std::nullopt},   // a tone alone
-        ComposeCase{"phonetic", U" ", std::nullopt},   // nothing to finish
-        ComposeCase{"phonetic", U"5!", std::nullopt},  // not a key of the method
-        ComposeCase{"cangjie", U"l", ComposedReading{"中", false}},
-        ComposeCase{"cangjie", U"L ", ComposedReading{"中", true}},
-        ComposeCase{"cangjie", U"abcde", ComposedReading{"日月金木水", false}},
-        ComposeCase{"cangjie", U"abcdef", std::nullopt},  // a sixth key
-        ComposeCase{"cangjie", U"az", std::nullopt}));
+    ::testing::Values(ComposeCase{"phonetic", U"5j/", ComposedReading{"ㄓㄨㄥ", false}},
+                      ComposeCase{"phonetic", U"5j/ ", ComposedReading{"ㄓㄨㄥ", true}},
+                      ComposeCase{"phonetic", U"5j/4", ComposedReading{"ㄓㄨㄥˋ", true}},
+                      // Symbols land in their slots whatever the order typed; a later
+                      // symbol of the same slot replaces the earlier one.
+                      ComposeCase{"phonetic", U"/j5", ComposedReading{"ㄓㄨㄥ", false}},
+                      ComposeCase{"phonetic", U"5t", ComposedReading{"ㄔ", false}},
+                      ComposeCase{"phonetic", U"u6", ComposedReading{"ㄧˊ", true}},
+                      ComposeCase{"phonetic", U"4", std::nullopt},   // a tone alone
+                      ComposeCase{"phonetic", U" ", std::nullopt},   // nothing to finish
+                      ComposeCase{"phonetic", U"5!", std::nullopt},  // not a key of the method
+                      ComposeCase{"cangjie", U"l", ComposedReading{"中", false}},
+                      ComposeCase{"cangjie", U"L ", ComposedReading{"中", true}},
+                      ComposeCase{"cangjie", U"abcde", ComposedReading{"日月金木水", false}},
+                      ComposeCase{"cangjie", U"abcdef", std::nullopt},  // a sixth key
+                      ComposeCase{"cangjie", U"az", std::nullopt}));
 
 TEST(ReadingComposer, KeyAfterFinishedReadingStartsANewOne) {
   ReadingComposer phonetic(Phonetic());
@@ -167,13 +166,12 @@ struct ValidityCase {
 
 TEST(Readings, ValidReadingsOfEachMethod) {
   const ValidityCase cases[] = {
-      {"phonetic", "ㄓㄨㄥ", true},   {"phonetic", "ㄓㄨㄥˋ", true},
-      {"phonetic", "ㄦ", true},       {"phonetic", "ㄨㄓ", false},   // medial before initial
-      {"phonetic", "ㄓㄔ", false},    {"phonetic", "ˋ", false},
-      {"phonetic", "ㄓㄨㄥˋˊ", false}, {"phonetic", "", false},
-      {"phonetic", "中", false},      {"cangjie", "中", true},
-      {"cangjie", "日月金木水", true}, {"cangjie", "日月金木水火", false},
-      {"cangjie", "重", false},       {"cangjie", "\xE4\xB8", false},  // cut UTF-8
+      {"phonetic", "ㄓㄨㄥ", true},    {"phonetic", "ㄓㄨㄥˋ", true},      {"phonetic", "ㄦ", true},
+      {"phonetic", "ㄨㄓ", false},  // medial before initial
+      {"phonetic", "ㄓㄔ", false},     {"phonetic", "ˋ", false},           {"phonetic", "ㄓㄨㄥˋˊ", false},
+      {"phonetic", "", false},         {"phonetic", "中", false},          {"cangjie", "中", true},
+      {"cangjie", "日月金木水", true}, {"cangjie", "日月金木水火", false}, {"cangjie", "重", false},
+      {"cangjie", "\xE4\xB8", false},  // cut UTF-8
   };
   for (const ValidityCase& c : cases)
     EXPECT_EQ(core::IsValidReading(*core::FindInputMethod(c.method), c.reading), c.valid)
@@ -225,23 +223,24 @@ TEST_F(DictionaryTest, MissingFileIsEmpty) {
 }
 
 TEST_F(DictionaryTest, DamagedLinesAreSkipped) {
-  std::string text = "\xEF\xBB\xBF"           // a byte order mark from an editor
-                     "ㄓㄨㄥ\t\xEE\x80\x80\n"   // U+E000
-                     "no tab here\n"
-                     "\t\xEE\x80\x81\n"         // empty reading
-                     "中\t\xEE\x80\x82\xEE\x80\x83\n"  // two characters
-                     "中\t\xEE\x80\n"           // cut character
-                     "\xFF\xFE\t\xEE\x80\x84\n"  // reading not UTF-8
-                     "a\x01z\t\xEE\x80\x85\n"   // control character
-                     "\n"
-                     "人\t\xEE\x80\x86\r\n"     // CRLF is fine
-                     + std::string(2000, 'x') + "\t\xEE\x80\x87\n"
-                     "一\t\xEE\x80\x88";        // last line without its end
+  std::string text =
+      "\xEF\xBB\xBF"            // a byte order mark from an editor
+      "ㄓㄨㄥ\t\xEE\x80\x80\n"  // U+E000
+      "no tab here\n"
+      "\t\xEE\x80\x81\n"                // empty reading
+      "中\t\xEE\x80\x82\xEE\x80\x83\n"  // two characters
+      "中\t\xEE\x80\n"                  // cut character
+      "\xFF\xFE\t\xEE\x80\x84\n"        // reading not UTF-8
+      "a\x01z\t\xEE\x80\x85\n"          // control character
+      "\n"
+      "人\t\xEE\x80\x86\r\n"  // CRLF is fine
+      + std::string(2000, 'x') +
+      "\t\xEE\x80\x87\n"
+      "一\t\xEE\x80\x88";  // last line without its end
   WriteText(path_, text);
   auto contents = core::ReadDictionaryFile(path_);
   ASSERT_TRUE(contents);
-  std::vector<core::DictionaryWord> expected = {
-      {"ㄓㄨㄥ", 0xE000}, {"人", 0xE006}, {"一", 0xE008}};
+  std::vector<core::DictionaryWord> expected = {{"ㄓㄨㄥ", 0xE000}, {"人", 0xE006}, {"一", 0xE008}};
   EXPECT_EQ(contents->words, expected);
   EXPECT_EQ(contents->skippedLines, 7u);
 }
@@ -250,8 +249,7 @@ TEST_F(DictionaryTest, AppendAddsOneLineAndRefusesDuplicates) {
   EXPECT_EQ(core::AppendDictionaryWord(path_, Cangjie(), "中一", 0xE000), RegisterResult::Added);
   EXPECT_EQ(core::AppendDictionaryWord(path_, Cangjie(), "人", 0xE000), RegisterResult::Added);
   EXPECT_EQ(ReadText(path_), "中一\t\xEE\x80\x80\n人\t\xEE\x80\x80\n");
-  EXPECT_EQ(core::AppendDictionaryWord(path_, Cangjie(), "中一", 0xE000),
-            RegisterResult::AlreadyRegistered);
+  EXPECT_EQ(core::AppendDictionaryWord(path_, Cangjie(), "中一", 0xE000), RegisterResult::AlreadyRegistered);
   EXPECT_EQ(ReadText(path_), "中一\t\xEE\x80\x80\n人\t\xEE\x80\x80\n");
 }
 
@@ -302,8 +300,7 @@ TEST_F(DictionaryTest, OversizedFileIsRefused) {
   EXPECT_FALSE(core::ReadDictionaryFile(path_, &error));
   EXPECT_EQ(error.code, DictionaryError::TooLarge);
   const auto size = fs::file_size(path_);
-  EXPECT_EQ(core::AppendDictionaryWord(path_, Cangjie(), "中", 0xE000, &error),
-            RegisterResult::Failed);
+  EXPECT_EQ(core::AppendDictionaryWord(path_, Cangjie(), "中", 0xE000, &error), RegisterResult::Failed);
   EXPECT_EQ(error.code, DictionaryError::TooLarge);
   EXPECT_EQ(fs::file_size(path_), size);
 }
@@ -340,8 +337,7 @@ TEST_F(DictionaryTest, ConcurrentAppendsAllLand) {
       bool ok = true;
       for (int i = 0; i < kWordsEach; ++i) {
         char32_t character = 0xE000 + static_cast<char32_t>(w * kWordsEach + i);
-        ok &= core::AppendDictionaryWord(path_, Cangjie(), "中", character) ==
-              RegisterResult::Added;
+        ok &= core::AppendDictionaryWord(path_, Cangjie(), "中", character) == RegisterResult::Added;
       }
       _exit(ok ? 0 : 1);
     }
@@ -377,8 +373,7 @@ TEST_F(DictionaryTest, RegisterThenLookUp) {
   EXPECT_TRUE(fs::exists(core::DefaultDictionaryPath(Phonetic())));
 
   // A reading registered before stays; the last one reported is shown.
-  EXPECT_EQ(core::EnumerateReadings(Phonetic(), 0xE000),
-            (std::vector<std::string>{"ㄓㄨㄥ", "ㄓㄨㄥˋ"}));
+  EXPECT_EQ(core::EnumerateReadings(Phonetic(), 0xE000), (std::vector<std::string>{"ㄓㄨㄥ", "ㄓㄨㄥˋ"}));
   EXPECT_EQ(core::LookupReading(Phonetic(), 0xE000), "ㄓㄨㄥˋ");
   EXPECT_EQ(core::LookupReading(Phonetic(), 0xE001), "ㄅ");
   EXPECT_EQ(core::LookupReading(Cangjie(), 0xE000), "中");
@@ -433,7 +428,11 @@ TEST_F(DictionaryTest, ChosenFileMustReadAsADictionary) {
       {"dictionary", "日\t\xEE\x80\x80\n", true},
       {"damaged line", "日\t\xEE\x80\x80\nnot a word\n", true},
       {"letter", "Dear reader,\nthis is a letter.\n", false},
-      {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), false},
+      {"binary",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       false},
   };
   for (const Case& c : cases) {
     const std::string path = dir_ + "/" + c.name + ".txt";

@@ -32,7 +32,8 @@ class InstalledFontsKeyTest : public ::testing::Test {
 
 TEST_F(InstalledFontsKeyTest, AFaceNotStoredIsAnsweredWithFontconfigsFile) {
   // The hive does not even exist yet: the key still opens and answers.
-  for (const std::string name : {"Fixture Ming (TrueType)", "測試明體 (TrueType)", "fixture ming (truetype)"}) {
+  for (const std::string name :
+       {"Fixture Ming (TrueType)", "測試明體 (TrueType)", "fixture ming (truetype)"}) {
     const auto value = Query(name);
     ASSERT_TRUE(value) << name;
     EXPECT_EQ(value->type, core::RegistryType::Sz);

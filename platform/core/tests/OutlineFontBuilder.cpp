@@ -49,11 +49,11 @@ Bytes Head(const OutlineFontSpec& s, bool longLoca) {
   Bytes b;
   U32(b, 0x00010000);
   U32(b, 0x00010000);
-  U32(b, 0);           // checkSumAdjustment
+  U32(b, 0);  // checkSumAdjustment
   U32(b, 0x5F0F3CF5);
   U16(b, 0x000B);
   U16(b, s.unitsPerEm);
-  Zeros(b, 16);        // created, modified
+  Zeros(b, 16);  // created, modified
   U16(b, 0);
   U16(b, static_cast<std::uint16_t>(-s.winDescent));
   U16(b, s.unitsPerEm);
@@ -74,7 +74,7 @@ Bytes Hhea(const OutlineFontSpec& s, std::size_t glyphCount) {
   U16(b, static_cast<std::uint16_t>(s.hheaLineGap));
   U16(b, s.unitsPerEm);  // advanceWidthMax
   Zeros(b, 6);
-  U16(b, 1);             // caretSlopeRise
+  U16(b, 1);  // caretSlopeRise
   Zeros(b, 14);
   U16(b, static_cast<std::uint32_t>(glyphCount));
   return b;
@@ -161,8 +161,7 @@ Bytes Format4(const std::map<std::uint16_t, std::uint16_t>& codes) {
   for (auto& [code, glyph] : segments) U16(b, code);
   U16(b, 0);
   for (auto& [code, glyph] : segments) U16(b, code);
-  for (auto& [code, glyph] : segments)
-    U16(b, code == 0xFFFF ? 1 : static_cast<std::uint16_t>(glyph - code));
+  for (auto& [code, glyph] : segments) U16(b, code == 0xFFFF ? 1 : static_cast<std::uint16_t>(glyph - code));
   for (std::size_t i = 0; i < n; ++i) U16(b, 0);
   return b;
 }
@@ -291,8 +290,10 @@ Bytes CharString(const OutlineGlyph& g) {
       pending.clear();
     };
     for (std::size_t i = 1; i < contour.size(); ++i) {
-      if (contour[i].onCurve) segmentTo(contour[i]);
-      else pending.push_back(contour[i]);
+      if (contour[i].onCurve)
+        segmentTo(contour[i]);
+      else
+        pending.push_back(contour[i]);
     }
     if (!pending.empty()) segmentTo(contour[0]);
   }
@@ -322,7 +323,8 @@ void DictInt32(Bytes& b, std::int32_t v) {
 
 Bytes Cff(const OutlineFontSpec& s) {
   std::string postscript;
-  for (char c : s.family) if (c != ' ') postscript += c;
+  for (char c : s.family)
+    if (c != ' ') postscript += c;
   std::vector<Bytes> charStrings{CharString(OutlineGlyph{})};
   for (const auto& g : s.glyphs) charStrings.push_back(CharString(g));
   Bytes privateDict;
@@ -338,8 +340,7 @@ Bytes Cff(const OutlineFontSpec& s) {
   // The top DICT has a fixed size (5-byte integers), so offsets can be laid out first.
   const std::size_t topDictSize = 5 + 1 + 5 + 5 + 1;
   const std::size_t topIndexSize = 2 + 1 + 8 + topDictSize;
-  const std::size_t charStringsAt =
-      header.size() + nameIndex.size() + topIndexSize + 2 * emptyIndex.size();
+  const std::size_t charStringsAt = header.size() + nameIndex.size() + topIndexSize + 2 * emptyIndex.size();
   const std::size_t privateAt = charStringsAt + charStringIndex.size();
   Bytes topDict;
   DictInt32(topDict, static_cast<std::int32_t>(charStringsAt));
@@ -443,8 +444,7 @@ std::vector<std::uint8_t> BuildFontCollection(const std::vector<OutlineFontSpec>
   Zeros(b, 4 * specs.size());
   for (std::size_t i = 0; i < specs.size(); ++i) {
     const std::size_t base = b.size();
-    for (int k = 0; k < 4; ++k)
-      b[offsetsAt + 4 * i + k] = static_cast<std::uint8_t>(base >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k) b[offsetsAt + 4 * i + k] = static_cast<std::uint8_t>(base >> (24 - 8 * k));
     Bytes font = Assemble(MakeTables(specs[i]), SfntVersion(specs[i]), base);
     b.insert(b.end(), font.begin(), font.end());
   }

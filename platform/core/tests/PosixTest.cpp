@@ -77,8 +77,8 @@ TEST(PosixTest, AnExclusiveLockShutsOutOtherOpensUntilItsOwnerCloses) {
 
 TEST(FileReplaceTest, OnlyTheTemporariesOfTheTargetAreTakenAway) {
   fixture::TempFolder folder{"replace"};
-  const char* names[] = {"hive.reg",          "hive.reg.tmp",   "hive.reg.tmp-a1B2c3", "hive.reg.tmp-a1B2c",
-                         "hive.reg.backup",   "hive.reg.lock",  "other.reg.tmp-a1B2c3", "hive.reg.tmp-a1B2c3.x",
+  const char* names[] = {"hive.reg",        "hive.reg.tmp",  "hive.reg.tmp-a1B2c3",  "hive.reg.tmp-a1B2c",
+                         "hive.reg.backup", "hive.reg.lock", "other.reg.tmp-a1B2c3", "hive.reg.tmp-a1B2c3.x",
                          "hive.reg.damaged"};
   for (const char* name : names) fixture::WriteText(folder.File(name), "x");
   core::RemoveLeftoverTemporaries(folder.File("hive.reg"));

@@ -57,8 +57,10 @@ class EnvironmentScope {
   }
   ~EnvironmentScope() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else ::unsetenv(it->first.c_str());
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
     }
   }
 
@@ -75,7 +77,9 @@ class Sql {
  public:
   explicit Sql(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
   ~Sql() { sqlite3_close_v2(db_); }
-  bool Run(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool Run(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
   // The first column of every row.
   std::vector<std::string> Column(const std::string& sql) {
     std::vector<std::string> values;
@@ -96,13 +100,14 @@ class Sql {
 // A user database as ibus-table 1.16 leaves it, with one phrase of the user's.
 void MakeIbusUserDatabase(const std::string& path) {
   Sql db(path);
-  ASSERT_TRUE(db.Run("PRAGMA journal_mode = WAL;"
-                     "CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER,"
-                     " user_freq INTEGER);"
-                     "CREATE TABLE desc (name PRIMARY KEY, value);"
-                     "INSERT INTO desc VALUES ('version', '1.00');"
-                     "INSERT INTO desc VALUES ('create-time', '2024-01-01 10:00:00');"
-                     "INSERT INTO phrases (tabkeys, phrase, freq, user_freq) VALUES ('a', '日', 0, 7);"));
+  ASSERT_TRUE(
+      db.Run("PRAGMA journal_mode = WAL;"
+             "CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER,"
+             " user_freq INTEGER);"
+             "CREATE TABLE desc (name PRIMARY KEY, value);"
+             "INSERT INTO desc VALUES ('version', '1.00');"
+             "INSERT INTO desc VALUES ('create-time', '2024-01-01 10:00:00');"
+             "INSERT INTO phrases (tabkeys, phrase, freq, user_freq) VALUES ('a', '日', 0, 7);"));
 }
 
 struct Typed {
@@ -136,7 +141,8 @@ class ReadingExportTest : public ::testing::Test {
   // The first candidate ibus-table's own database module offers for each
   // key sequence with dynamic adjustment on, in the table's own Chinese mode
   // (traditional only) and with no filter.
-  std::map<std::string, std::pair<std::string, std::string>> IbusFirstCandidates(const std::vector<std::string>& keys) {
+  std::map<std::string, std::pair<std::string, std::string>> IbusFirstCandidates(
+      const std::vector<std::string>& keys) {
     static const char kScript[] =
         "import sys\n"
         "sys.path.insert(0, '/usr/share/ibus-table/engine')\n"
@@ -230,11 +236,12 @@ TEST(ReadingForms, PhoneticReadingsBecomeChewingSyllables) {
     const char* reading;
     const char* bopomofo;  // empty: libchewing gets nothing
   } cases[] = {
-      {"ㄘㄜˋ", "ㄘㄜˋ"}, {"ㄓㄨㄥ", "ㄓㄨㄥ"}, {"ㄦ", "ㄦ"}, {"ㄇㄚ˙", "ㄇㄚ˙"}, {"ㄧㄢˊ", "ㄧㄢˊ"},
-      {"ㄜㄘ", ""},       // out of slot order: no syllable anyone types
-      {"ˋ", ""},           // a tone alone
-      {"ㄅㄆ", ""},       // two initials
-      {"日", ""},          {"", ""},
+      {"ㄘㄜˋ", "ㄘㄜˋ"}, {"ㄓㄨㄥ", "ㄓㄨㄥ"},
+      {"ㄦ", "ㄦ"},       {"ㄇㄚ˙", "ㄇㄚ˙"},
+      {"ㄧㄢˊ", "ㄧㄢˊ"}, {"ㄜㄘ", ""},  // out of slot order: no syllable anyone types
+      {"ˋ", ""},                         // a tone alone
+      {"ㄅㄆ", ""},                      // two initials
+      {"日", ""},         {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(core::ChewingBopomofo(c.reading), c.bopomofo) << c.reading;
 }
@@ -244,10 +251,10 @@ TEST(ReadingForms, CangjieReadingsBecomeTabKeys) {
     const char* reading;
     const char* keys;
   } cases[] = {
-      {"日卜", "ay"}, {"竹大", "hk"}, {"一一一一一", "mmmmm"}, {"重", "z"}, {"難田", "xw"},
-      {"中弓人心手", "lnopq"},
+      {"日卜", "ay"},       {"竹大", "hk"}, {"一一一一一", "mmmmm"},
+      {"重", "z"},          {"難田", "xw"}, {"中弓人心手", "lnopq"},
       {"日日日日日日", ""},  // six keys: longer than any Cangjie 5 code
-      {"ㄓ", ""},            {"日x", ""}, {"", ""},
+      {"ㄓ", ""},           {"日x", ""},    {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(core::CangjieTabKeys(c.reading), c.keys) << c.reading;
 }
@@ -264,22 +271,31 @@ TEST_F(ReadingExportTest, TargetsAreWhereTheInputMethodsLook) {
     std::string cangjie;
   } cases[] = {
       {"/x/ch", "IBUS", "XDG", "/x/ch/chewing.sqlite3", ibus + "/ibus-table/tables/cangjie5-user.db"},
-      {nullptr, nullptr, "XDG", home + "/.chewing/chewing.sqlite3", xdg + "/ibus-table/tables/cangjie5-user.db"},
+      {nullptr, nullptr, "XDG", home + "/.chewing/chewing.sqlite3",
+       xdg + "/ibus-table/tables/cangjie5-user.db"},
       // ibus-table passes over a data home that does not exist.
       {nullptr, "/no/such/folder", "XDG", home + "/.chewing/chewing.sqlite3",
        xdg + "/ibus-table/tables/cangjie5-user.db"},
       {nullptr, nullptr, nullptr, home + "/.chewing/chewing.sqlite3",
        home + "/.local/share/ibus-table/tables/cangjie5-user.db"},
   };
-  auto value = [&](const char* v) { return std::string(v) == "IBUS" ? ibus : std::string(v) == "XDG" ? xdg : v; };
+  auto value = [&](const char* v) {
+    return std::string(v) == "IBUS" ? ibus : std::string(v) == "XDG" ? xdg : v;
+  };
   for (const auto& c : cases) {
     EnvironmentScope scope;
-    if (c.chewingUserPath) scope.Set("CHEWING_USER_PATH", c.chewingUserPath);
-    else scope.Unset("CHEWING_USER_PATH");
-    if (c.ibusDataHome) scope.Set("IBUS_TABLE_DATA_HOME", value(c.ibusDataHome));
-    else scope.Unset("IBUS_TABLE_DATA_HOME");
-    if (c.xdgDataHome) scope.Set("XDG_DATA_HOME", value(c.xdgDataHome));
-    else scope.Unset("XDG_DATA_HOME");
+    if (c.chewingUserPath)
+      scope.Set("CHEWING_USER_PATH", c.chewingUserPath);
+    else
+      scope.Unset("CHEWING_USER_PATH");
+    if (c.ibusDataHome)
+      scope.Set("IBUS_TABLE_DATA_HOME", value(c.ibusDataHome));
+    else
+      scope.Unset("IBUS_TABLE_DATA_HOME");
+    if (c.xdgDataHome)
+      scope.Set("XDG_DATA_HOME", value(c.xdgDataHome));
+    else
+      scope.Unset("XDG_DATA_HOME");
     EXPECT_EQ(core::ChewingTarget::FromEnvironment().userDatabase, c.chewing);
     EXPECT_EQ(core::ChewingTarget::FromEnvironment().systemData, kSystemData);
     EXPECT_EQ(core::CangjieTarget::FromEnvironment().userDatabase, c.cangjie);
@@ -298,7 +314,8 @@ TEST_F(ReadingExportTest, RegisteredReadingsCanBeTypedInBothInputMethods) {
     const char* reading;
     const char* keys;
     char32_t character;
-  } cangjie[] = {{"日卜", "ay", 0xE010}, {"竹大", "hk", 0xE011}, {"一一一一一", "mmmmm", 0xE012}, {"女", "v", 0xE013}};
+  } cangjie[] = {
+      {"日卜", "ay", 0xE010}, {"竹大", "hk", 0xE011}, {"一一一一一", "mmmmm", 0xE012}, {"女", "v", 0xE013}};
   for (const auto& p : phonetic) Register(Phonetic(), p.reading, p.character);
   for (const auto& c : cangjie) Register(Cangjie(), c.reading, c.character);
   MakeIbusUserDatabase(CangjieDatabase());
@@ -328,7 +345,8 @@ TEST_F(ReadingExportTest, RegisteredReadingsCanBeTypedInBothInputMethods) {
   }
   // ibus-table took the file as its own: no renamed copy, the user's row kept.
   for (const auto& entry : fs::directory_iterator(tablesFolder_))
-    EXPECT_EQ(entry.path().filename().string().find("cangjie5-user.db-20"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find("cangjie5-user.db-20"), std::string::npos)
+        << entry.path();
   EXPECT_EQ(Sql(CangjieDatabase()).Column("SELECT phrase FROM phrases WHERE tabkeys = 'a' AND user_freq = 7"),
             std::vector<std::string>{"日"});
 
@@ -341,7 +359,8 @@ TEST_F(ReadingExportTest, RegisteredReadingsCanBeTypedInBothInputMethods) {
   }
   EXPECT_EQ(Sql(CangjieDatabase()).Column("SELECT COUNT(*) FROM phrases WHERE freq = -1"),
             std::vector<std::string>{"4"});
-  EXPECT_EQ(Sql(ChewingDatabase()).Column("SELECT COUNT(*) FROM userphrase_v1"), std::vector<std::string>{"4"});
+  EXPECT_EQ(Sql(ChewingDatabase()).Column("SELECT COUNT(*) FROM userphrase_v1"),
+            std::vector<std::string>{"4"});
 }
 
 TEST_F(ReadingExportTest, ANewCangjieUserDatabaseIsOneIbusTableAccepts) {
@@ -355,7 +374,8 @@ TEST_F(ReadingExportTest, ANewCangjieUserDatabaseIsOneIbusTableAccepts) {
             std::vector<std::string>{"ay " + Utf8(0xE020) + " -1 1"});
   EXPECT_EQ(IbusFirstCandidates({"ay"})["ay"].first, Utf8(0xE020));
   for (const auto& entry : fs::directory_iterator(tablesFolder_))
-    EXPECT_EQ(entry.path().filename().string().find("cangjie5-user.db-20"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find("cangjie5-user.db-20"), std::string::npos)
+        << entry.path();
 }
 
 TEST_F(ReadingExportTest, ReadingsATargetCannotTakeAreCountedNotWritten) {
@@ -386,11 +406,20 @@ TEST_F(ReadingExportTest, AbsentTargetsAreSkippedWithANote) {
     const char* noteChewing;
     const char* noteCangjie;
   } cases[] = {
-      {"no library, no table", {"libchewing-not-installed.so.3", kSystemData, ChewingDatabase()},
-       {missing + "/cangjie5.db", CangjieDatabase()}, "not installed", "not installed"},
-      {"no user folders", {"libchewing.so.3", kSystemData, missing + "/chewing.sqlite3"},
-       {kCangjieTable, missing + "/tables/cangjie5-user.db"}, "no libchewing user folder", "no ibus-table user folder"},
-      {"no system data", {"libchewing.so.3", missing, ChewingDatabase()}, {kCangjieTable, ""}, "dictionary",
+      {"no library, no table",
+       {"libchewing-not-installed.so.3", kSystemData, ChewingDatabase()},
+       {missing + "/cangjie5.db", CangjieDatabase()},
+       "not installed",
+       "not installed"},
+      {"no user folders",
+       {"libchewing.so.3", kSystemData, missing + "/chewing.sqlite3"},
+       {kCangjieTable, missing + "/tables/cangjie5-user.db"},
+       "no libchewing user folder",
+       "no ibus-table user folder"},
+      {"no system data",
+       {"libchewing.so.3", missing, ChewingDatabase()},
+       {kCangjieTable, ""},
+       "dictionary",
        "no home folder"},
   };
   for (const auto& c : cases) {
@@ -428,42 +457,48 @@ void RandomBytes(const std::string& path) {
 void TruncatedIbusDatabase(const std::string& path) {
   {
     Sql db(path);
-    db.Run("PRAGMA page_size = 1024; CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT,"
-           " freq INTEGER, user_freq INTEGER); CREATE TABLE desc (name PRIMARY KEY, value);"
-           " INSERT INTO desc VALUES ('version', '1.00');"
-           " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-           " INSERT INTO phrases (tabkeys, phrase, freq, user_freq) SELECT 'abc', 'x' || i, 0, 1 FROM n;");
+    db.Run(
+        "PRAGMA page_size = 1024; CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT,"
+        " freq INTEGER, user_freq INTEGER); CREATE TABLE desc (name PRIMARY KEY, value);"
+        " INSERT INTO desc VALUES ('version', '1.00');"
+        " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+        " INSERT INTO phrases (tabkeys, phrase, freq, user_freq) SELECT 'abc', 'x' || i, 0, 1 FROM n;");
   }
   fs::resize_file(path, fs::file_size(path) / 2);
 }
 
 void IbusDatabaseWithoutDesc(const std::string& path) {
-  Sql(path).Run("CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER,"
-                " user_freq INTEGER); INSERT INTO phrases VALUES (1, 'a', 'x', 0, 1);");
+  Sql(path).Run(
+      "CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER,"
+      " user_freq INTEGER); INSERT INTO phrases VALUES (1, 'a', 'x', 0, 1);");
 }
 
 void IbusDatabaseOfAnotherVersion(const std::string& path) {
-  Sql(path).Run("CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER,"
-                " user_freq INTEGER); CREATE TABLE desc (name PRIMARY KEY, value);"
-                " INSERT INTO desc VALUES ('version', '0.5');");
+  Sql(path).Run(
+      "CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER,"
+      " user_freq INTEGER); CREATE TABLE desc (name PRIMARY KEY, value);"
+      " INSERT INTO desc VALUES ('version', '0.5');");
 }
 
 void IbusDatabaseWithOtherColumns(const std::string& path) {
-  Sql(path).Run("CREATE TABLE phrases (id INTEGER PRIMARY KEY, clen INTEGER, mlen INTEGER, m0 TEXT, phrase TEXT,"
-                " freq INTEGER, user_freq INTEGER); CREATE TABLE desc (name PRIMARY KEY, value);"
-                " INSERT INTO desc VALUES ('version', '1.00');");
+  Sql(path).Run(
+      "CREATE TABLE phrases (id INTEGER PRIMARY KEY, clen INTEGER, mlen INTEGER, m0 TEXT, phrase TEXT,"
+      " freq INTEGER, user_freq INTEGER); CREATE TABLE desc (name PRIMARY KEY, value);"
+      " INSERT INTO desc VALUES ('version', '1.00');");
 }
 
 void ProperIbusDatabase(const std::string& path) { MakeIbusUserDatabase(path); }
 
 void ProperIbusDatabaseInRollbackMode(const std::string& path) {
-  Sql(path).Run("CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER,"
-                " user_freq INTEGER); CREATE TABLE desc (name PRIMARY KEY, value);"
-                " INSERT INTO desc VALUES ('version', '1.00');");
+  Sql(path).Run(
+      "CREATE TABLE phrases (id INTEGER PRIMARY KEY, tabkeys TEXT, phrase TEXT, freq INTEGER,"
+      " user_freq INTEGER); CREATE TABLE desc (name PRIMARY KEY, value);"
+      " INSERT INTO desc VALUES ('version', '1.00');");
 }
 
 void ChewingDatabaseOfAnotherLayout(const std::string& path) {
-  Sql(path).Run("CREATE TABLE userphrase_v1 (phrase TEXT, phone TEXT); INSERT INTO userphrase_v1 VALUES ('a', 'b');");
+  Sql(path).Run(
+      "CREATE TABLE userphrase_v1 (phrase TEXT, phone TEXT); INSERT INTO userphrase_v1 VALUES ('a', 'b');");
 }
 
 void SomeoneElsesDatabase(const std::string& path) {
@@ -495,7 +530,8 @@ class UntouchedTest : public ReadingExportTest {
         locker.emplace(path);
         ASSERT_TRUE(locker->Run(c.lockSql));
       }
-      report = chewing ? core::ExportToChewing(readings, Chewing()) : core::ExportToCangjie(readings, CangjieTarget());
+      report = chewing ? core::ExportToChewing(readings, Chewing())
+                       : core::ExportToCangjie(readings, CangjieTarget());
       EXPECT_TRUE(fixture::ReadText(path) == before) << "changed while locked";
       if (locker) locker->Run("ROLLBACK");
     }

@@ -122,10 +122,10 @@ TEST(RegionTest, DegeneratePolygonsAreEmpty) {
       {},
       {{1, 1}},
       {{0, 0}, {10, 10}},
-      {{0, 0}, {5, 5}, {10, 10}},             // collinear
-      {{0, 0}, {10, 0}, {20, 0}, {5, 0}},     // all on one row
-      {{3, 3}, {3, 3}, {3, 3}},               // one point repeated
-      {{0, 0}, {0, 10}, {0, 0}, {0, 10}},     // back and forth on one line
+      {{0, 0}, {5, 5}, {10, 10}},          // collinear
+      {{0, 0}, {10, 0}, {20, 0}, {5, 0}},  // all on one row
+      {{3, 3}, {3, 3}, {3, 3}},            // one point repeated
+      {{0, 0}, {0, 10}, {0, 0}, {0, 10}},  // back and forth on one line
       {{0, 0}, {10, 10}, {0, 0}, {10, 10}},
       {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {0, 1}, {1, 1}, {1, 0}},  // cancels itself
       {{0, 0}, {10, 0}, {10, 1}, {0, 1}, {0, 0}, {0, 1}, {10, 1}, {10, 0}},
@@ -144,9 +144,9 @@ TEST(RegionTest, DegeneratePolygonsAreEmpty) {
 TEST(RegionTest, OutOfRangeCoordinatesAreRefused) {
   const std::int32_t big = Region::kMaxCoordinate;
   EXPECT_TRUE(Region::FromPolygon(Square(-big, -big, 2 * big)).has_value());
-  for (IntPoint bad : {IntPoint{big + 1, 0}, IntPoint{0, -big - 1},
-                       IntPoint{std::numeric_limits<std::int32_t>::max(), 0},
-                       IntPoint{0, std::numeric_limits<std::int32_t>::min()}})
+  for (IntPoint bad :
+       {IntPoint{big + 1, 0}, IntPoint{0, -big - 1}, IntPoint{std::numeric_limits<std::int32_t>::max(), 0},
+        IntPoint{0, std::numeric_limits<std::int32_t>::min()}})
     EXPECT_FALSE(Region::FromPolygon(Polygon{{0, 0}, {10, 0}, bad}).has_value());
 }
 

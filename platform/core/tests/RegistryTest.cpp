@@ -77,7 +77,8 @@ TEST_F(RegistryTest, DefaultHivesLiveInTheRegistryFolder) {
   RegistryKey fonts;
   EXPECT_FALSE(fonts.Open(RegistryRoot::LocalMachine, "EUDC\\950"));
   EXPECT_EQ(fonts.LastError().code, RegistryError::NotFound);
-  ASSERT_TRUE(fonts.Create(RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Fonts"));
+  ASSERT_TRUE(
+      fonts.Create(RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Fonts"));
   EXPECT_TRUE(fs::exists(dir_ + "/prefix/config/registry/HKEY_LOCAL_MACHINE.reg"));
 }
 
@@ -146,9 +147,9 @@ TEST_F(RegistryTest, MissingKeysValuesAndBadNamesAreErrors) {
   EXPECT_EQ(hive.LastError().code, RegistryError::InvalidName);
 
   const std::string tooLong(256, 'x');
-  for (std::string bad : {std::string("a\\\\b"), std::string("\\a"), std::string("a\\"),
-                          std::string("a\nb"), std::string("tab\there"), std::string("\xff\xfe"),
-                          std::string("a\0b", 3), tooLong}) {
+  for (std::string bad :
+       {std::string("a\\\\b"), std::string("\\a"), std::string("a\\"), std::string("a\nb"),
+        std::string("tab\there"), std::string("\xff\xfe"), std::string("a\0b", 3), tooLong}) {
     EXPECT_FALSE(hive.CreateKey(bad)) << bad;
     EXPECT_EQ(hive.LastError().code, RegistryError::InvalidName) << bad;
     EXPECT_FALSE(hive.KeyExists(bad));
@@ -210,7 +211,8 @@ TEST_F(RegistryTest, AwkwardNamesAndDataRoundTripExactly) {
       {"[not a key]", RegistryValue::String("[x]")},
       {"; not a comment", RegistryValue::String("# nor this")},
       {std::string("nul\0name", 8), RegistryValue::Dword(0xDEADBEEF)},
-      {"bad utf8 \xC3\x28 \xE2\x82 \xF0\x90", RegistryValue::String("\xC0\xAF overlong \xED\xA0\x80 surrogate")},
+      {"bad utf8 \xC3\x28 \xE2\x82 \xF0\x90",
+       RegistryValue::String("\xC0\xAF overlong \xED\xA0\x80 surrogate")},
       {"c1 \xC2\x85 ls \xE2\x80\xA8 bom \xEF\xBB\xBF", RegistryValue::String("\x7f\x01\x1b")},
       {"escape-looking \\x41 \\n", RegistryValue::String("\\x41\\0\\q")},
       {"binary", RegistryValue::Binary(Bytes(binaryWithNul))},
@@ -316,32 +318,50 @@ TEST_P(DamagedHive, ReadsWhatIsValidAndReportsTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedHive,
     ::testing::Values(
-        DamagedCase{"Garbage", "[k]\n\"a\"=dword:1\nhello world\n\x01\x02\x03\n\"b\"=dword:2\n",
-                    {{"a", 1}, {"b", 2}}, {}, {3, 4}},
+        DamagedCase{"Garbage",
+                    "[k]\n\"a\"=dword:1\nhello world\n\x01\x02\x03\n\"b\"=dword:2\n",
+                    {{"a", 1}, {"b", 2}},
+                    {},
+                    {3, 4}},
         DamagedCase{"TruncatedInValue", "[k]\n\"a\"=dword:1\n\"b\"=dword:0000", {{"a", 1}, {"b", 0}}, {}, {}},
         DamagedCase{"TruncatedInString", "[k]\n\"a\"=dword:1\n\"b\"=sz:\"unfinish", {{"a", 1}}, {"b"}, {3}},
         DamagedCase{"TruncatedInName", "[k]\n\"a\"=dword:1\n\"b", {{"a", 1}}, {"b"}, {3}},
         DamagedCase{"TruncatedHeader", "[k]\n\"a\"=dword:1\n[k\\su", {{"a", 1}}, {}, {3}},
         DamagedCase{"BadEscapes",
                     "[k]\n\"a\\q\"=dword:1\n\"b\"=sz:\"\\x4\"\n\"c\"=sz:\"\\xZZ\"\n\"d\"=dword:4\n\"e\\",
-                    {{"d", 4}}, {"aq", "a\\q", "b", "c"}, {2, 3, 4, 6}},
-        DamagedCase{"UnknownTypes", "[k]\n\"a\"=qword:1\n\"b\"=:1\n\"c\"=hex(zz):00\n\"d\"=dword:5\n",
-                    {{"d", 5}}, {"a", "b", "c"}, {2, 3, 4}},
+                    {{"d", 4}},
+                    {"aq", "a\\q", "b", "c"},
+                    {2, 3, 4, 6}},
+        DamagedCase{"UnknownTypes",
+                    "[k]\n\"a\"=qword:1\n\"b\"=:1\n\"c\"=hex(zz):00\n\"d\"=dword:5\n",
+                    {{"d", 5}},
+                    {"a", "b", "c"},
+                    {2, 3, 4}},
         DamagedCase{"HugeNumbers",
                     "[k]\n\"a\"=dword:100000000\n\"b\"=hex(123456789):00\n\"c\"=hex:100\n"
                     "\"d\"=dword:ffffffff\n\"e\"=dword:99999999999999999999999999\n",
-                    {{"d", 0xFFFFFFFF}}, {"a", "b", "c", "e"}, {2, 3, 4, 6}},
-        DamagedCase{"InvalidUtf8Kept", "[k]\n\"\xff\xfe\"=dword:7\n\"ok\"=dword:8\n",
-                    {{"\xff\xfe", 7}, {"ok", 8}}, {}, {}},
+                    {{"d", 0xFFFFFFFF}},
+                    {"a", "b", "c", "e"},
+                    {2, 3, 4, 6}},
+        DamagedCase{"InvalidUtf8Kept",
+                    "[k]\n\"\xff\xfe\"=dword:7\n\"ok\"=dword:8\n",
+                    {{"\xff\xfe", 7}, {"ok", 8}},
+                    {},
+                    {}},
         DamagedCase{"BadKeyLineSkipsItsValues",
                     "[k]\n\"a\"=dword:1\n[k\\\\bad]\n\"b\"=dword:2\n[k]\n\"c\"=dword:3\n",
-                    {{"a", 1}, {"c", 3}}, {"b"}, {3, 4}},
+                    {{"a", 1}, {"c", 3}},
+                    {"b"},
+                    {3, 4}},
         DamagedCase{"ValueBeforeAnyKey", "\"x\"=dword:1\n[k]\n\"a\"=dword:1\n", {{"a", 1}}, {"x"}, {1}},
-        DamagedCase{"TextAfterValueOrKey", "[k] junk\n[k]\n\"a\"=dword:1 junk\n\"b\"=dword:2\n\"c\" dword:3\n",
-                    {{"b", 2}}, {"a", "c"}, {1, 3, 5}},
+        DamagedCase{"TextAfterValueOrKey",
+                    "[k] junk\n[k]\n\"a\"=dword:1 junk\n\"b\"=dword:2\n\"c\" dword:3\n",
+                    {{"b", 2}},
+                    {"a", "c"},
+                    {1, 3, 5}},
         DamagedCase{"LaterDuplicateWins", "[k]\n\"a\"=dword:1\n\"A\"=dword:2\n", {{"a", 2}}, {}, {}},
-        DamagedCase{"NulBytesInFile", "[k]\n\"a\"=dword:1\n\0\0\0\n\"b\"=dword:2\0\n"s,
-                    {{"a", 1}}, {"b"}, {3, 4}},
+        DamagedCase{
+            "NulBytesInFile", "[k]\n\"a\"=dword:1\n\0\0\0\n\"b\"=dword:2\0\n"s, {{"a", 1}}, {"b"}, {3, 4}},
         DamagedCase{"Empty", "", {}, {"a"}, {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -386,9 +406,7 @@ TEST_F(RegistryTest, AnUnreadableHiveIsNeverOverwritten) {
   fs::remove(hivePath_);
 
   // A hive beyond the size limit.
-  {
-    std::ofstream(hivePath_) << "[k]\n";
-  }
+  { std::ofstream(hivePath_) << "[k]\n"; }
   fs::resize_file(hivePath_, RegistryHive::kMaxFileSize + 1);
   EXPECT_FALSE(hive.CreateKey("j"));
   EXPECT_EQ(hive.LastError().code, RegistryError::TooLarge);
@@ -505,7 +523,8 @@ TEST(RegistryValueTest, Helpers) {
   EXPECT_EQ(Raw(RegistryType::Sz, std::string("a\0b", 3)).AsString(), "a");
   EXPECT_FALSE(Raw(RegistryType::Binary, "a").AsString().has_value());
   EXPECT_FALSE(Raw(RegistryType::Dword, "abc").AsDword().has_value());
-  EXPECT_EQ(Raw(RegistryType::MultiSz, std::string("a\0b", 3)).AsMultiString(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Raw(RegistryType::MultiSz, std::string("a\0b", 3)).AsMultiString(),
+            (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ PrefixScope::PrefixScope(const std::string& prefix) {
 }
 
 PrefixScope::~PrefixScope() {
-  if (saved_) setenv("EUDC_SUITE_PREFIX", saved_->c_str(), 1);
-  else unsetenv("EUDC_SUITE_PREFIX");
+  if (saved_)
+    setenv("EUDC_SUITE_PREFIX", saved_->c_str(), 1);
+  else
+    unsetenv("EUDC_SUITE_PREFIX");
 }
 
 SuspensionHeldElsewhere::SuspensionHeldElsewhere() {

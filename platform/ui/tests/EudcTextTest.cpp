@@ -77,7 +77,7 @@ class EudcTextTest : public QObject {
     QCOMPARE(face.EudcFile(), file);
     const QImage image = Draw(face, 0xFA40);
     QVERIFY(LeftInked(image) && RightInked(image));
-    QVERIFY(Black(image, 5, 5));                       // the em box's top left corner
+    QVERIFY(Black(image, 5, 5));                                    // the em box's top left corner
     QVERIFY(White(image, 2, 2) && White(image, kEm + 6, kEm + 6));  // nothing outside it
     // A code whose glyph the file does not have draws its empty glyph.
     const QImage empty = Draw(face, 0xFA41);

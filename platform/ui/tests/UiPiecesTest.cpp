@@ -8,10 +8,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -69,8 +69,8 @@ class UiPiecesTest : public QObject {
       dc.SetPen(Qt::black);
       dc.SetBrush(Qt::black);
       dc.SetRasterOp(ui::RasterOp::NotXorPen);
-      dc.Rectangle(2, 2, 8, 8);       // a handle
-      dc.Rectangle(6, 4, 12, 10);     // overlapping the first
+      dc.Rectangle(2, 2, 8, 8);    // a handle
+      dc.Rectangle(6, 4, 12, 10);  // overlapping the first
       const QPoint square[] = {{20, 10}, {26, 10}, {26, 16}, {20, 16}, {20, 10}};
       dc.Polyline(square);
       dc.SetBrush(Qt::white);
@@ -155,7 +155,12 @@ class UiPiecesTest : public QObject {
     QList<int> ran;
     frame.On(100, [&](int id) { ran.append(id); });
     frame.On(101, [&](int id) { ran.append(-id); });
-    child.On(101, [&](int id) { ran.append(id); }, [](int, ui::CommandState& s) { s.enabled = true; s.checked = true; });
+    child.On(
+        101, [&](int id) { ran.append(id); },
+        [](int, ui::CommandState& s) {
+          s.enabled = true;
+          s.checked = true;
+        });
     frame.OnUpdate(102, 102, [](int, ui::CommandState& s) { s.checked = false; });
     bool childActive = true;
     actions.SetRoute([&]() -> std::vector<const ui::CommandMap*> {
@@ -185,7 +190,8 @@ class UiPiecesTest : public QObject {
     ui::CommandMap map;
     bool allowed = true;
     int runs = 0;
-    map.On(100, [&](int) { ++runs; }, [&](int, ui::CommandState& s) { s.enabled = allowed; });
+    map.On(
+        100, [&](int) { ++runs; }, [&](int, ui::CommandState& s) { s.enabled = allowed; });
     actions.SetRoute([&] { return std::vector<const ui::CommandMap*>{&map}; });
     actions.Refresh();
     allowed = false;  // the state changed after the last refresh
@@ -199,7 +205,8 @@ class UiPiecesTest : public QObject {
     ui::CommandActions actions(&window);
     ui::CommandMap map;
     int updates = 0;
-    map.On(100, [](int) {}, [&](int, ui::CommandState&) { ++updates; });
+    map.On(
+        100, [](int) {}, [&](int, ui::CommandState&) { ++updates; });
     actions.Action(100);
     actions.SetRoute([&] { return std::vector<const ui::CommandMap*>{&map}; });
     for (int i = 0; i < 5; ++i) actions.RequestRefresh();
@@ -210,8 +217,8 @@ class UiPiecesTest : public QObject {
   void menusAcceleratorsAndToolbarFollowTheirTables() {
     QWidget window;
     ui::CommandActions actions(&window);
-    static const ui::CommandText texts[] = {{100, "&Open...\tCtrl+O"}, {101, "Cu&t\tCtrl+X"},
-                                            {102, "&Paste\tCtrl+P"}};
+    static const ui::CommandText texts[] = {
+        {100, "&Open...\tCtrl+O"}, {101, "Cu&t\tCtrl+X"}, {102, "&Paste\tCtrl+P"}};
     actions.RegisterTexts(texts);
     static const int file[] = {100, ui::kSeparator, 101, 102};
     static const ui::PopupMenu popups[] = {{"&File", file}};
@@ -233,8 +240,8 @@ class UiPiecesTest : public QObject {
     QVERIFY(window.actions().contains(actions.Action(101)));
 
     static const int buttons[] = {101, ui::kSeparator, 102};
-    QToolBar* bar = ui::BuildToolbar({7, QSize(16, 15), buttons}, actions,
-                                     [](int) { return QIcon(); }, &window);
+    QToolBar* bar = ui::BuildToolbar(
+        {7, QSize(16, 15), buttons}, actions, [](int) { return QIcon(); }, &window);
     QCOMPARE(bar->iconSize(), QSize(16, 15));
     const QList<QAction*> tools = bar->actions();
     QCOMPARE(tools.size(), 3);
@@ -256,7 +263,8 @@ class UiPiecesTest : public QObject {
     ui::CommandMap map;
     bool allowed = false;
     int runs = 0;
-    map.On(100, [&](int) { ++runs; }, [&](int, ui::CommandState& s) { s.enabled = allowed; });
+    map.On(
+        100, [&](int) { ++runs; }, [&](int, ui::CommandState& s) { s.enabled = allowed; });
     actions.SetRoute([&] { return std::vector<const ui::CommandMap*>{&map}; });
     QAction* alias = actions.Alias(100, QIcon(), &window);
     actions.Refresh();
@@ -297,7 +305,8 @@ class UiPiecesTest : public QObject {
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("EUDC_SUITE_PREFIX", prefix.path().toUtf8());
     ui::KeepQtSettingsUnderPrefix();
-    const QString fileDialogSettings = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    const QString fileDialogSettings =
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
     QVERIFY2(fileDialogSettings.startsWith(prefix.path() + QLatin1Char('/')), qPrintable(fileDialogSettings));
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QVERIFY2(config.startsWith(prefix.path() + QLatin1Char('/')), qPrintable(config));

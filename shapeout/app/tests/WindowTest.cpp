@@ -154,10 +154,8 @@ class WindowTest : public QObject {
       QByteArray begins;
     };
     const Case cases[] = {
-        {"text.dxf", "text.dxf", "  0\r\nSECTION\r\n"},
-        {"text.AI", "text.AI", "%%Creator:Norvane"},
-        {"text.cgm", "text.cgm", QByteArray("\x00\x2B", 2)},
-        {"text.svg", "text.svg", "<?xml"},
+        {"text.dxf", "text.dxf", "  0\r\nSECTION\r\n"},      {"text.AI", "text.AI", "%%Creator:Norvane"},
+        {"text.cgm", "text.cgm", QByteArray("\x00\x2B", 2)}, {"text.svg", "text.svg", "<?xml"},
         {"plain", "plain.eps", "%%Creator:Norvane"},
     };
     for (const Case& c : cases) {

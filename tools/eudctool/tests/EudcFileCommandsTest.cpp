@@ -74,7 +74,7 @@ TEST_F(EudcFileCommandsTest, CreatePutGetListDeleteRoundTrip) {
   ASSERT_EQ(FT_New_Face(library, font_.c_str(), 0, &face), 0);
   ASSERT_EQ(FT_Load_Glyph(face, 3, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
   const FT_Outline& ft = face->glyph->outline;
-  const std::vector<std::vector<int>> expected{{100, 0, 1}, {100, 600, 1}, {700, 600, 1}, {700, 0, 1},
+  const std::vector<std::vector<int>> expected{{100, 0, 1},   {100, 600, 1}, {700, 600, 1}, {700, 0, 1},
                                                {250, 150, 1}, {550, 150, 0}, {550, 450, 1}, {250, 450, 1}};
   ASSERT_EQ(ft.n_contours, 2);
   EXPECT_EQ(ft.contours[0], 3);
@@ -93,9 +93,11 @@ TEST_F(EudcFileCommandsTest, CreatePutGetListDeleteRoundTrip) {
   EXPECT_TRUE(Contains(text.out, "code FA41, glyph 3: 2 contours, 8 points")) << text.out;
   EXPECT_TRUE(Contains(text.out, "  550 150 off\n")) << text.out;
   const Result svg = Run({"get", font_, "FA41", "--svg"});
-  EXPECT_EQ(svg.out.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-256 -1076 1535 1535\">", 0), 0u)
+  EXPECT_EQ(svg.out.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-256 -1076 1535 1535\">", 0),
+            0u)
       << svg.out;
-  EXPECT_TRUE(Contains(svg.out, "d=\"M100 0 L100 -600 L700 -600 L700 0 Z M250 -150 Q550 -150 550 -450 L250 -450 Z\""))
+  EXPECT_TRUE(
+      Contains(svg.out, "d=\"M100 0 L100 -600 L700 -600 L700 0 Z M250 -150 Q550 -150 550 -450 L250 -450 Z\""))
       << svg.out;
 
   ASSERT_EQ(Run({"delete", font_, "FA41"}).status, 0);
@@ -125,7 +127,8 @@ TEST_F(EudcFileCommandsTest, AFailingPutChangesNothing) {
     const char* reason;
   } cases[] = {
       {{"put", font_, "FA40", Json("bad.json", "{\"contours\": [[[1, 2, 1]")}, "line 1, column"},
-      {{"put", font_, "FA40", Json("far.json", "{\"contours\": [[[90000, 2, 1]]]}")}, "x and y must be numbers"},
+      {{"put", font_, "FA40", Json("far.json", "{\"contours\": [[[90000, 2, 1]]]}")},
+       "x and y must be numbers"},
       {{"put", font_, "FA4", Json("ok.json", kOutline)}, "four hexadecimal digits"},
       {{"put", font_, "A140", Json("ok.json", kOutline)}, "沒有定義"},
       {{"put", font_, "FA40", dir_ + "/missing.json"}, "cannot read"},
@@ -184,7 +187,9 @@ TEST_F(EudcFileCommandsTest, BytesThatAreNotTextAreEchoedEscaped) {
   bytes[name] = '\xF9';
   const std::size_t glyf = bytes.find("glyf");
   ASSERT_LT(glyf, directoryEnd);
-  bytes.replace(glyf, 4, std::string("\xFE\xFF\x01" "f"));  // glyf missing: the file is damaged
+  bytes.replace(glyf, 4,
+                std::string("\xFE\xFF\x01"
+                            "f"));  // glyf missing: the file is damaged
   const std::string damaged = dir_ + "/damaged.tte";
   WriteText(damaged, bytes);
   const Result info = Run({"info", damaged});
@@ -239,9 +244,17 @@ TEST_F(EudcFileCommandsTest, NoLinkChangesWhileAnotherProgramHoldsTheSuspension)
 
 TEST_F(EudcFileCommandsTest, BadUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"create"}, {"create", font_, "--nosuch"}, {"info"},     {"list", font_, font_},
-      {"get", font_}, {"get", font_, "FA40", "--json", "--svg"}, {"put", font_, "FA40"},
-      {"delete", font_}, {"links", "x"}, {"link", "face"}, {"unlink"},
+      {"create"},
+      {"create", font_, "--nosuch"},
+      {"info"},
+      {"list", font_, font_},
+      {"get", font_},
+      {"get", font_, "FA40", "--json", "--svg"},
+      {"put", font_, "FA40"},
+      {"delete", font_},
+      {"links", "x"},
+      {"link", "face"},
+      {"unlink"},
   };
   for (const auto& args : cases) {
     const Result r = Run(args);

@@ -30,9 +30,15 @@ TEST_F(EudcToolTest, CodeShowsWhereAnEudcCodeGoes) {
     const char* arg;
     const char* expected;
   } cases[] = {
-      {"FA40", "code:     FA40\npua:      U+E000\nrange:    0 (FA40 - FEFE)\nrow:      0\ncolumn:   0\nglyph id: 2\n"},
-      {"c6a1", "code:     C6A1\npua:      U+F6B1\nrange:    3 (C6A1 - C8FE)\nrow:      0\ncolumn:   1\nglyph id: 5811\n"},
-      {"A0FE", "code:     A0FE\npua:      U+EEB7\nrange:    1 (8E40 - A0FE)\nrow:      189\ncolumn:   14\nglyph id: 3769\n"},
+      {"FA40",
+       "code:     FA40\npua:      U+E000\nrange:    0 (FA40 - FEFE)\nrow:      0\ncolumn:   0\nglyph id: "
+       "2\n"},
+      {"c6a1",
+       "code:     C6A1\npua:      U+F6B1\nrange:    3 (C6A1 - C8FE)\nrow:      0\ncolumn:   1\nglyph id: "
+       "5811\n"},
+      {"A0FE",
+       "code:     A0FE\npua:      U+EEB7\nrange:    1 (8E40 - A0FE)\nrow:      189\ncolumn:   14\nglyph id: "
+       "3769\n"},
   };
   for (const auto& c : cases) {
     const Result r = Run({"code", c.arg});
@@ -47,11 +53,15 @@ TEST_F(EudcToolTest, CodeSaysWhyACodeIsRefused) {
     const char* arg;
     const char* reason;  // must appear in the one-line message
   } cases[] = {
-      {"FA7F", "trail byte 7F"},    {"c6a0", "trail byte A0"},
-      {"FEFF", "trail byte FF"},    {"A140", "outside the EUDC ranges"},
+      {"FA7F", "trail byte 7F"},
+      {"c6a0", "trail byte A0"},
+      {"FEFF", "trail byte FF"},
+      {"A140", "outside the EUDC ranges"},
       {"C640", "outside the EUDC ranges"},
-      {"FA4", "four hexadecimal digits"}, {"FA40F", "four hexadecimal digits"},
-      {"FA4X", "four hexadecimal digits"}, {"", "four hexadecimal digits"},
+      {"FA4", "four hexadecimal digits"},
+      {"FA40F", "four hexadecimal digits"},
+      {"FA4X", "four hexadecimal digits"},
+      {"", "four hexadecimal digits"},
       {"0x8E", "four hexadecimal digits"},
   };
   for (const auto& c : cases) {
@@ -117,8 +127,16 @@ TEST_F(EudcToolTest, HelpForTheToolAndEachCommand) {
 
 TEST_F(EudcToolTest, BadUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {},          {"nosuch"},           {"--nosuch"},    {"help", "nosuch"}, {"help", "code", "codes"},
-      {"code"},    {"code", "FA40", "FA41"}, {"code", "-x"}, {"codes", "FA40"},   {"--help", "code"},
+      {},
+      {"nosuch"},
+      {"--nosuch"},
+      {"help", "nosuch"},
+      {"help", "code", "codes"},
+      {"code"},
+      {"code", "FA40", "FA41"},
+      {"code", "-x"},
+      {"codes", "FA40"},
+      {"--help", "code"},
   };
   for (const auto& args : cases) {
     const Result r = Run(args);

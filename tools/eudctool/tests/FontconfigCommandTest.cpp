@@ -34,7 +34,8 @@ TEST_F(FontconfigCommandTest, LinkingAndDrawingKeepTheFileCurrent) {
 
   // A drawn glyph widens the file's charset to its code (U+E000 = 57344).
   const std::string outline = dir_ + "/square.json";
-  fixture::WriteText(outline, "{\"contours\": [[[100, 100, 1], [100, 600, 1], [600, 600, 1], [600, 100, 1]]]}");
+  fixture::WriteText(outline,
+                     "{\"contours\": [[[100, 100, 1], [100, 600, 1], [600, 600, 1], [600, 100, 1]]]}");
   ASSERT_EQ(Run({"put", font_, "FA40", outline}).status, 0);
   EXPECT_TRUE(Contains(MirrorText(), "<charset><int>57344</int></charset>")) << MirrorText();
   EXPECT_EQ(Run({"fontconfig", "--check"}).status, 0);

@@ -14,7 +14,8 @@ using eudctool::json::Parse;
 using eudctool::json::Value;
 
 TEST(JsonTest, ReadsEveryKindOfValue) {
-  const auto r = Parse(" {\"a\": [1, -2.5e3, 0], \"b\": \"x\\\"\\u00e9\\ud83d\\ude00\\n\", \"c\": true, \"d\": null} ");
+  const auto r =
+      Parse(" {\"a\": [1, -2.5e3, 0], \"b\": \"x\\\"\\u00e9\\ud83d\\ude00\\n\", \"c\": true, \"d\": null} ");
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_TRUE(r.value.Is(Value::Kind::Object));
   const Value* a = r.value.Find("a");
@@ -29,10 +30,12 @@ TEST(JsonTest, ReadsEveryKindOfValue) {
 
 TEST(JsonTest, RefusesMalformedInputSayingWhere) {
   const char* cases[] = {
-      "",           "{",           "[1,]",         "{\"a\":1,}",   "01",          "1.",
-      "-",          "\"abc",       "\"a\x01\"",     "{\"a\" 1}",    "[1 2]",       "tru",
-      "\"\\x\"",    "\"\\ud800\"", "\"\\udc00\"",   "{\"a\":1,\"a\":2}", "{} x",   "\"\xff\"",
-      "[1e]",       "{1: 2}",      "NaN",          "[.5]",         "\"\\u12\"",   "'a'",
+      "",          "{",           "[1,]",        "{\"a\":1,}",
+      "01",        "1.",          "-",           "\"abc",
+      "\"a\x01\"", "{\"a\" 1}",   "[1 2]",       "tru",
+      "\"\\x\"",   "\"\\ud800\"", "\"\\udc00\"", "{\"a\":1,\"a\":2}",
+      "{} x",      "\"\xff\"",    "[1e]",        "{1: 2}",
+      "NaN",       "[.5]",        "\"\\u12\"",   "'a'",
   };
   for (const char* text : cases) {
     const auto r = Parse(text);
@@ -80,7 +83,8 @@ TEST(OutlineFormatsTest, JsonHasTheDocumentedForm) {
   const auto g = outline::MakeEmGeometry(1024, 820, 204);
   const auto glyph = OneContour({{1, outline::ToFixed(32), outline::ToFixed(-172)}, {0, 0x18000, 0x10000}});
   EXPECT_EQ(eudctool::OutlineToJson(0xFA40, g, glyph),
-            "{\"code\": \"FA40\", \"unitsPerEm\": 1024, \"emScale\": 1, \"contours\": [[[32, -172, 1], [1.5, 1, 0]]]}\n");
+            "{\"code\": \"FA40\", \"unitsPerEm\": 1024, \"emScale\": 1, \"contours\": [[[32, -172, 1], [1.5, "
+            "1, 0]]]}\n");
 }
 
 TEST(OutlineFormatsTest, JsonReadsBackEveryValueExactly) {

@@ -35,8 +35,10 @@ class ReadingCommandsTest : public ToolTest {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
     ToolTest::TearDown();
   }
@@ -48,7 +50,8 @@ class ReadingCommandsTest : public ToolTest {
   }
 
   void Register(const char* method, const char* reading, char32_t character) {
-    ASSERT_TRUE(core::Succeeded(core::RegisterWord(*core::FindInputMethod(method), reading, character))) << reading;
+    ASSERT_TRUE(core::Succeeded(core::RegisterWord(*core::FindInputMethod(method), reading, character)))
+        << reading;
   }
 
   const std::string chewing_ = dir_ + "/chewing";
@@ -103,7 +106,8 @@ TEST_F(ReadingCommandsTest, AbsentTargetsAreSkippedAndTheRunSucceeds) {
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 2u) << r.out;
   EXPECT_TRUE(Contains(lines[0], "libchewing (注音): skipped, no libchewing user folder")) << lines[0];
-  EXPECT_TRUE(Contains(lines[1], "ibus-table cangjie5 (倉頡): skipped, no ibus-table user folder")) << lines[1];
+  EXPECT_TRUE(Contains(lines[1], "ibus-table cangjie5 (倉頡): skipped, no ibus-table user folder"))
+      << lines[1];
   EXPECT_FALSE(fs::exists(chewing_));
   EXPECT_FALSE(fs::exists(tables_));
 }
@@ -126,8 +130,9 @@ TEST_F(ReadingCommandsTest, ADamagedDatabaseFailsTheRunAndStaysAsItWas) {
 }
 
 TEST_F(ReadingCommandsTest, AnythingButExportIsBadUsage) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"readings", "import"}, {"readings", "export", "now"}, {"readings", "--all"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"readings", "import"},
+                                               {"readings", "export", "now"},
+                                               {"readings", "--all"}}) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 2) << args.back();
     EXPECT_EQ(r.out, "");

@@ -169,9 +169,9 @@ TEST_F(TraceCommandTest, TracedGlyphRendersLikeTheScan) {
     const double iou = InkIoU(glyph.ink, *c.image);
     EXPECT_GT(iou, c.threshold);
     // Upside down it would not: the test can tell.
-    const tf::Bitmap flipped = tf::MakeBitmap(c.image->width, c.image->height, [&](std::int32_t x, std::int32_t y) {
-      return glyph.ink.IsInk(x, c.image->height - 1 - y);
-    });
+    const tf::Bitmap flipped = tf::MakeBitmap(
+        c.image->width, c.image->height,
+        [&](std::int32_t x, std::int32_t y) { return glyph.ink.IsInk(x, c.image->height - 1 - y); });
     EXPECT_LT(InkIoU(flipped, *c.image), 0.6);
   }
 }
@@ -194,7 +194,8 @@ TEST_F(TraceCommandTest, ExactGlyphRendersWithInkWhereTheImageHasInk) {
   std::vector<std::pair<std::string, tf::Bitmap>> cases;
   cases.emplace_back("built.bmp", tf::Threshold(tf::RenderBuiltGlyph(400)));
   cases.emplace_back("small.bmp", tf::Threshold(tf::RenderBuiltGlyph(160)));
-  if (auto ming = tf::RenderFontGlyph(tf::kMingFontPath, U'龍', 400)) cases.emplace_back("dragon.bmp", tf::Threshold(*ming));
+  if (auto ming = tf::RenderFontGlyph(tf::kMingFontPath, U'龍', 400))
+    cases.emplace_back("dragon.bmp", tf::Threshold(*ming));
   const char* const codes[] = {"FA40", "FA41", "FA42"};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& [name, bitmap] = cases[i];
@@ -214,7 +215,9 @@ TEST_F(TraceCommandTest, ExactGlyphRendersWithInkWhereTheImageHasInk) {
   }
   // Small ink: the default trace thins it, the exact one keeps it.
   const tf::Bitmap& small = cases[1].second;
-  ASSERT_EQ(Run({"trace", Image("default.bmp", tf::EncodeBmp(small)), "--into", font_, "--code", "FA43"}).status, 0);
+  ASSERT_EQ(
+      Run({"trace", Image("default.bmp", tf::EncodeBmp(small)), "--into", font_, "--code", "FA43"}).status,
+      0);
   const Box box = TracedBox(small);
   const RenderedGlyph thinned = RenderOver(font_, GlyphIdOf("FA43"), small.width, small.height, box);
   ASSERT_TRUE(thinned.ok);
@@ -278,7 +281,8 @@ TEST_F(TraceCommandTest, AFailureWritesNothing) {
   tf::PcxOptions noLineBytes;
   noLineBytes.bytesPerLine = 0;
   // The signature and the start of an IHDR chunk: a PNG named as a BMP.
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   png.resize(64, 0);
   struct Case {
     std::vector<std::string> args;
@@ -292,7 +296,8 @@ TEST_F(TraceCommandTest, AFailureWritesNothing) {
       {{Image("picture.bmp", png)}, "這個檔案不是可以辨識的 BMP 或 PCX 影像。"},
       {{Image("square.gif", tf::EncodeBmp(square))}, ".bmp or .pcx"},
       {{dir_ + "/missing.bmp"}, "無法開啟影像檔案"},
-      {{Image("blank.bmp", tf::EncodeBmp(tf::MakeBitmap(40, 40, [](std::int32_t, std::int32_t) { return false; })))},
+      {{Image("blank.bmp",
+              tf::EncodeBmp(tf::MakeBitmap(40, 40, [](std::int32_t, std::int32_t) { return false; })))},
        "nothing to trace"},
       {{Image("speck.bmp", tf::EncodeBmp(tf::Rectangle(40, 40, 5, 5, 6, 6)))}, "nothing to trace"},
       {{disc, "--code", "FA4"}, "is not a code"},
@@ -304,7 +309,8 @@ TEST_F(TraceCommandTest, AFailureWritesNothing) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const bool into = std::find(c.args.begin(), c.args.end(), "--into") != c.args.end();
     if (!into) args.insert(args.end(), {"--into", font_, "--svg", svg});
-    if (std::find(c.args.begin(), c.args.end(), "--code") == c.args.end()) args.insert(args.end(), {"--code", "FA41"});
+    if (std::find(c.args.begin(), c.args.end(), "--code") == c.args.end())
+      args.insert(args.end(), {"--code", "FA41"});
     const Result r = Run(args);
     EXPECT_EQ(r.status, 1) << c.args[0];
     EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
@@ -344,7 +350,8 @@ TEST_F(TraceCommandTest, BadUsageExitsWithTwo) {
   }
   const Result help = Run({"help", "trace"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: eudctool trace IMAGE [--svg OUT.svg] [--into FILE.tte --code CODE]", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: eudctool trace IMAGE [--svg OUT.svg] [--into FILE.tte --code CODE]", 0),
+            0u);
   EXPECT_TRUE(Contains(Run({"--help"}).out, "\n  trace IMAGE ")) << Run({"--help"}).out;
 }
 
