@@ -118,14 +118,14 @@ class PrintCommandTest : public QObject {
     QVERIFY(f.Associate(QString::fromLatin1(fontstore::kSystemDefaultEudcFont)));
     QVERIFY(f.PrintEnabled());
     QCOMPARE(f.frame.Actions().Action(kCmdPrint)->text(), QStringLiteral("列印(&P)...\tCtrl+P"));
-    // The menu shows Ctrl+P, but the command has no key.
+    // The key the menu shows prints, as the menu item does.
     int dialogs = 0;
     SetDialogRunner([&dialogs](QDialog&) { return ++dialogs, static_cast<int>(QDialog::Rejected); });
     QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
     QTest::keyClick(&f.frame, Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(dialogs, 0);
-    f.frame.Execute(kCmdPrint);
     QCOMPARE(dialogs, 1);
+    f.frame.Execute(kCmdPrint);
+    QCOMPARE(dialogs, 2);
   }
 
   void printsTheOpenFileThroughItsDisplayLink() {
