@@ -19,6 +19,7 @@ void CmapLookup::Clear() {
   table_.clear();
   format2Encoding_ = format4Encoding_ = 0;
   format2Offset_ = format4Offset_ = 0;
+  format4Ascending_ = false;
 }
 
 CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::string* detail) {
@@ -54,6 +55,13 @@ CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::st
       }
       format4Encoding_ = encodingId;
       format4Offset_ = offset;
+      format4Ascending_ = true;
+      for (std::size_t k = 1; k < *segCountX2 / 2; ++k) {
+        if (*ReadU16(bytes, offset + 14 + 2 * k) < *ReadU16(bytes, offset + 14 + 2 * (k - 1))) {
+          format4Ascending_ = false;
+          break;
+        }
+      }
       break;
     }
   }
@@ -113,21 +121,41 @@ std::uint16_t CmapLookup::LookupFormat4(std::uint32_t subtable, std::uint16_t co
   const std::size_t startCodes = endCodes + segCountX2 + 2;
   const std::size_t idDeltas = startCodes + segCountX2;
   const std::size_t idRangeOffsets = idDeltas + segCountX2;
-  for (std::size_t i = 0; i < segCountX2 / 2; ++i) {
-    const auto endCode = ReadU16(table, endCodes + 2 * i);
-    if (!endCode) return 0;
-    if (*endCode < code) continue;
-    const auto startCode = ReadU16(table, startCodes + 2 * i);
-    const auto idDelta = ReadS16(table, idDeltas + 2 * i);
-    const auto idRangeOffset = ReadU16(table, idRangeOffsets + 2 * i);
-    if (!startCode || !idDelta || !idRangeOffset || code < *startCode) return 0;
-    if (*idRangeOffset == 0) return static_cast<std::uint16_t>(code + *idDelta);
-    const std::size_t at = idRangeOffsets + 2 * i + *idRangeOffset + 2 * std::size_t(code - *startCode);
-    const std::uint16_t g = ReadU16(table, at).value_or(0);
-    if (g == 0) return 0;
-    return static_cast<std::uint16_t>(g + *idDelta);
+  const std::size_t segments = segCountX2 / 2;
+  auto endCodeOf = [&](std::size_t i) { return ReadU16(table, endCodes + 2 * i); };
+  // The segment a code falls in is the first whose endCode is not below it.
+  // A font of every EUDC code has thousands of segments, so a well-formed
+  // (ascending) table is searched by halves; any other is walked in order.
+  std::size_t i = 0;
+  if (format4Ascending_) {
+    std::size_t count = segments;
+    while (count > 0) {
+      const std::size_t half = count / 2;
+      if (endCodeOf(i + half).value_or(0xFFFF) < code) {
+        i += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+  } else {
+    while (i < segments) {
+      const auto endCode = endCodeOf(i);
+      if (!endCode) return 0;
+      if (*endCode >= code) break;
+      ++i;
+    }
   }
-  return 0;
+  if (i >= segments) return 0;
+  const auto startCode = ReadU16(table, startCodes + 2 * i);
+  const auto idDelta = ReadS16(table, idDeltas + 2 * i);
+  const auto idRangeOffset = ReadU16(table, idRangeOffsets + 2 * i);
+  if (!startCode || !idDelta || !idRangeOffset || code < *startCode) return 0;
+  if (*idRangeOffset == 0) return static_cast<std::uint16_t>(code + *idDelta);
+  const std::size_t at = idRangeOffsets + 2 * i + *idRangeOffset + 2 * std::size_t(code - *startCode);
+  const std::uint16_t g = ReadU16(table, at).value_or(0);
+  if (g == 0) return 0;
+  return static_cast<std::uint16_t>(g + *idDelta);
 }
 
 }  // namespace fontstore

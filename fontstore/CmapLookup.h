@@ -54,6 +54,7 @@ class CmapLookup {
   std::uint32_t format2Offset_ = 0;  // 0 = none
   std::uint16_t format4Encoding_ = 0;
   std::uint32_t format4Offset_ = 0;  // 0 = none
+  bool format4Ascending_ = false;    // its endCodes never decrease
 };
 
 }  // namespace fontstore
