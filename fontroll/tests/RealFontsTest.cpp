@@ -71,7 +71,9 @@ TEST(RealFonts, StatusOfEachDebianArPlFaceMatchesTheFont) {
     bool listedFull = false;
     for (const StatusLine& line : lines)
       listedFull |= line.faceName == face && line.status == FontStatus::Full;
-    if (installed) EXPECT_TRUE(listedFull) << face;
+    if (installed) {
+      EXPECT_TRUE(listedFull) << face;
+    }
   }
 }
 

@@ -78,8 +78,9 @@ TEST(StatusList, ListsEachLibraryFaceOnceWithItsStatusInOrder) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].faceName, expected[i].faceName) << i;
     EXPECT_EQ(StatusCharacter(lines[i].status), StatusCharacter(expected[i].status)) << lines[i].faceName;
-    if (lines[i].faceName != "AR PL Full Ming")
+    if (lines[i].faceName != "AR PL Full Ming") {
       EXPECT_EQ(lines[i].path, expected[i].path) << lines[i].faceName;
+    }
   }
   // Either style's file carries the full set.
   EXPECT_TRUE(lines[2].path == full || lines[2].path == scene.FontPath("full-bold.ttf")) << lines[2].path;
@@ -146,7 +147,9 @@ TEST(StatusList, ClassifiesWhatTheRegistryValuePointsAt) {
   for (const LocateCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string face = "AR PL Located " + std::to_string(n++);
-    if (!c.value.empty()) ASSERT_TRUE(fixture::RegisterInstalledFont(face, c.value));
+    if (!c.value.empty()) {
+      ASSERT_TRUE(fixture::RegisterInstalledFont(face, c.value));
+    }
     const StatusLine line = ClassifyFace(face);
     EXPECT_EQ(line.faceName, face);
     EXPECT_EQ(StatusCharacter(line.status), StatusCharacter(c.status));

@@ -84,7 +84,9 @@ TEST_F(BatchModeTest, RefusesWithAReasonAndLeavesTheTargetAlone) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.err.starts_with("shapeout: ")) << run.err;
-    if (c.status == kExitFailure) EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    if (c.status == kExitFailure) {
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    }
     EXPECT_EQ(fixture::ReadText(target), "old contents");
   }
   // Nothing beside the targets either: no temporary file left behind.

@@ -174,7 +174,9 @@ TEST(ExactTrace, CharactersTraceCloserThanTheDefault) {
     const TracedPath centres = *TraceBitmap(image);
     EXPECT_LT(TraceError(exact, image), share * TraceError(centres, image));
     std::size_t corners = 0;
-    for (const EdgeLoop& loop : *WalkPixelEdges(image)) corners += loop.corners.size();
+    const auto loops = WalkPixelEdges(image);  // kept: a range-for over *temporary would dangle
+    ASSERT_TRUE(loops);
+    for (const EdgeLoop& loop : *loops) corners += loop.corners.size();
     EXPECT_LT(exact.nodes.size(), corners / 2);
     // The copy scales it like any traced path.
     const auto block = BuildClipboardOutline(exact, outline::MakeEmGeometry(1024, 880, 144));
