@@ -280,15 +280,7 @@ void FitChain(const Chain& chain, const FitSettings& settings, TracedPath& path)
     FitPiece(ThinPiece(piece, settings.thinningDistance), settings.tolerance, path, nodeIndex);
     pieceStart = i;
   }
-  const std::size_t segments = nodeIndex - firstNode;
-  if (segments == 0) {
-    path.nodes.resize(firstNode);
-    return;
-  }
-  path.nodes.resize(nodeIndex + 1);
-  path.nodes[firstNode].flags |= SubpathStart | SubpathClosed;
-  path.nodes[nodeIndex].flags |= SubpathEnd | SubpathClosed;
-  ++path.subpathCount;
+  CloseFittedSubpath(path, firstNode, nodeIndex);
 }
 
 }  // namespace
@@ -339,6 +331,17 @@ std::vector<ChainPoint> ThinPiece(const std::vector<ChainPoint>& piece, std::int
 void FitPiece(const std::vector<ChainPoint>& points, double tolerance, TracedPath& path,
               std::size_t& nodeIndex) {
   PieceFitter(points, tolerance, path, nodeIndex).Run();
+}
+
+void CloseFittedSubpath(TracedPath& path, std::size_t firstNode, std::size_t nodeIndex) {
+  if (nodeIndex == firstNode) {
+    path.nodes.resize(firstNode);
+    return;
+  }
+  path.nodes.resize(nodeIndex + 1);
+  path.nodes[firstNode].flags |= SubpathStart | SubpathClosed;
+  path.nodes[nodeIndex].flags |= SubpathEnd | SubpathClosed;
+  ++path.subpathCount;
 }
 
 std::optional<TracedPath> FitContours(const ChainList& chains, const FitSettings& settings) {

@@ -35,6 +35,11 @@ std::vector<ChainPoint> ThinPiece(const std::vector<ChainPoint>& piece, std::int
 void FitPiece(const std::vector<ChainPoint>& points, double tolerance, TracedPath& path,
               std::size_t& nodeIndex);
 
+// Ends the subpath whose pieces were fitted from node firstNode on, nodeIndex
+// being where the next piece would have started: marks its first and last
+// nodes and counts it, or drops it when no segment was fitted.
+void CloseFittedSubpath(TracedPath& path, std::size_t firstNode, std::size_t nodeIndex);
+
 // The traced path of all closed chains, in list order, with its bounding box;
 // open chains are passed over. nullopt when memory runs out.
 std::optional<TracedPath> FitContours(const ChainList& chains, const FitSettings& settings);

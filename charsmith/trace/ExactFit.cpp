@@ -97,15 +97,7 @@ void FitLoop(const EdgeLoop& loop, const ExactSettings& settings, TracedPath& pa
              path, nodeIndex);
     from = to;
   } while (from != first);
-  const std::size_t segments = nodeIndex - firstNode;
-  if (segments == 0) {
-    path.nodes.resize(firstNode);
-    return;
-  }
-  path.nodes.resize(nodeIndex + 1);
-  path.nodes[firstNode].flags |= SubpathStart | SubpathClosed;
-  path.nodes[nodeIndex].flags |= SubpathEnd | SubpathClosed;
-  ++path.subpathCount;
+  CloseFittedSubpath(path, firstNode, nodeIndex);
 }
 
 }  // namespace
