@@ -28,7 +28,6 @@ void BringToFront(CMainFrame* frame) {
 
 }  // namespace
 
-bool HasDisplay() { return ui::DisplayReachable(); }
 
 void InitialiseResources() {
   RegisterCharsmithStrings();

@@ -11,8 +11,6 @@ namespace charsmith {
 
 class CMainFrame;
 
-// Is there a display to show windows on (or a Qt platform chosen)?
-bool HasDisplay();
 
 // Registers the editor's strings and message box title; once per process.
 void InitialiseResources();

@@ -10,7 +10,6 @@
 #include "platform/ui/Startup.h"
 
 namespace fontroll {
-bool HasDisplay() { return ui::DisplayReachable(); }
 
 int RunStatusWindow(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -12,7 +12,6 @@
 #include "platform/ui/StringTable.h"
 
 namespace glyphsplit {
-bool HasDisplay() { return ui::DisplayReachable(); }
 
 int RunGlyphsplitWindow(int argc, char** argv, const std::string& faceTableFile) {
   QApplication app(argc, argv);

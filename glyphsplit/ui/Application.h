@@ -6,8 +6,6 @@
 
 namespace glyphsplit {
 
-// Is there a display to show windows on (or a Qt platform chosen)?
-bool HasDisplay();
 
 // The window program: the application, the face table (faceTableFile when
 // given, else the usual places), the main dialog until it closes.

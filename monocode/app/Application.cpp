@@ -13,7 +13,6 @@
 #include "platform/ui/StringTable.h"
 
 namespace monocode {
-bool HasDisplay() { return ui::DisplayReachable(); }
 
 void InitialiseResources() {
   RegisterMonocodeStrings();

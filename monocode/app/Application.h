@@ -8,7 +8,6 @@ namespace monocode {
 
 class CMainWindow;
 
-bool HasDisplay();
 void InitialiseResources();
 std::unique_ptr<CMainWindow> StartWindow();
 int RunMonocode(int argc, char** argv);

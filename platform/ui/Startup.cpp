@@ -1,5 +1,7 @@
 #include "platform/ui/Startup.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -69,6 +71,15 @@ bool InstallQtTranslation(QApplication& app) {
 void PrepareApplication(QApplication& app) {
   KeepQtSettingsUnderPrefix();
   InstallQtTranslation(app);
+}
+
+int ReportMissingDisplay(const char* program, const char* hint) {
+  if (DisplayReachable()) return 0;
+  std::fprintf(stderr,
+               "%s needs a display: run it in a desktop session, or start Xvfb (Xvfb :99 &) and set "
+               "DISPLAY=:99%s%s\n",
+               program, hint ? "; " : "", hint ? hint : "");
+  return 1;
 }
 
 }  // namespace ui

@@ -13,6 +13,11 @@ namespace ui {
 // process when it cannot connect, so the programs ask first and say why.
 bool DisplayReachable();
 
+// When no display can be reached, says so on standard error in one line (how
+// to get one, and hint, e.g. the program's batch mode) and gives the exit
+// status 1; 0 when a display is there. Asks without starting Qt.
+int ReportMissingDisplay(const char* program, const char* hint = nullptr);
+
 // Redirects Qt's user settings (QSettings, QStandardPaths' config location)
 // under EUDC_SUITE_PREFIX when it is set; nothing otherwise. Call before
 // the first QSettings is made.

@@ -13,7 +13,6 @@
 #include "shapeout/resources/Resources.h"
 
 namespace shapeout {
-bool HasDisplay() { return ui::DisplayReachable(); }
 
 void InitialiseResources() {
   RegisterShapeoutStrings();

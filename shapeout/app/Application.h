@@ -7,8 +7,6 @@ namespace shapeout {
 
 class CMainWnd;
 
-// Is there a display to show windows on (or a Qt platform chosen)?
-bool HasDisplay();
 // Registers the strings and the message box title; once per process.
 void InitialiseResources();
 // Creates and shows the window and posts the font command, so that the
