@@ -186,12 +186,10 @@ std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
   Bytes os2 = LibraryTable(library, records.os2, 78);
   Bytes hhea = LibraryTable(library, records.hhea, 36);
   Bytes head = LibraryTable(library, records.head, 54);
-  auto postRecord = FindTableRecord(library.File(), MakeTag("post"));
-  if (!postRecord) return std::nullopt;
-  SwapTableRecord(*postRecord);
-  if (std::uint64_t{postRecord->offset} + postRecord->length > library.FileLength()) return std::nullopt;
-  Bytes post = LibraryTable(library, *postRecord, postRecord->length);
-  if (os2.empty() || hhea.empty() || head.empty() || (post.empty() && postRecord->length != 0))
+  // Open found post inside the file when the font has one.
+  if (records.post.tag != MakeTag("post")) return std::nullopt;
+  Bytes post = LibraryTable(library, records.post, records.post.length);
+  if (os2.empty() || hhea.empty() || head.empty() || (post.empty() && records.post.length != 0))
     return std::nullopt;
 
   WriteU16(os2, 8, 0);  // fsType: no embedding restriction

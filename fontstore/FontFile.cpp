@@ -50,6 +50,8 @@ FontFile& FontFile::operator=(FontFile&& other) noexcept {
   lastError_ = other.lastError_;
   lastErrorDetail_ = std::move(other.lastErrorDetail_);
   records_ = other.records_;
+  faceIndex_ = other.faceIndex_;
+  faceCount_ = other.faceCount_;
   cmap_ = std::move(other.cmap_);
   vendorId_ = other.vendorId_;
   fontRevision_ = other.fontRevision_;
@@ -79,10 +81,12 @@ void FontFile::Close() {
   cmap_.Clear();
 }
 
-bool FontFile::Open(const std::string& path, core::FileAccess access, bool requireVendor,
-                    FontFileScope scope) {
+bool FontFile::Open(const std::string& path, core::FileAccess access, bool requireVendor, FontFileScope scope,
+                    std::uint32_t faceIndex) {
   Close();
   records_ = {};
+  faceIndex_ = faceIndex;
+  faceCount_ = 0;
   vendorId_ = {};
   fontRevision_ = 0;
   unitsPerEm_ = 0;
@@ -102,22 +106,33 @@ bool FontFile::Open(const std::string& path, core::FileAccess access, bool requi
   if (!file_.Open(path, access, share)) {
     return Fail(FontFileError::CannotOpen, path + ": " + file_.LastError().Text());
   }
-  if (!ReadTables(requireVendor, scope)) {
+  if (!ReadTables(requireVendor, scope, faceIndex)) {
     Close();
     return false;
   }
   return true;
 }
 
-bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
-  const TableDirectory directory = ScanTableDirectory(file_);
+bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t faceIndex) {
+  const FaceDirectory face = FindFaceDirectory(file_, faceIndex);
+  faceCount_ = face.faceCount;
+  switch (face.status) {
+    case FaceDirectory::Status::Ok: break;
+    case FaceDirectory::Status::ReadError: return Fail(FontFileError::ReadFailed, "the file cannot be read");
+    case FaceDirectory::Status::DamagedHeader:
+      return Fail(FontFileError::NotAFont, "the collection's header is damaged");
+    case FaceDirectory::Status::NoSuchFace:
+      return Fail(FontFileError::NotAFont, "there is no face " + std::to_string(faceIndex) +
+                                               " (the file holds " + std::to_string(face.faceCount) + ")");
+  }
+  const TableDirectory directory = ScanTableDirectory(file_, face.offset);
   if (directory.status == TableDirectory::Status::LengthUnknown) {
     return Fail(FontFileError::ReadFailed, "the file's length cannot be read");
   }
   fileLength_ = directory.fileLength;
   std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
-  if (directory.status == TableDirectory::Status::NoOffsetTable || !ReadBlock(file_, 0, offsetTable) ||
-      ReadU32(offsetTable, 0) != kSfntVersion) {
+  if (directory.status == TableDirectory::Status::NoOffsetTable ||
+      !ReadBlock(file_, face.offset, offsetTable) || ReadU32(offsetTable, 0) != kSfntVersion) {
     return Fail(FontFileError::NotAFont, "no TrueType offset table");
   }
 
@@ -200,6 +215,7 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope) {
     maxContours_ = *ReadU16(maxp, 8);
     locate("hmtx", true, 4u * numberOfHMetrics_, records_.hmtx);
     locate("vmtx", false, 0, records_.vmtx);
+    locate("post", false, 0, records_.post);
   }
   // The reduced scope uses glyf only to check glyph ranges against.
   locate("glyf", full, 0, records_.glyf);

@@ -24,7 +24,8 @@ using GlyphRange = GlyphExtent;
 
 // What Open needs of the font.
 enum class FontFileScope {
-  // OS/2, head, cmap, hhea, maxp, glyf, hmtx and loca; vmtx when present.
+  // OS/2, head, cmap, hhea, maxp, glyf, hmtx and loca; vmtx and post when
+  // present.
   Full,
   // OS/2 (with the vendor), head (indexToLocFormat), a usable cmap and
   // loca: enough to tell which codes a library font has glyph data for.
@@ -35,7 +36,7 @@ enum class FontFileScope {
 enum class FontFileError {
   None,
   CannotOpen,     // missing, not a regular file, no permission, held by another copy
-  NotAFont,       // no readable offset table and directory
+  NotAFont,       // no readable offset table and directory, or no such face in a collection
   MissingTable,   // a required table is absent (or lies outside the file)
   ForeignVendor,  // requireVendor and OS/2.achVendID is not the library's
   NoUsableCmap,   // no (3,4) / (3,1) subtable of format 2 or 4
@@ -47,7 +48,7 @@ enum class FontFileError {
 // The directory records (host order) Open keeps. A table that is not there
 // (vmtx, or what the reduced scope does not look for) has an all-zero record.
 struct FontFileRecords {
-  TableRecord os2, cmap, glyf, head, hhea, hmtx, loca, maxp, vmtx;
+  TableRecord os2, cmap, glyf, head, hhea, hmtx, loca, maxp, post, vmtx;
 };
 
 class FontFile {
@@ -62,10 +63,11 @@ class FontFile {
   // Opens path with access (Read: writing denied to others; ReadWrite: all
   // sharing denied, and a file without the owner's write permission gets
   // it first) and reads what scope needs. With requireVendor the font must
-  // carry suite::libraryVendorId in OS/2.achVendID. On failure the file is
-  // closed again and LastError says why.
+  // carry suite::libraryVendorId in OS/2.achVendID. faceIndex picks the face
+  // of a collection (.ttc); a single font has face 0 only. On failure the
+  // file is closed again and LastError says why.
   bool Open(const std::string& path, core::FileAccess access, bool requireVendor,
-            FontFileScope scope = FontFileScope::Full);
+            FontFileScope scope = FontFileScope::Full, std::uint32_t faceIndex = 0);
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
 
@@ -97,6 +99,10 @@ class FontFile {
   const std::string& Path() const { return file_.Path(); }
   core::File& File() { return file_; }
   const FontFileRecords& Records() const { return records_; }
+  // The face Open read, and how many the file holds (1 unless a collection;
+  // known also when Open failed for want of the face asked for).
+  std::uint32_t FaceIndex() const { return faceIndex_; }
+  std::uint32_t FaceCount() const { return faceCount_; }
 
   // The values Open read, named as the tables name them.
   const std::array<std::uint8_t, 4>& VendorId() const { return vendorId_; }
@@ -115,12 +121,14 @@ class FontFile {
 
  private:
   bool Fail(FontFileError error, std::string detail);
-  bool ReadTables(bool requireVendor, FontFileScope scope);
+  bool ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t faceIndex);
 
   core::File file_;
   FontFileError lastError_ = FontFileError::None;
   std::string lastErrorDetail_;
   FontFileRecords records_{};
+  std::uint32_t faceIndex_ = 0;
+  std::uint32_t faceCount_ = 0;
   CmapLookup cmap_;
   std::array<std::uint8_t, 4> vendorId_{};
   std::uint32_t fontRevision_ = 0;

@@ -80,7 +80,7 @@ bool TableDirectory::Holds(const TableRecord& record) const {
   return std::uint64_t{record.offset} + record.length <= fileLength;
 }
 
-TableDirectory ScanTableDirectory(core::File& file) {
+TableDirectory ScanTableDirectory(core::File& file, std::uint64_t at) {
   TableDirectory directory;
   const auto length = file.Length();
   if (!length) {
@@ -89,16 +89,17 @@ TableDirectory ScanTableDirectory(core::File& file) {
   }
   directory.fileLength = *length;
   std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
-  if (directory.fileLength < kOffsetTableSize || !ReadBlock(file, 0, offsetTable)) {
+  if (at > directory.fileLength || directory.fileLength - at < kOffsetTableSize ||
+      !ReadBlock(file, at, offsetTable)) {
     directory.status = TableDirectory::Status::NoOffsetTable;
     return directory;
   }
   directory.numTables = *ReadU16(offsetTable, 4);
   // Only whole records count; the file's end may come before numTables of them.
-  const std::uint64_t room = (directory.fileLength - kOffsetTableSize) / kTableRecordSize;
+  const std::uint64_t room = (directory.fileLength - at - kOffsetTableSize) / kTableRecordSize;
   const auto whole = static_cast<std::size_t>(std::min<std::uint64_t>(directory.numTables, room));
   std::vector<std::uint8_t> bytes(whole * kTableRecordSize);
-  if (!ReadBlock(file, kOffsetTableSize, bytes)) {
+  if (!ReadBlock(file, at + kOffsetTableSize, bytes)) {
     directory.status = TableDirectory::Status::ReadError;
     return directory;
   }
@@ -110,6 +111,44 @@ TableDirectory ScanTableDirectory(core::File& file) {
   directory.status =
       whole < directory.numTables ? TableDirectory::Status::CutOff : TableDirectory::Status::Ok;
   return directory;
+}
+
+FaceDirectory FindFaceDirectory(core::File& file, std::uint32_t faceIndex) {
+  FaceDirectory face;
+  const auto length = file.Length();
+  if (!length) {
+    face.status = FaceDirectory::Status::ReadError;
+    return face;
+  }
+  // TTC header: 'ttcf', version, numFonts, then numFonts 32-bit offsets.
+  std::array<std::uint8_t, 12> header{};
+  const bool collection =
+      *length >= header.size() && ReadBlock(file, 0, header) && ReadU32(header, 0) == kCollectionTag;
+  if (!collection) {
+    face.faceCount = 1;
+    if (faceIndex != 0) face.status = FaceDirectory::Status::NoSuchFace;
+    return face;
+  }
+  face.faceCount = *ReadU32(header, 8);
+  if (faceIndex >= face.faceCount) {
+    face.status = FaceDirectory::Status::NoSuchFace;
+    return face;
+  }
+  std::array<std::uint8_t, 4> entry{};
+  const std::uint64_t entryAt = header.size() + 4 * std::uint64_t{faceIndex};
+  if (entryAt + entry.size() > *length) {
+    face.status = FaceDirectory::Status::DamagedHeader;
+    return face;
+  }
+  if (!ReadBlock(file, entryAt, entry)) {
+    face.status = FaceDirectory::Status::ReadError;
+    return face;
+  }
+  face.offset = *ReadU32(entry, 0);
+  if (face.offset > *length || *length - face.offset < kOffsetTableSize) {
+    face.status = FaceDirectory::Status::DamagedHeader;
+  }
+  return face;
 }
 
 std::optional<std::vector<TableRecord>> ReadTableDirectory(core::File& file) {

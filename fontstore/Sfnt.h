@@ -70,7 +70,33 @@ struct TableDirectory {
   bool Holds(const TableRecord& record) const;
 };
 
-TableDirectory ScanTableDirectory(core::File& file);
+// at is where the offset table starts: 0 for a font file, the member's
+// offset for a face of a collection (FindFaceDirectory).
+TableDirectory ScanTableDirectory(core::File& file, std::uint64_t at = 0);
+
+// A TrueType collection ('ttcf') holds several faces, each with its own
+// offset table and directory; their table offsets count from the start of
+// the file, so a face once located reads like a font file of its own.
+inline constexpr std::uint32_t kCollectionTag = 0x74746366;  // 'ttcf'
+
+// Where face faceIndex's offset table lies in the file.
+struct FaceDirectory {
+  enum class Status {
+    Ok,             // offset is the face's offset table
+    NoSuchFace,     // faceIndex is not below faceCount
+    DamagedHeader,  // a collection header cut off, or one pointing past the file
+    ReadError       // the file's length or its first bytes cannot be read
+  };
+  Status status = Status::Ok;
+  std::uint64_t offset = 0;
+  std::uint32_t faceCount = 0;  // 1 for a file that is not a collection
+};
+
+// A file that does not begin with 'ttcf' is one face at offset 0 (whatever
+// else it holds is ScanTableDirectory's to judge). In a collection the face's
+// entry of the offset array must lie in the file and point at an offset
+// table that does too.
+FaceDirectory FindFaceDirectory(core::File& file, std::uint32_t faceIndex);
 
 // The whole directory (host order), nullopt unless every one of numTables
 // records could be read and every table lies inside the file.

@@ -75,10 +75,13 @@ void FontSeeds() {
 void LibrarySeeds() {
   fixture::LibraryFontSpec spec = fixture::FullSetLibraryFont("AR PL Seed Big5");
   fixture::AddEudcGlyphs(spec, fixture::EudcCodes(4));
-  Seed("library_font", "full-set.ttf", fixture::BuildLibraryFont(spec));
+  const Bytes fullSet = fixture::BuildLibraryFont(spec);
+  Seed("library_font", "full-set.ttf", fullSet);
   spec.shortLoca = true;
   spec.cmapFormat = fixture::LibraryCmapFormat::Format2;
-  Seed("library_font", "short-loca-format2.ttf", fixture::BuildLibraryFont(spec));
+  const Bytes shortLoca = fixture::BuildLibraryFont(spec);
+  Seed("library_font", "short-loca-format2.ttf", shortLoca);
+  Seed("library_font", "two-faces.ttc", fixture::BuildLibraryCollection({fullSet, shortLoca}));
   Seed("fot", "relative.fot", fixture::FotFile("ABCX.TTF"));
   Seed("fot", "absolute.fot", fixture::FotFile("C:\\Lib\\abcx.ttf"));
   Seed("glyph_rotation", "two-contours", fixture::SimpleGlyph({4, 3}, 2));

@@ -1,29 +1,38 @@
-// A library font from anywhere (a .ttf, or a member of a collection cut out
-// of it): the reads stay inside the file, and an EUDC file built from a font
-// that opened is one the editor opens, with every copied glyph's data intact.
+// A library font from anywhere (a .ttf, or a face of a .ttc collection): the
+// reads stay inside the file, a face is found only where the collection
+// says it is, and an EUDC file built from a face that opened is one the
+// editor opens, with every copied glyph's data intact.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "fontstore/BigEndian.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFromLibrary.h"
 #include "fontstore/FontFile.h"
 #include "fuzz/FuzzCheck.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path =
-      fuzzcheck::WriteScratchFile("library.ttf", std::string_view(reinterpret_cast<const char*>(data), size));
+namespace {
+
+// faceLimit: the faces the file holds (1 for a single font, the header's
+// count for a collection).
+void ReadFace(const std::string& path, std::uint32_t face, std::uint32_t faceLimit) {
   {
     fontstore::FontFile reduced;
-    if (reduced.Open(path, core::FileAccess::Read, false, fontstore::FontFileScope::Reduced)) {
+    if (reduced.Open(path, core::FileAccess::Read, false, fontstore::FontFileScope::Reduced, face)) {
       const std::uint16_t id = reduced.CodeToGlyphId(0xC940);
       if (id != 0) (void)reduced.ReadLocaPair(id);
     }
   }
   fontstore::FontFile library;
-  if (!library.Open(path, core::FileAccess::Read, false, fontstore::FontFileScope::Full)) return 0;
+  const bool opened = library.Open(path, core::FileAccess::Read, false, fontstore::FontFileScope::Full, face);
+  fuzzcheck::Require(!opened || face < faceLimit, "only a face the file holds opens");
+  if (!opened) return;
+  fuzzcheck::Require(library.FaceIndex() == face, "the face asked for is the face read");
   (void)library.ReadAllLoca();
 
   std::vector<fontstore::GlyphCopy> copies{{0, 0}};
@@ -36,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const auto image = fontstore::BuildEudcFromLibrary(library, copies);
-  if (!image) return 0;
+  if (!image) return;
   const std::string newPath = fuzzcheck::WriteScratchFile(
       "new.tte", std::string_view(reinterpret_cast<const char*>(image->data()), image->size()));
   fontstore::FontFile built;
@@ -52,5 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const fontstore::GlyphCopy& other : copies) writes += other.targetId == copy.targetId;
     if (writes == 1) fuzzcheck::Require(*source == *copied, "a copied glyph keeps its bytes (even-padded)");
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  const std::string path =
+      fuzzcheck::WriteScratchFile("library.ttf", std::string_view(reinterpret_cast<const char*>(data), size));
+  // The first three faces the file holds, and the one after the last, which
+  // must be refused (for a single font: face 0, then face 1).
+  const bool collection = fontstore::ReadU32(bytes, 0) == fontstore::kCollectionTag;
+  const std::uint32_t faces = collection ? fontstore::ReadU32(bytes, 8).value_or(0) : 1;
+  for (std::uint32_t face = 0; face < std::min<std::uint32_t>(faces, 3); ++face) ReadFace(path, face, faces);
+  ReadFace(path, faces, faces);
   return 0;
 }

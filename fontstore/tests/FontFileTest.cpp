@@ -136,6 +136,95 @@ TEST_F(LibraryFontTest, OpenAcceptsOnlyWhatItCanRead) {
   }
 }
 
+// Each face of a collection reads as the font it was before it went into
+// the collection, and an EUDC file built from a face is the one built from
+// that font alone.
+TEST_F(LibraryFontTest, CollectionFacesReadLikeTheirFonts) {
+  fixture::LibraryFontSpec first = fixture::FullSetLibraryFont("AR PL First");
+  fixture::AddEudcGlyphs(first, fixture::EudcCodes(40), 1);
+  fixture::LibraryFontSpec second = fixture::CommonOnlyLibraryFont("AR PL Second");
+  fixture::AddEudcGlyphs(second, fixture::EudcCodes(60), 2);
+  second.shortLoca = true;
+  second.cmapFormat = fixture::LibraryCmapFormat::Format2;
+  second.glyphOrderSeed = 3;
+  const std::vector<fixture::LibraryFontSpec> specs{first, second};
+  const std::string ttc = folder_.File("pair.ttc");
+  ASSERT_TRUE(fixture::WriteBytes(ttc, fixture::BuildLibraryCollection({fixture::BuildLibraryFont(first),
+                                                                        fixture::BuildLibraryFont(second)})));
+
+  for (std::uint32_t face = 0; face < specs.size(); ++face) {
+    SCOPED_TRACE(face);
+    const std::string alone = Write("alone.ttf", specs[face]);
+    FontFile font;
+    ASSERT_TRUE(font.Open(ttc, core::FileAccess::Read, true, fontstore::FontFileScope::Full, face))
+        << font.LastErrorDetail();
+    EXPECT_EQ(font.FaceIndex(), face);
+    EXPECT_EQ(font.FaceCount(), 2u);
+    EXPECT_EQ(font.IndexToLocFormat(), face == 0 ? 1 : 0);
+    for (const fixture::LibraryGlyph& g : specs[face].glyphs) {
+      const auto data = font.ReadGlyphData(font.CodeToGlyphId(g.code));
+      ASSERT_TRUE(data) << std::hex << g.code;
+      Bytes expected = g.data;
+      if (specs[face].shortLoca && expected.size() % 2 != 0) expected.push_back(0);
+      EXPECT_EQ(*data, expected) << std::hex << g.code;
+    }
+    const auto copies = EudcCopies(font, fixture::EudcCodes(60));
+    ASSERT_TRUE(fontstore::WriteEudcFromLibrary(font, copies, folder_.File("from-face.tte")).Ok());
+    font.Close();
+    EXPECT_EQ(ReadFile(folder_.File("from-face.tte")), OnePass(alone, copies));
+
+    FontFile reduced;
+    ASSERT_TRUE(reduced.Open(ttc, core::FileAccess::Read, true, fontstore::FontFileScope::Reduced, face));
+    const auto probe = reduced.ReadLocaPair(reduced.CodeToGlyphId(fixture::kFullSetCode));
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->start < probe->end, face == 0);  // full set, then common characters only
+  }
+}
+
+// A face the file does not hold, and collection headers that cannot be right.
+TEST_F(LibraryFontTest, CollectionFacesThatAreNotThereAreRefused) {
+  const Bytes font = fixture::BuildLibraryFont(fixture::FullSetLibraryFont("AR PL Face"));
+  const Bytes pair = fixture::BuildLibraryCollection({font, font});
+  auto variant = [&](auto change) {
+    Bytes bytes = pair;
+    change(bytes);
+    return bytes;
+  };
+  // Cut just after the second face's directory: its tables are gone.
+  const Bytes secondCut = variant([](Bytes& b) { b.resize(*fontstore::ReadU32(b, 16) + 200); });
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::uint32_t face;
+    FontFileError expected;
+    std::uint32_t faceCount;
+  };
+  const Case cases[] = {
+      {"a font file's second face", font, 1, FontFileError::NotAFont, 1},
+      {"a third face of two", pair, 2, FontFileError::NotAFont, 2},
+      {"a face far beyond the count", pair, 0xFFFFFFFF, FontFileError::NotAFont, 2},
+      {"the header alone", Bytes(pair.begin(), pair.begin() + 12), 0, FontFileError::NotAFont, 2},
+      {"offsets past the file's end", variant([](Bytes& b) { fontstore::WriteU32(b, 8, 0x40000000); }),
+       0x3FFFFFFF, FontFileError::NotAFont, 0x40000000},
+      {"a face offset past the end", variant([](Bytes& b) { fontstore::WriteU32(b, 16, 0xFFFFFFF0); }), 1,
+       FontFileError::NotAFont, 2},
+      {"a face pointing at the header", variant([](Bytes& b) { fontstore::WriteU32(b, 12, 0); }), 0,
+       FontFileError::NotAFont, 2},
+      {"tables cut off at the end", secondCut, 1, FontFileError::MissingTable, 2},
+      {"the face before them", secondCut, 0, FontFileError::None, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder_.File("case.ttc");
+    ASSERT_TRUE(fixture::WriteBytes(path, c.file));
+    FontFile opened;
+    EXPECT_EQ(opened.Open(path, core::FileAccess::Read, true, fontstore::FontFileScope::Full, c.face),
+              c.expected == FontFileError::None);
+    EXPECT_EQ(opened.LastError(), c.expected) << opened.LastErrorDetail();
+    EXPECT_EQ(opened.FaceCount(), c.faceCount);
+  }
+}
+
 TEST_F(LibraryFontTest, AnOpenFontDeniesWritingToOthersUntilClosed) {
   const std::string path = Write("lib.ttf", fixture::FullSetLibraryFont("AR PL Lock"));
   FontFile font;
