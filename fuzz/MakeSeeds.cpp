@@ -22,6 +22,7 @@
 #include "outline/EmGeometry.h"
 #include "platform/core/InputMethods.h"
 #include "platform/core/RegistryText.h"
+#include "platform/core/tests/OutlineFontBuilder.h"
 #include "tools/eudctool/OutlineFormats.h"
 
 namespace {
@@ -81,7 +82,7 @@ void LibrarySeeds() {
   spec.cmapFormat = fixture::LibraryCmapFormat::Format2;
   const Bytes shortLoca = fixture::BuildLibraryFont(spec);
   Seed("library_font", "short-loca-format2.ttf", shortLoca);
-  Seed("library_font", "two-faces.ttc", fixture::BuildLibraryCollection({fullSet, shortLoca}));
+  Seed("library_font", "two-faces.ttc", fixture::CollectFonts({fullSet, shortLoca}));
   Seed("fot", "relative.fot", fixture::FotFile("ABCX.TTF"));
   Seed("fot", "absolute.fot", fixture::FotFile("C:\\Lib\\abcx.ttf"));
   Seed("glyph_rotation", "two-contours", fixture::SimpleGlyph({4, 3}, 2));

@@ -16,6 +16,7 @@
 #include "fontstore/EudcFromLibrary.h"
 #include "fontstore/tests/LibraryFontFixture.h"
 #include "platform/core/tests/FontFixture.h"
+#include "platform/core/tests/OutlineFontBuilder.h"
 #include "platform/core/tests/SuiteFixture.h"
 
 namespace {
@@ -149,8 +150,8 @@ TEST_F(LibraryFontTest, CollectionFacesReadLikeTheirFonts) {
   second.glyphOrderSeed = 3;
   const std::vector<fixture::LibraryFontSpec> specs{first, second};
   const std::string ttc = folder_.File("pair.ttc");
-  ASSERT_TRUE(fixture::WriteBytes(ttc, fixture::BuildLibraryCollection({fixture::BuildLibraryFont(first),
-                                                                        fixture::BuildLibraryFont(second)})));
+  ASSERT_TRUE(fixture::WriteBytes(
+      ttc, fixture::CollectFonts({fixture::BuildLibraryFont(first), fixture::BuildLibraryFont(second)})));
 
   for (std::uint32_t face = 0; face < specs.size(); ++face) {
     SCOPED_TRACE(face);
@@ -184,7 +185,7 @@ TEST_F(LibraryFontTest, CollectionFacesReadLikeTheirFonts) {
 // A face the file does not hold, and collection headers that cannot be right.
 TEST_F(LibraryFontTest, CollectionFacesThatAreNotThereAreRefused) {
   const Bytes font = fixture::BuildLibraryFont(fixture::FullSetLibraryFont("AR PL Face"));
-  const Bytes pair = fixture::BuildLibraryCollection({font, font});
+  const Bytes pair = fixture::CollectFonts({font, font});
   auto variant = [&](auto change) {
     Bytes bytes = pair;
     change(bytes);

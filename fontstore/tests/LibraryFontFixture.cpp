@@ -446,26 +446,6 @@ std::vector<std::uint8_t> BuildLibraryFont(const LibraryFontSpec& spec) {
   return Assemble(std::move(tables));
 }
 
-std::vector<std::uint8_t> BuildLibraryCollection(const std::vector<Bytes>& fonts) {
-  Bytes collection(12 + 4 * fonts.size(), 0);
-  fontstore::WriteU32(collection, 0, fontstore::kCollectionTag);
-  fontstore::WriteU32(collection, 4, 0x00010000);
-  fontstore::WriteU32(collection, 8, static_cast<std::uint32_t>(fonts.size()));
-  for (std::size_t i = 0; i < fonts.size(); ++i) {
-    const auto base = static_cast<std::uint32_t>(collection.size());
-    fontstore::WriteU32(collection, 12 + 4 * i, base);
-    Bytes font = fonts[i];
-    const std::uint16_t numTables = fontstore::ReadU16(font, 4).value_or(0);
-    for (std::size_t t = 0; t < numTables; ++t) {
-      const std::size_t at = fontstore::kOffsetTableSize + t * fontstore::kTableRecordSize + 8;
-      fontstore::WriteU32(font, at, fontstore::ReadU32(font, at).value_or(0) + base);
-    }
-    collection.insert(collection.end(), font.begin(), font.end());
-    collection.resize((collection.size() + 3) & ~std::size_t{3}, 0);
-  }
-  return collection;
-}
-
 std::vector<std::uint8_t> FotFile(const std::string& target) {
   Bytes file(1024 + 128, 0);
   file[0] = 'M';

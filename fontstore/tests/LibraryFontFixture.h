@@ -45,11 +45,6 @@ struct LibraryFontSpec {
 // The font's file bytes.
 std::vector<std::uint8_t> BuildLibraryFont(const LibraryFontSpec& spec);
 
-// A collection (.ttc) of the given font files, face i being fonts[i]: the
-// TTC header, then each font whole, its table offsets moved to count from
-// the start of the collection. Nothing is shared between the faces.
-std::vector<std::uint8_t> BuildLibraryCollection(const std::vector<std::vector<std::uint8_t>>& fonts);
-
 // Simple glyph data: one closed polygon of on-curve points per entry of
 // pointsPerContour (each >= 3), shaped by variant, with instructionLength
 // instruction bytes (an odd count makes the data odd in length when the

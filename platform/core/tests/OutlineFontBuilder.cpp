@@ -394,9 +394,8 @@ Tables MakeTables(const OutlineFontSpec& s) {
 
 std::size_t DirectorySize(const Tables& t) { return 12 + 16 * t.size(); }
 
-// The offset table, directory and tables of one font placed at base within
-// the file; offsets in the directory count from the start of the file.
-Bytes Assemble(const Tables& t, std::uint32_t sfntVersion, std::size_t base) {
+// The offset table, directory and tables of one font file.
+Bytes Assemble(const Tables& t, std::uint32_t sfntVersion) {
   Bytes b;
   const auto n = static_cast<std::uint32_t>(t.size());
   U32(b, sfntVersion);
@@ -406,7 +405,7 @@ Bytes Assemble(const Tables& t, std::uint32_t sfntVersion, std::size_t base) {
   U16(b, range * 16);
   U16(b, selector);
   U16(b, n * 16 - range * 16);
-  std::size_t offset = base + DirectorySize(t);
+  std::size_t offset = DirectorySize(t);
   for (const auto& [tag, data] : t) {
     b.insert(b.end(), tag.begin(), tag.end());
     std::uint32_t sum = 0;
@@ -432,23 +431,42 @@ std::uint32_t SfntVersion(const OutlineFontSpec& s) { return s.cff ? 0x4F54544F 
 }  // namespace
 
 std::vector<std::uint8_t> BuildOutlineFont(const OutlineFontSpec& spec) {
-  return Assemble(MakeTables(spec), SfntVersion(spec), 0);
+  return Assemble(MakeTables(spec), SfntVersion(spec));
 }
 
-std::vector<std::uint8_t> BuildFontCollection(const std::vector<OutlineFontSpec>& specs) {
+std::vector<std::uint8_t> CollectFonts(const std::vector<std::vector<std::uint8_t>>& fonts) {
+  auto readU32 = [](const Bytes& b, std::size_t at) {
+    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 |
+           b[at + 3];
+  };
+  auto putU32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
+  };
   Bytes b;
   U32(b, 0x74746366);  // 'ttcf'
   U32(b, 0x00010000);
-  U32(b, static_cast<std::uint32_t>(specs.size()));
+  U32(b, static_cast<std::uint32_t>(fonts.size()));
   const std::size_t offsetsAt = b.size();
-  Zeros(b, 4 * specs.size());
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const std::size_t base = b.size();
-    for (int k = 0; k < 4; ++k) b[offsetsAt + 4 * i + k] = static_cast<std::uint8_t>(base >> (24 - 8 * k));
-    Bytes font = Assemble(MakeTables(specs[i]), SfntVersion(specs[i]), base);
-    b.insert(b.end(), font.begin(), font.end());
+  Zeros(b, 4 * fonts.size());
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    const auto base = static_cast<std::uint32_t>(b.size());
+    putU32(b, offsetsAt + 4 * i, base);
+    const std::size_t at = b.size();
+    b.insert(b.end(), fonts[i].begin(), fonts[i].end());
+    Pad4(b);
+    const std::size_t numTables = std::size_t{b[at + 4]} << 8 | b[at + 5];
+    for (std::size_t t = 0; t < numTables; ++t) {
+      const std::size_t offsetAt = at + 12 + 16 * t + 8;
+      putU32(b, offsetAt, readU32(b, offsetAt) + base);
+    }
   }
   return b;
+}
+
+std::vector<std::uint8_t> BuildFontCollection(const std::vector<OutlineFontSpec>& specs) {
+  std::vector<Bytes> fonts;
+  for (const OutlineFontSpec& spec : specs) fonts.push_back(BuildOutlineFont(spec));
+  return CollectFonts(fonts);
 }
 
 }  // namespace fixture

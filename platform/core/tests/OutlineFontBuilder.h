@@ -41,7 +41,11 @@ struct OutlineFontSpec {
 };
 
 std::vector<std::uint8_t> BuildOutlineFont(const OutlineFontSpec& spec);
-// A TrueType collection (.ttc) holding the fonts in order.
+// A TrueType collection (.ttc) of the given font files, face i being
+// fonts[i] whole, its table offsets moved to count from the start of the
+// collection. Nothing is shared between the faces.
+std::vector<std::uint8_t> CollectFonts(const std::vector<std::vector<std::uint8_t>>& fonts);
+// A collection holding the fonts of specs in order.
 std::vector<std::uint8_t> BuildFontCollection(const std::vector<OutlineFontSpec>& specs);
 
 }  // namespace fixture
