@@ -118,9 +118,8 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
   faceCount_ = face.faceCount;
   switch (face.status) {
     case FaceDirectory::Status::Ok: break;
-    case FaceDirectory::Status::ReadError: return Fail(FontFileError::ReadFailed, "the file cannot be read");
     case FaceDirectory::Status::DamagedHeader:
-      return Fail(FontFileError::NotAFont, "the collection's header is damaged");
+      return Fail(FontFileError::NotAFont, "the collection's header ends before the face's entry");
     case FaceDirectory::Status::NoSuchFace:
       return Fail(FontFileError::NotAFont, "there is no face " + std::to_string(faceIndex) +
                                                " (the file holds " + std::to_string(face.faceCount) + ")");

@@ -115,38 +115,21 @@ TableDirectory ScanTableDirectory(core::File& file, std::uint64_t at) {
 
 FaceDirectory FindFaceDirectory(core::File& file, std::uint32_t faceIndex) {
   FaceDirectory face;
-  const auto length = file.Length();
-  if (!length) {
-    face.status = FaceDirectory::Status::ReadError;
-    return face;
-  }
   // TTC header: 'ttcf', version, numFonts, then numFonts 32-bit offsets.
   std::array<std::uint8_t, 12> header{};
-  const bool collection =
-      *length >= header.size() && ReadBlock(file, 0, header) && ReadU32(header, 0) == kCollectionTag;
-  if (!collection) {
+  if (!ReadBlock(file, 0, header) || ReadU32(header, 0) != kCollectionTag) {
     face.faceCount = 1;
     if (faceIndex != 0) face.status = FaceDirectory::Status::NoSuchFace;
     return face;
   }
   face.faceCount = *ReadU32(header, 8);
+  std::array<std::uint8_t, 4> entry{};
   if (faceIndex >= face.faceCount) {
     face.status = FaceDirectory::Status::NoSuchFace;
-    return face;
-  }
-  std::array<std::uint8_t, 4> entry{};
-  const std::uint64_t entryAt = header.size() + 4 * std::uint64_t{faceIndex};
-  if (entryAt + entry.size() > *length) {
+  } else if (!ReadBlock(file, header.size() + 4 * std::uint64_t{faceIndex}, entry)) {
     face.status = FaceDirectory::Status::DamagedHeader;
-    return face;
-  }
-  if (!ReadBlock(file, entryAt, entry)) {
-    face.status = FaceDirectory::Status::ReadError;
-    return face;
-  }
-  face.offset = *ReadU32(entry, 0);
-  if (face.offset > *length || *length - face.offset < kOffsetTableSize) {
-    face.status = FaceDirectory::Status::DamagedHeader;
+  } else {
+    face.offset = *ReadU32(entry, 0);
   }
   return face;
 }

@@ -82,20 +82,18 @@ inline constexpr std::uint32_t kCollectionTag = 0x74746366;  // 'ttcf'
 // Where face faceIndex's offset table lies in the file.
 struct FaceDirectory {
   enum class Status {
-    Ok,             // offset is the face's offset table
-    NoSuchFace,     // faceIndex is not below faceCount
-    DamagedHeader,  // a collection header cut off, or one pointing past the file
-    ReadError       // the file's length or its first bytes cannot be read
+    Ok,            // offset is where the face's offset table should be
+    NoSuchFace,    // faceIndex is not below faceCount
+    DamagedHeader  // the face's entry of the offset array cannot be read (the file ends first)
   };
   Status status = Status::Ok;
   std::uint64_t offset = 0;
   std::uint32_t faceCount = 0;  // 1 for a file that is not a collection
 };
 
-// A file that does not begin with 'ttcf' is one face at offset 0 (whatever
-// else it holds is ScanTableDirectory's to judge). In a collection the face's
-// entry of the offset array must lie in the file and point at an offset
-// table that does too.
+// A file that does not begin with a whole TTC header is one face at offset
+// 0; in a collection the offset comes from the face's entry. Whether an
+// offset table lies there is ScanTableDirectory's to judge.
 FaceDirectory FindFaceDirectory(core::File& file, std::uint32_t faceIndex);
 
 // The whole directory (host order), nullopt unless every one of numTables
