@@ -465,4 +465,43 @@ TEST(DebianLibraryFonts, OpenAsLibraryFontsWithTheirEudcCharacters) {
   }
 }
 
+// Debian's UMing and UKai are collections: every face FreeType sees opens,
+// and a character reaches the glyph FreeType gives it in that face.
+TEST(DebianLibraryFonts, CollectionFacesAgreeWithFreeType) {
+  const char* paths[] = {"/usr/share/fonts/truetype/arphic/uming.ttc",
+                         "/usr/share/fonts/truetype/arphic/ukai.ttc"};
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (const char* path : paths) {
+    if (!std::filesystem::exists(path)) {
+      FT_Done_FreeType(library);
+      GTEST_SKIP() << path << " is missing: install fonts-arphic-uming and fonts-arphic-ukai (make deps)";
+    }
+    FT_Face first = nullptr;
+    ASSERT_EQ(FT_New_Face(library, path, 0, &first), 0) << path;
+    const auto faces = static_cast<std::uint32_t>(first->num_faces);
+    FT_Done_Face(first);
+    ASSERT_GT(faces, 1u) << path;
+    for (std::uint32_t index = 0; index <= faces; ++index) {
+      FontFile font;
+      const bool opened =
+          font.Open(path, core::FileAccess::Read, false, fontstore::FontFileScope::Full, index);
+      EXPECT_EQ(font.FaceCount(), faces) << path;
+      if (index == faces) {
+        EXPECT_FALSE(opened) << path << ": a face past the last";
+        continue;
+      }
+      ASSERT_TRUE(opened) << path << " face " << index << ": " << font.LastErrorDetail();
+      FT_Face face = nullptr;
+      ASSERT_EQ(FT_New_Face(library, path, index, &face), 0);
+      EXPECT_EQ(font.NumGlyphs(), face->num_glyphs) << path << " face " << index;
+      for (const auto& [code, unicode] : {std::pair{0xA440, 0x4E00}, std::pair{0xA5C3, 0x6C38}})
+        EXPECT_EQ(font.CodeToGlyphId(static_cast<std::uint16_t>(code)), FT_Get_Char_Index(face, unicode))
+            << path << " face " << index << " code " << std::hex << code;
+      FT_Done_Face(face);
+    }
+  }
+  FT_Done_FreeType(library);
+}
+
 }  // namespace
