@@ -3,6 +3,9 @@
 #include "tools/eudctool/FileCommands.h"
 #include "tools/eudctool/FontconfigCommand.h"
 #include "tools/eudctool/LinkCommands.h"
+#include "tools/eudctool/MatchCommand.h"
+#include "tools/eudctool/MigrateCommand.h"
+#include "tools/eudctool/PackageCommand.h"
 #include "tools/eudctool/ReadingCommands.h"
 #include "tools/eudctool/TraceCommand.h"
 #include "tools/eudctool/WebfontCommand.h"
@@ -138,6 +141,12 @@ const Command kCommands[] = {
      "beside and renamed into place; a folder or device in the way is refused.\n"
      "Damaged glyphs are left out and named on standard error.",
      RunWebfont},
+    {"match", "CODE [--file F | --face FACE] [--top N]",
+     "list the standard ideographs nearest in shape to a drawn character", "", RunMatch},
+    {"migrate", "--map MAP.tsv IN OUT",
+     "replace mapped private-use characters of a text or document by standard ones", "", RunMigrate},
+    {"package", "--name NAME --version V [--default FILE.tte] [--face FACE=FILE.tte]... [--readings] --out DIR",
+     "build a Debian package that installs EUDC files for every user of a machine", "", RunPackage},
 };
 
 }  // namespace
