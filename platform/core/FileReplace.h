@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Posix.h"
+
 namespace core {
 
 // Replaces (or creates) path with exactly bytes. mode 0 keeps the target's
@@ -48,8 +50,9 @@ bool RenameIntoPlace(const std::string& temporary, const std::string& path);
 
 // Removes the temporaries ReplaceFileContents left beside path when a writer
 // died before its rename (path.tmp-XXXXXX, and path.tmp of earlier
-// versions). Only for callers that hold a lock every writer of path takes,
-// since a live writer's temporary looks the same.
+// versions), whoever holds them. Only for callers that hold a lock every
+// writer of path takes; others leave it to TemporaryBeside::Create, which
+// spares the temporaries of live writers.
 void RemoveLeftoverTemporaries(const std::string& path);
 
 // The name a temporary beside path starts with: path itself, or, when
@@ -57,6 +60,61 @@ void RemoveLeftoverTemporaries(const std::string& path);
 // name limit, path with its file name cut (at a character boundary) so
 // that they fit. The user's own name is never shortened, only temporaries.
 std::string TemporaryStem(const std::string& path, std::size_t suffixLength);
+
+// The temporary a replacement of path writes into. Where the file system
+// allows (O_TMPFILE) it has no name while it is written, so a writer killed
+// halfway leaves nothing behind; it is named (path.tmp-XXXXXX) only for the
+// moment before its rename. Elsewhere it is named from the start. Either
+// way the writer holds an flock on it for as long as it lives, which tells
+// a later writer of path that a named temporary is a dead writer's.
+class TemporaryBeside {
+ public:
+  TemporaryBeside() = default;
+  ~TemporaryBeside();  // a temporary that did not take path's place goes
+  TemporaryBeside(const TemporaryBeside&) = delete;
+  TemporaryBeside& operator=(const TemporaryBeside&) = delete;
+
+  // Creates the temporary beside path with the permissions mode; false with
+  // errno set. Removes what dead writers of path left first.
+  bool Create(const std::string& path, mode_t mode);
+  int Descriptor() const { return fd_.Get(); }
+  // A name the temporary can be opened by while it is being written (its
+  // own name, or /proc/self/fd/N for an unnamed one).
+  std::string OpenablePath() const;
+  // Flushes it to the disk and renames it over path (named first where it
+  // had no name), then syncs the folder. False with errno set; path is
+  // untouched then.
+  bool CommitOver(const std::string& path);
+
+ private:
+  UniqueFd fd_;
+  std::string name_;  // empty while unnamed
+  bool committed_ = false;
+};
+
+// A file written piece by piece that takes path's place only when Commit
+// succeeds, through a TemporaryBeside. Only a regular file (or a new name)
+// is replaced, as by ReplaceFileContents. A failure sticks: later calls do
+// nothing and return false, and errno stays what the first failure set.
+class ReplacingWriter {
+ public:
+  // mode 0: the target's permissions, or 0666 less the umask.
+  explicit ReplacingWriter(std::string path, mode_t mode = 0);
+
+  bool Open();
+  bool Write(std::string_view bytes);
+  // The last look of ReplaceFileContents's accept, then the rename.
+  bool Commit(const std::function<bool(const std::string& temporary)>& accept = {});
+
+ private:
+  bool Fail();
+
+  std::string path_;
+  mode_t mode_;
+  TemporaryBeside temporary_;
+  int error_ = 0;
+  bool failed_ = false;
+};
 
 // The folder part of a path ("." for a bare name, "/" for a file in the root).
 std::string DirectoryOf(const std::string& path);

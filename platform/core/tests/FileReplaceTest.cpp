@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/file.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cerrno>
@@ -126,6 +130,124 @@ TEST(FileReplaceTest, NamesUpToTheLimitAreWrittenAndTheirTemporariesTakenAway) {
     core::RemoveLeftoverTemporaries(path);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
   }
+}
+
+// Written in pieces, the file appears whole at the commit and not before;
+// the last look sees the complete contents through the name it is given.
+TEST(FileReplaceTest, AStreamedFileTakesItsPlaceWholeAtTheCommit) {
+  fixture::TempFolder folder{"replace"};
+  const std::string path = folder.File("drawing.dxf");
+  fixture::WriteText(path, "old");
+  core::ReplacingWriter writer(path);
+  ASSERT_TRUE(writer.Open());
+  std::string expected;
+  for (int piece = 0; piece < 50; ++piece) {
+    const std::string bytes(70000 + piece, static_cast<char>('a' + piece % 26));
+    ASSERT_TRUE(writer.Write(bytes));
+    expected += bytes;
+  }
+  EXPECT_EQ(ReadAll(path), "old");
+  std::string seen;
+  ASSERT_TRUE(writer.Commit([&](const std::string& temporary) {
+    seen = ReadAll(temporary);
+    return true;
+  }));
+  EXPECT_EQ(seen.size(), expected.size());
+  EXPECT_TRUE(seen == expected);
+  EXPECT_TRUE(ReadAll(path) == expected);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"drawing.dxf"});
+}
+
+TEST(FileReplaceTest, AFailureSticksAndAnUncommittedWriterLeavesNothing) {
+  fixture::TempFolder folder{"replace"};
+  const std::string sub = folder.File("sub");
+  fs::create_directory(sub);
+  core::ReplacingWriter intoFolder(sub);
+  EXPECT_FALSE(intoFolder.Open());
+  EXPECT_FALSE(intoFolder.Write("text"));
+  EXPECT_FALSE(intoFolder.Commit());
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_TRUE(fs::is_directory(sub));
+
+  const std::string path = folder.File("doc.txt");
+  fixture::WriteText(path, "kept");
+  {
+    core::ReplacingWriter abandoned(path);
+    ASSERT_TRUE(abandoned.Open());
+    ASSERT_TRUE(abandoned.Write(std::string(1 << 20, 'x')));
+  }
+  EXPECT_EQ(ReadAll(path), "kept");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"doc.txt", "sub"}));
+}
+
+// A writer killed in the middle of a large file leaves the old file and
+// nothing else: no temporary that fontconfig or the user would find.
+TEST(FileReplaceTest, AWriterKilledHalfwayLeavesNothingBehind) {
+  fixture::TempFolder folder{"replace"};
+  const std::string path = folder.File("big.dxf");
+  fixture::WriteText(path, "old drawing");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    core::ReplacingWriter writer(path);
+    if (!writer.Open() || !writer.Write(std::string(8 << 20, 'x'))) ::_exit(1);
+    (void)!::write(ready[1], "r", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(ReadAll(path), "old drawing");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"big.dxf"});
+}
+
+// What a dead writer left (named, nobody holds its lock, past the moment
+// between creating and locking) goes with the next write of the same file;
+// a live writer's temporary, a fresh one and other names stay.
+TEST(FileReplaceTest, TheNextWriteTakesAwayOnlyDeadWritersTemporaries) {
+  struct Case {
+    const char* name;
+    bool held;
+    bool old;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"doc.txt.tmp-dEAd01", false, true, true},
+      {"doc.txt.tmp-Live01", true, true, false},
+      {"doc.txt.tmp-Young1", false, false, false},
+      {"doc.txt.tmp-toolong", false, true, false},
+      {"other.txt.tmp-dEAd02", false, true, false},
+  };
+  fixture::TempFolder folder{"replace"};
+  const std::string path = folder.File("doc.txt");
+  std::vector<int> held;
+  for (const Case& c : cases) {
+    const std::string file = folder.File(c.name);
+    fixture::WriteText(file, "temporary");
+    if (c.old) {
+      const struct timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+    if (c.held) {
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      held.push_back(fd);
+    }
+  }
+  ASSERT_TRUE(core::ReplaceFileContents(path, "new"));
+  for (const int fd : held) ::close(fd);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(folder.File(c.name)), !c.removed) << c.name;
+  }
+  EXPECT_EQ(ReadAll(path), "new");
 }
 
 TEST(FileReplaceTest, DirectoryOf) {
