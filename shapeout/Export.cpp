@@ -66,6 +66,7 @@ ExportResult ExportText(const GlyphSource& glyphs, const ExportRequest& request)
   if (!core::ReplaceFileContents(request.outputPath, DrawingBytes(*format, *path, info))) {
     result.error = ExportError::CannotWrite;
     result.systemError = errno;
+    result.targetKind = core::NonRegularKind(request.outputPath);
   }
   return result;
 }

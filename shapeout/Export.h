@@ -44,7 +44,10 @@ struct ExportRequest {
 
 struct ExportResult {
   ExportError error = ExportError::None;
-  int systemError = 0;     // errno of a failed write
+  int systemError = 0;  // errno of a failed write
+  // What stands at the output path when it is no regular file ("a folder",
+  // "a FIFO", ... as core::NonRegularKind names it); empty otherwise.
+  std::string targetKind;
   bool truncated = false;  // characters were left out at the end of a long text
   std::size_t charactersWritten = 0;
   bool Ok() const { return error == ExportError::None; }

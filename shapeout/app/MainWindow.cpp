@@ -6,7 +6,9 @@
 #include <QPalette>
 #include <QStatusBar>
 
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceTables.h"
@@ -18,6 +20,39 @@
 #include "shapeout/resources/Resources.h"
 
 namespace shapeout {
+namespace {
+
+// The thing at a target that is no regular file, in the words of the window.
+QString TargetKindText(const std::string& kind) {
+  static const std::pair<const char*, int> kKinds[] = {
+      {"a folder", kStrKindFolder},
+      {"a character device", kStrKindCharacterDevice},
+      {"a block device", kStrKindBlockDevice},
+      {"a FIFO", kStrKindFifo},
+      {"a socket", kStrKindSocket},
+  };
+  for (const auto& [name, id] : kKinds)
+    if (kind == name) return ui::LoadString(id);
+  return ui::LoadString(kStrKindOther);
+}
+
+// Why a file could not be written: the usual causes in words of the window,
+// others in the system's.
+QString WriteErrorText(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return ui::LoadString(kStrNoSuchFolder);
+    case EACCES:
+    case EPERM: return ui::LoadString(kStrNoPermission);
+    case ENOSPC:
+    case EDQUOT: return ui::LoadString(kStrDiskFull);
+    case EROFS: return ui::LoadString(kStrReadOnlyDisk);
+    case ENAMETOOLONG: return ui::LoadString(kStrNameTooLong);
+    default: return QString::fromLocal8Bit(std::strerror(error));
+  }
+}
+
+}  // namespace
 
 CMainWnd::CMainWnd() : actions_(new ui::CommandActions(this)) {
   setWindowTitle(ui::LoadString(kStrWindowTitle));
@@ -96,18 +131,26 @@ void CMainWnd::ExportTo(const QString& file) {
     case ExportError::UnknownFormat: ReportFailure(kStrUnknownFormat, file); return;
     case ExportError::FaceUnavailable: ReportFailure(kStrFaceUnavailable, face_); return;
     case ExportError::TextTooLong: ReportFailure(kStrTextTooLong); return;
-    case ExportError::CannotWrite:
-      ReportFailure(kStrCannotWrite,
-                    file + " (" + QString::fromLocal8Bit(std::strerror(result.systemError)) + ")");
+    case ExportError::CannotWrite: {
+      const QString shown = QDir::toNativeSeparators(file);
+      ReportFailureText(
+          result.targetKind.empty()
+              ? ui::LoadString(kStrCannotWrite).arg(shown, WriteErrorText(result.systemError))
+              : ui::LoadString(kStrNotRegularFile).arg(shown, TargetKindText(result.targetKind)));
       return;
+    }
     case ExportError::EmptyText:
     case ExportError::NoOutline: ReportFailure(kStrNoOutline); return;
   }
 }
 
 void CMainWnd::ReportFailure(int message, const QString& argument) {
-  statusBar()->showMessage(argument.isNull() ? ui::LoadString(message) : ui::FormatString(message, argument));
-  ui::ShowMessage(this, message, argument);
+  ReportFailureText(argument.isNull() ? ui::LoadString(message) : ui::FormatString(message, argument));
+}
+
+void CMainWnd::ReportFailureText(const QString& text) {
+  statusBar()->showMessage(text);
+  ui::ShowMessageText(this, text);
 }
 
 void CMainWnd::About() {

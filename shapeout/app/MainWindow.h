@@ -32,6 +32,7 @@ class CMainWnd : public QMainWindow {
   // a message (repeated in the status bar) why it wrote none.
   void ExportTo(const QString& file);
   void ReportFailure(int message, const QString& argument = QString());
+  void ReportFailureText(const QString& text);
 
   ui::CommandActions* actions_;
   ui::CommandMap commands_;

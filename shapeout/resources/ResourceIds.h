@@ -30,7 +30,7 @@ inline constexpr int kStrSaveFilter = 115;
 inline constexpr int kStrSaveTitle = 116;
 // Messages and texts the exporter shows besides those of its first form.
 inline constexpr int kStrNoOutline = 117;
-inline constexpr int kStrCannotWrite = 118;
+inline constexpr int kStrCannotWrite = 118;  // %1 the file, %2 why
 inline constexpr int kStrUnknownFormat = 119;
 inline constexpr int kStrFaceUnavailable = 120;
 inline constexpr int kStrNoLibraryFace = 121;
@@ -44,7 +44,20 @@ inline constexpr int kStrCancelButton = 128;     // "放棄"
 inline constexpr int kStrAboutTitle = 129;
 inline constexpr int kStrAboutText = 130;
 inline constexpr int kStrTruncated = 131;
-inline constexpr int kStrWritten = 132;  // the status bar after an export
+inline constexpr int kStrWritten = 132;         // the status bar after an export
+inline constexpr int kStrNotRegularFile = 133;  // %1 the file, %2 what it is
+// What stands in the way of a file, and why a write failed.
+inline constexpr int kStrKindFolder = 134;
+inline constexpr int kStrKindCharacterDevice = 135;
+inline constexpr int kStrKindBlockDevice = 136;
+inline constexpr int kStrKindFifo = 137;
+inline constexpr int kStrKindSocket = 138;
+inline constexpr int kStrKindOther = 139;
+inline constexpr int kStrNoSuchFolder = 140;
+inline constexpr int kStrNoPermission = 141;
+inline constexpr int kStrDiskFull = 142;
+inline constexpr int kStrReadOnlyDisk = 143;
+inline constexpr int kStrNameTooLong = 144;
 
 // The DXF template: one line of the file per string, in number order.
 inline constexpr int kStrDxfTemplateFirst = 400;

@@ -13,7 +13,7 @@ constexpr ui::StringEntry kStrings[] = {
      "CGM 向量圖|*.cgm|SVG 向量圖|*.svg|"},
     {kStrSaveTitle, "輸出檔案"},
     {kStrNoOutline, "這段文字在所選的字型中沒有任何外框，沒有輸出檔案。"},
-    {kStrCannotWrite, "無法寫入檔案 %s，沒有輸出檔案。"},
+    {kStrCannotWrite, "無法寫入檔案 %1：%2。沒有輸出檔案。"},
     {kStrUnknownFormat, "無法辨認檔案 %s 的格式。請使用 .eps、.ai、.dxf、.cgm 或 .svg 副檔名。"},
     {kStrFaceUnavailable, "無法讀取字型 %s。"},
     {kStrNoLibraryFace, "沒有安裝字庫的字型。"},
@@ -28,6 +28,18 @@ constexpr ui::StringEntry kStrings[] = {
     {kStrAboutText, "Solenne輸出器\nNorvane\n版本 1.01"},
     {kStrTruncated, "文字太長，只輸出了前 %s 個字。"},
     {kStrWritten, "已輸出檔案 %s。"},
+    {kStrNotRegularFile, "%1 是%2，不是一般檔案，沒有輸出檔案。請另選一個檔名。"},
+    {kStrKindFolder, "資料夾"},
+    {kStrKindCharacterDevice, "字元裝置"},
+    {kStrKindBlockDevice, "區塊裝置"},
+    {kStrKindFifo, "具名管道（FIFO）"},
+    {kStrKindSocket, "通訊端"},
+    {kStrKindOther, "特殊檔案"},
+    {kStrNoSuchFolder, "資料夾不存在"},
+    {kStrNoPermission, "沒有寫入的權限"},
+    {kStrDiskFull, "磁碟已滿"},
+    {kStrReadOnlyDisk, "磁碟唯讀"},
+    {kStrNameTooLong, "檔名太長"},
 };
 
 constexpr ui::CommandText kCommandTexts[] = {

@@ -9,6 +9,10 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <deque>
 #include <functional>
 
@@ -251,6 +255,46 @@ class WindowTest : public QObject {
       QCOMPARE(window->statusBar()->currentMessage(), Messages().first());  // the reason stays in sight
     }
     QCOMPARE(folder_->Names(), std::vector<std::string>{});
+  }
+
+  // A target that is no regular file is refused in the window's own words,
+  // never with the system's "Invalid argument", and stays what it was. The
+  // device is a null device of the test's own where it may be made (as
+  // root), else a link to /dev/null, which a faulty run cannot change.
+  void aTargetThatIsNoRegularFileIsNamedInTheWindowsWords() {
+    auto window = WindowWithFace();
+    const std::string fifo = folder_->File("pipe.svg");
+    QCOMPARE(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string device = folder_->File("null.dxf");
+    const bool ownDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!ownDevice) QCOMPARE(symlink("/dev/null", device.c_str()), 0);
+    struct Case {
+      std::string file;
+      QString says;
+      mode_t type;
+    };
+    const Case cases[] = {
+        {fifo, "是具名管道（FIFO），不是一般檔案", S_IFIFO},
+        {device, "是字元裝置，不是一般檔案", mode_t(ownDevice ? S_IFCHR : S_IFLNK)},
+        {folder_->File("none/x.eps"),
+         "無法寫入檔案 " + QString::fromStdString(folder_->File("none/x.eps")) + "：資料夾不存在", 0},
+    };
+    for (const Case& c : cases) {
+      Messages().clear();
+      Dialogs dialogs;
+      dialogs.answers = {TypeText("中"), SaveAs(QString::fromStdString(c.file))};
+      window->Execute(kCmdExport);
+      QCOMPARE(Messages().size(), 1);
+      QVERIFY2(Messages().first().contains(c.says), qPrintable(Messages().first()));
+      QVERIFY2(!Messages().first().contains("Invalid argument"), qPrintable(Messages().first()));
+      QCOMPARE(window->statusBar()->currentMessage(), Messages().first());
+      struct stat st {};
+      if (c.type != 0) {
+        QCOMPARE(lstat(c.file.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, c.type);
+      }
+    }
+    QCOMPARE(folder_->Names(), (std::vector<std::string>{"null.dxf", "pipe.svg"}));
   }
 
   void textWithoutBig5IsRefusedInTheDialog() {
