@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace shapeout {
 
-std::string FormatFixed(double value) {
+char* FormatFixedTo(char* out, double value) {
   if (!std::isfinite(value)) value = 0;
   // The common case in integer arithmetic; values whose scaled fraction is
   // near one half, where the scaling's own rounding could tip the result,
@@ -15,7 +16,9 @@ std::string FormatFixed(double value) {
     const double whole = std::floor(std::fabs(scaled));
     const double fraction = std::fabs(scaled) - whole;
     if (std::fabs(fraction - 0.5) > 1e-3) {
-      long long micro = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+      unsigned long long micro = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+      // Digits from the last backwards into a scratch of their own, then
+      // copied out in one piece.
       char digits[32];
       char* end = digits + sizeof digits;
       char* p = end;
@@ -26,12 +29,17 @@ std::string FormatFixed(double value) {
         micro /= 10;
       } while (micro != 0);
       if (std::signbit(value)) *--p = '-';
-      return std::string(p, end);
+      const std::size_t length = static_cast<std::size_t>(end - p);
+      std::memcpy(out, p, length);
+      return out + length;
     }
   }
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-  return std::string(buffer, result.ptr);
+  return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, 6).ptr;
+}
+
+std::string FormatFixed(double value) {
+  char buffer[kMaxFixedChars];
+  return std::string(buffer, FormatFixedTo(buffer, value));
 }
 
 }  // namespace shapeout

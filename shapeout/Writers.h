@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,15 @@ std::string WriteEps(const TextPath& path, const DrawingInfo& info);
 std::string WriteDxf(const TextPath& path, const DrawingInfo& info);
 std::string WriteCgm(const TextPath& path, const DrawingInfo& info);
 std::string WriteSvg(const TextPath& path, const DrawingInfo& info);
+
+// Where a drawing written piece by piece goes; false refuses the piece and
+// ends the writing.
+using ByteSink = std::function<bool(std::string_view bytes)>;
+// The size of the pieces a streamed drawing comes in (the last is shorter).
+inline constexpr std::size_t kDrawingPieceBytes = 256 * 1024;
+// The DXF file in pieces, never more of it in memory than one piece: a long
+// text's file runs to tens of megabytes. False when the sink refused a piece.
+bool WriteDxf(const TextPath& path, const DrawingInfo& info, const ByteSink& sink);
 
 // The EPS bounding box: the extremes of the drawing's outlines in points,
 // curves included (a curve's bulge, not its control points).

@@ -302,6 +302,71 @@ TEST(DxfWriterTest, LimitsFollowTheSizeAndTheRectangleRepeatsEachCorner) {
   EXPECT_EQ(entities, expected);
 }
 
+// A path of many curved and straight subpaths over the whole 16-bit range,
+// deterministic from a seed, for checks of whole files.
+TextPath CurvyPath(unsigned seed, int subpaths) {
+  TextPath path;
+  std::uint32_t state = seed;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<std::int16_t>(state >> 16);
+  };
+  for (int s = 0; s < subpaths; ++s) {
+    const int count = 3 + (s % 9);
+    for (int i = 0; i < count; ++i) {
+      PathNode n;
+      n.anchor = {next(), next()};
+      n.in = {next(), next()};
+      n.out = {next(), next()};
+      if ((next() & 3) != 0) n.flags |= U(NodeFlag::CurveIn);
+      if ((next() & 3) != 0) n.flags |= U(NodeFlag::CurveOut);
+      if (i == 0) n.flags |= U(NodeFlag::SubpathStart) | U(NodeFlag::SubpathClosed);
+      if (i == count - 1) n.flags |= U(NodeFlag::SubpathEnd) | U(NodeFlag::SubpathClosed);
+      path.nodes.push_back(n);
+    }
+    ++path.subpathCount;
+  }
+  path.nodes.back().flags |= U(NodeFlag::GlyphEnd);
+  return path;
+}
+
+std::uint64_t Fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : bytes) hash = (hash ^ static_cast<std::uint8_t>(c)) * 0x100000001b3u;
+  return hash;
+}
+
+// The bytes of a large drawing as the writer has always made them: any
+// change in how numbers are formatted or lines are put together shows here.
+TEST(DxfWriterTest, BytesOfALargeCurvyDrawingStayAsTheyWere) {
+  const TextPath path = CurvyPath(20261217, 400);
+  const std::string dxf = WriteDxf(path, {130, 360, ""});
+  EXPECT_EQ(dxf.size(), 3096556u);
+  EXPECT_EQ(Fnv1a(dxf), 16108991571410351658u);
+}
+
+// Streamed, the file comes in pieces no larger than one buffer, the same
+// bytes; a sink that refuses a piece gets no more.
+TEST(DxfWriterTest, StreamsTheSameBytesInBoundedPiecesAndStopsWhenRefused) {
+  const TextPath path = CurvyPath(7, 400);
+  const std::string whole = WriteDxf(path, {130, 360, ""});
+  std::string joined;
+  std::size_t pieces = 0, largest = 0;
+  EXPECT_TRUE(WriteDxf(path, {130, 360, ""}, [&](std::string_view piece) {
+    joined.append(piece);
+    ++pieces;
+    largest = std::max(largest, piece.size());
+    return true;
+  }));
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(pieces, whole.size() / kDrawingPieceBytes);
+  EXPECT_LE(largest, kDrawingPieceBytes);
+
+  std::size_t calls = 0;
+  EXPECT_FALSE(WriteDxf(path, {130, 360, ""}, [&](std::string_view) { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2u);
+}
+
 // ---- CGM --------------------------------------------------------------
 
 std::vector<testing::CgmElement> Decode(const std::string& cgm) {
