@@ -144,7 +144,22 @@ const Command kCommands[] = {
     {"match", "CODE [--file F | --face FACE] [--top N]",
      "list the standard ideographs nearest in shape to a drawn character", "", RunMatch},
     {"migrate", "--map MAP.tsv IN OUT",
-     "replace mapped private-use characters of a text or document by standard ones", "", RunMigrate},
+     "replace mapped private-use characters of a text or document by standard ones",
+     "Writes OUT: IN with each private-use character that MAP names replaced by\n"
+     "its standard character. MAP has one mapping a line, the private-use code\n"
+     "point, a tab and the standard one (U+E000<TAB>U+2A6D6, as 'match\n"
+     "--map-line' writes it); further tab-separated fields are left aside,\n"
+     "blank lines and lines starting with # are skipped. IN is UTF-8 text (a\n"
+     "byte order mark and line ends are kept) or an OpenDocument file (.odt,\n"
+     ".ods, .odp, .odg, recognised by its content): the text of its XML parts\n"
+     "is rewritten, every other part is carried over byte for byte. Private-use\n"
+     "characters MAP does not name are kept; the summary counts what was\n"
+     "replaced, per mapping, and names the codes left. A bad MAP line, text\n"
+     "that is not UTF-8 (the offset of the first bad byte is given), a damaged\n"
+     "archive or XML part, IN over 256 MiB or a document that unpacks past\n"
+     "1 GiB is an error (exit status 1) and nothing is written. OUT is written\n"
+     "beside and renamed into place, and is never IN itself, under any name.",
+     RunMigrate},
     {"package", "--name NAME --version V [--default FILE.tte] [--face FACE=FILE.tte]... [--readings] --out DIR",
      "build a Debian package that installs EUDC files for every user of a machine", "", RunPackage},
 };
