@@ -141,8 +141,26 @@ const Command kCommands[] = {
      "beside and renamed into place; a folder or device in the way is refused.\n"
      "Damaged glyphs are left out and named on standard error.",
      RunWebfont},
-    {"match", "CODE [--file F | --face FACE] [--top N]",
-     "list the standard ideographs nearest in shape to a drawn character", "", RunMatch},
+    {"match", "CODE [--file F | --face FACE] [--top N] [--map-line]",
+     "list the standard ideographs nearest in shape to a drawn character",
+     "Compares the glyph of CODE (in F, the file linked to FACE, or the default\n"
+     "EUDC file) with every standard ideograph of the reference fonts (any\n"
+     "Unicode CJK block, Extensions A to H included) and prints the N nearest\n"
+     "(default 10), best first, one a line: code point, similarity (0 to 1)\n"
+     "and the font it was compared in, separated by tabs:\n"
+     "  U+2A6D6<TAB>0.934<TAB>TW-Sung-Ext-B\n"
+     "--map-line prints the best instead as a line of the map that\n"
+     "'eudctool migrate --map' reads (the private-use code point, a tab, the\n"
+     "standard one):\n"
+     "  eudctool match FA40 --map-line >> map.tsv\n"
+     "The reference fonts are the packages fonts-cns11643-sung,\n"
+     "fonts-cns11643-kai, fonts-babelstone-han and fonts-hanazono (or the files\n"
+     "EUDC_SUITE_REFERENCE_FONTS names, separated by ':'). Their shapes are\n"
+     "indexed once, with progress on standard error, and kept in\n"
+     "$XDG_CACHE_HOME/eudc-suite/shape-index.bin (~/.cache/eudc-suite); a font\n"
+     "that changes is indexed again. An undrawn code, a code that is not an\n"
+     "EUDC code and no reference font installed are errors (exit status 1).",
+     RunMatch},
     {"migrate", "--map MAP.tsv IN OUT",
      "replace mapped private-use characters of a text or document by standard ones",
      "Writes OUT: IN with each private-use character that MAP names replaced by\n"
