@@ -52,20 +52,32 @@ bool IsXmlPart(std::string_view name) {
   return suffix == ".xml";
 }
 
-// An archive over bytes the caller keeps; the source stays alive after the
-// archive is closed so that what was written can be read back.
-ArchivePtr OpenArchive(std::string_view bytes, int flags, SourcePtr& source, std::string& error) {
+// An archive read from bytes the caller keeps.
+ArchivePtr OpenArchive(std::string_view bytes, SourcePtr& source, std::string& error) {
   zip_error_t zipError;
   zip_error_init(&zipError);
   source.reset(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError));
-  if (!source) {
-    error = ErrorText(&zipError);
-    zip_error_fini(&zipError);
-    return nullptr;
-  }
-  ArchivePtr archive(zip_open_from_source(source.get(), flags, &zipError));
+  ArchivePtr archive;
+  if (source) archive.reset(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError));
   if (archive) {
     zip_source_keep(source.get());  // the archive holds the source as well now
+  } else {
+    error = ErrorText(&zipError);
+  }
+  zip_error_fini(&zipError);
+  return archive;
+}
+
+// A new, empty archive written into memory; the source stays alive after
+// the archive is closed so that what was written can be read back.
+ArchivePtr NewArchive(SourcePtr& source, std::string& error) {
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  source.reset(zip_source_buffer_create(nullptr, 0, 0, &zipError));
+  ArchivePtr archive;
+  if (source) archive.reset(zip_open_from_source(source.get(), ZIP_TRUNCATE, &zipError));
+  if (archive) {
+    zip_source_keep(source.get());
   } else {
     error = ErrorText(&zipError);
   }
@@ -100,21 +112,38 @@ bool ReadPart(zip_t* archive, zip_uint64_t index, const std::string& name, bool 
   }
 }
 
-// Replaces the data of one part, keeping its compression method and time.
-bool ReplacePart(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, const std::string& data,
-                 std::string& error) {
-  zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-  if (source == nullptr || zip_file_replace(archive, index, source, 0) < 0) {
-    if (source != nullptr) zip_source_free(source);
-    error = stat.name + std::string(": ") + ArchiveErrorText(archive);
+// Adds part index of from to the end of to: its stored bytes as they are
+// or, when data is given, data compressed the same way; with its name,
+// time, attributes and comment.
+bool CopyPart(zip_t* from, zip_uint64_t index, zip_t* to, const std::string* data, std::string& error) {
+  zip_stat_t stat;
+  const char* name = zip_get_name(from, index, ZIP_FL_ENC_RAW);
+  if (name == nullptr || zip_stat_index(from, index, 0, &stat) < 0) {
+    error = ArchiveErrorText(from);
     return false;
   }
-  const zip_int32_t method = stat.comp_method == ZIP_CM_STORE                        ? ZIP_CM_STORE
+  zip_source_t* source = data ? zip_source_buffer(to, data->data(), data->size(), 0)
+                              : zip_source_zip(to, from, index, 0, 0, -1);  // copied without unpacking
+  const zip_int64_t added = source ? zip_file_add(to, name, source, 0) : -1;
+  if (added < 0) {
+    if (source != nullptr) zip_source_free(source);
+    error = std::string(name) + ": " + ArchiveErrorText(to);
+    return false;
+  }
+  const auto at = static_cast<zip_uint64_t>(added);
+  const zip_int32_t method = stat.comp_method == ZIP_CM_STORE || !data                 ? stat.comp_method
                              : zip_compression_method_supported(stat.comp_method, 1) ? stat.comp_method
                                                                                      : ZIP_CM_DEFLATE;
-  if (zip_set_file_compression(archive, index, method, 0) < 0 ||
-      zip_file_set_mtime(archive, index, stat.mtime, 0) < 0) {
-    error = stat.name + std::string(": ") + ArchiveErrorText(archive);
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  zip_uint32_t commentLength = 0;
+  const char* comment = zip_file_get_comment(from, index, &commentLength, ZIP_FL_ENC_RAW);
+  if (zip_set_file_compression(to, at, method, 0) < 0 || zip_file_set_mtime(to, at, stat.mtime, 0) < 0 ||
+      zip_file_get_external_attributes(from, index, 0, &system, &attributes) < 0 ||
+      zip_file_set_external_attributes(to, at, 0, system, attributes) < 0 ||
+      (commentLength > 0 &&
+       zip_file_set_comment(to, at, comment, static_cast<zip_uint16_t>(commentLength), 0) < 0)) {
+    error = std::string(name) + ": " + ArchiveErrorText(to);
     return false;
   }
   return true;
@@ -150,6 +179,25 @@ std::vector<std::string> EntryNames(zip_t* archive) {
   return names;
 }
 
+// Whether every part of after but the changed ones is stored as in before:
+// the same method, stored size and checksum.
+bool SameStoredParts(zip_t* before, zip_t* after, const std::vector<std::pair<zip_uint64_t, std::string>>& changed) {
+  auto next = changed.begin();
+  const zip_int64_t count = zip_get_num_entries(before, 0);
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    if (next != changed.end() && next->first == i) {
+      ++next;
+      continue;
+    }
+    zip_stat_t was, now;
+    if (zip_stat_index(before, i, 0, &was) < 0 || zip_stat_index(after, i, 0, &now) < 0 ||
+        was.comp_method != now.comp_method || was.comp_size != now.comp_size || was.crc != now.crc) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LooksLikeZip(std::string_view bytes) {
@@ -161,7 +209,7 @@ std::optional<DocumentMigration> MigrateOpenDocument(std::string_view archiveByt
                                                      const DocumentLimits& limits) {
   SourcePtr readSource;
   std::string openError;
-  ArchivePtr archive = OpenArchive(archiveBytes, ZIP_RDONLY | ZIP_CHECKCONS, readSource, openError);
+  ArchivePtr archive = OpenArchive(archiveBytes, readSource, openError);
   if (!archive) {
     error = "a damaged zip archive: " + openError;
     return std::nullopt;
@@ -221,22 +269,31 @@ std::optional<DocumentMigration> MigrateOpenDocument(std::string_view archiveByt
   if (changed.empty()) {
     result.bytes = std::string(archiveBytes);
   } else {
+    // A new archive, part after part in the old order, rather than the old
+    // one changed in place: libzip 1.7 would keep the old local headers of
+    // the parts before the first change but write their central directory
+    // entries afresh, and the two then disagree (unzip -t warns).
     SourcePtr writeSource;
-    ArchivePtr writer = OpenArchive(archiveBytes, 0, writeSource, openError);
+    ArchivePtr writer = NewArchive(writeSource, openError);
     if (!writer) {
-      error = "cannot rewrite the archive: " + openError;
+      error = "cannot write the archive: " + openError;
       return std::nullopt;
     }
-    for (const auto& [index, data] : changed) {
-      zip_stat_t stat;
-      if (zip_stat_index(writer.get(), index, 0, &stat) < 0 || !ReplacePart(writer.get(), index, stat, data, error)) {
-        if (error.empty()) error = "cannot rewrite the archive: " + ArchiveErrorText(writer.get());
-        return std::nullopt;
+    auto next = changed.begin();
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+      const std::string* data = next != changed.end() && next->first == i ? &next->second : nullptr;
+      if (data != nullptr) {
+        result.changedParts.emplace_back(zip_get_name(archive.get(), i, 0));
+        ++next;
       }
-      result.changedParts.emplace_back(stat.name);
+      if (!CopyPart(archive.get(), i, writer.get(), data, error)) return std::nullopt;
     }
-    if (zip_close(writer.get()) < 0) {
-      error = "cannot rewrite the archive: " + ArchiveErrorText(writer.get());
+    int commentLength = 0;
+    const char* comment = zip_get_archive_comment(archive.get(), &commentLength, ZIP_FL_ENC_RAW);
+    if ((commentLength > 0 &&
+         zip_set_archive_comment(writer.get(), comment, static_cast<zip_uint16_t>(commentLength)) < 0) ||
+        zip_close(writer.get()) < 0) {
+      error = "cannot write the archive: " + ArchiveErrorText(writer.get());
       return std::nullopt;
     }
     writer.release();  // zip_close freed it
@@ -245,10 +302,11 @@ std::optional<DocumentMigration> MigrateOpenDocument(std::string_view archiveByt
     result.bytes = std::move(*written);
 
     // The new archive must open as strictly as the old one did, with the
-    // same parts in the same order.
+    // same parts in the same order, each unchanged one stored as before.
     SourcePtr checkSource;
-    ArchivePtr check = OpenArchive(result.bytes, ZIP_RDONLY | ZIP_CHECKCONS, checkSource, openError);
-    if (!check || EntryNames(check.get()) != EntryNames(archive.get())) {
+    ArchivePtr check = OpenArchive(result.bytes, checkSource, openError);
+    if (!check || EntryNames(check.get()) != EntryNames(archive.get()) ||
+        !SameStoredParts(archive.get(), check.get(), changed)) {
       error = "the rewritten archive does not read back" + (check ? std::string() : ": " + openError);
       return std::nullopt;
     }

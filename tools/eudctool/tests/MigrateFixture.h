@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,54 @@ inline std::optional<std::vector<StoredPart>> Unzip(const std::string& bytes) {
   }
   zip_discard(archive);
   return parts;
+}
+
+// What the local header and the central directory say of one part, read
+// from the bytes themselves; readers such as unzip -t complain when the two
+// disagree.
+struct Headers {
+  std::string name;
+  std::uint16_t centralFlags = 0;
+  std::uint16_t localFlags = 0;
+  std::uint32_t localOffset = 0;
+  std::uint16_t localExtraLength = 0;
+};
+
+inline std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
+inline std::vector<Headers> ReadHeaders(const std::string& bytes) {
+  std::vector<Headers> parts;
+  const std::size_t end = bytes.rfind("PK\x05\x06");
+  if (end == std::string::npos) return parts;
+  std::size_t at = Little(bytes, end + 16, 4);
+  for (std::uint32_t i = 0; i < Little(bytes, end + 10, 2); ++i) {
+    Headers h;
+    h.centralFlags = static_cast<std::uint16_t>(Little(bytes, at + 8, 2));
+    const std::uint32_t nameLength = Little(bytes, at + 28, 2);
+    h.name = bytes.substr(at + 46, nameLength);
+    h.localOffset = Little(bytes, at + 42, 4);
+    h.localFlags = static_cast<std::uint16_t>(Little(bytes, h.localOffset + 6, 2));
+    h.localExtraLength = static_cast<std::uint16_t>(Little(bytes, h.localOffset + 28, 2));
+    parts.push_back(h);
+    at += 46 + nameLength + Little(bytes, at + 30, 2) + Little(bytes, at + 32, 2);
+  }
+  return parts;
+}
+
+// The archive with the UTF-8 name flag (bit 11) set in every header, local
+// and central, as LibreOffice writes its documents.
+inline std::string WithUtf8NameFlags(std::string bytes) {
+  for (const Headers& h : ReadHeaders(bytes)) {
+    bytes[h.localOffset + 7] = static_cast<char>(bytes[h.localOffset + 7] | 0x08);
+  }
+  for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+    bytes[at + 9] = static_cast<char>(bytes[at + 9] | 0x08);
+  }
+  return bytes;
 }
 
 inline const StoredPart* Find(const std::vector<StoredPart>& parts, const std::string& name) {

@@ -47,4 +47,27 @@ TEST_F(MigrateInteropTest, LibreOfficeReadsTheStandardCharactersOfTheRewrittenDo
   EXPECT_FALSE(Contains(after, U8(0xE000))) << after;
 }
 
+// A document as LibreOffice itself writes it (its parts, their order and
+// headers), rewritten and read back.
+TEST_F(MigrateInteropTest, LibreOfficeReadsItsOwnDocumentRewritten) {
+  interop::Sandbox sandbox("migrate-own");
+  WriteText(dir_ + "/names.txt", "王" + U8(0xE000) + "明\n林" + U8(0xE001) + "\n");
+  const interop::Outcome written =
+      interop::ConvertWithLibreOffice(sandbox, {dir_ + "/names.txt"}, "odt:writer8", dir_);
+  ASSERT_TRUE(written.Ok()) << written.Report();
+  WriteText(dir_ + "/map.tsv", "U+E000\tU+2A6D6\nU+E001\tU+4E00\n");
+  const tool_fixture::Result r =
+      Run({"migrate", "--map", dir_ + "/map.tsv", dir_ + "/names.odt", dir_ + "/migrated.odt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "replaced 2 characters")) << r.out;
+
+  const std::string folder = sandbox.Folder("text");
+  const interop::Outcome converted =
+      interop::ConvertWithLibreOffice(sandbox, {dir_ + "/migrated.odt"}, "txt:Text (encoded):UTF8", folder);
+  ASSERT_TRUE(converted.Ok()) << converted.Report();
+  const std::string after = ReadText(folder + "/migrated.txt");
+  EXPECT_TRUE(Contains(after, "王\xF0\xAA\x9B\x96明")) << after;
+  EXPECT_TRUE(Contains(after, "林一")) << after;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // of eudctool migrate, on fixtures made here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,27 @@ TEST(MigrateDocumentTest, RewritesTheTextOfTheXmlPartsAndCarriesTheRestOverAsSto
       EXPECT_EQ(now.raw, was.raw) << now.name;  // the stored bytes themselves
     }
   }
+}
+
+// Every header of the new archive agrees with its central directory entry
+// (the parts before the first change included), and mimetype opens it
+// without an extra field, as readers that look for it at offset 30 need.
+TEST(MigrateDocumentTest, WritesHeadersThatAgreeWithTheCentralDirectory) {
+  // The changed part last, after everything a writer could leave as it was.
+  std::vector<Part> parts = migrate_fixture::TextDocument("<text:p>" + U8(0xE000) + "</text:p>");
+  std::rotate(parts.begin() + 1, parts.begin() + 2, parts.end());
+  const std::string before = migrate_fixture::WithUtf8NameFlags(migrate_fixture::Zip(parts));
+  ASSERT_EQ(migrate_fixture::ReadHeaders(before).size(), 6u);
+  MigrationTally tally;
+  std::string error;
+  const auto result = MigrateOpenDocument(before, TestMap(), tally, error);
+  ASSERT_TRUE(result) << error;
+  const auto headers = migrate_fixture::ReadHeaders(result->bytes);
+  ASSERT_EQ(headers.size(), 6u);
+  EXPECT_EQ(headers.front().name, "mimetype");
+  EXPECT_EQ(headers.front().localOffset, 0u);
+  EXPECT_EQ(headers.front().localExtraLength, 0u);
+  for (const auto& h : headers) EXPECT_EQ(h.localFlags & 0x0800, h.centralFlags & 0x0800) << h.name;
 }
 
 TEST(MigrateDocumentTest, GivesBackTheSameBytesWhenNothingIsReplaced) {
