@@ -32,6 +32,7 @@ constexpr ui::CommandText kCommandTexts[] = {
     {kCmdFullView, "全視模式(&F)"},
     {kCmdOneToOne, "1 : 1"},
     {kCmdRedraw, "重畫"},
+    {kCmdMatchStandard, "對應標準字(&M)..."},
     {kCmdFlipHorizontal, "水平翻轉"},
     {kCmdFlipVertical, "垂直翻轉"},
     {kCmdRotate90, "旋轉 90 度"},
@@ -70,7 +71,7 @@ constexpr int kEditorFile[] = {kCmdAssociate, kSeparator, kCmdSelectCode,    kCm
 constexpr int kEditorEdit[] = {kCmdUndo,         kSeparator,   kCmdCut,    kCmdCopy,
                                kCmdPaste,        kCmdDelete,   kSeparator, kCmdMoveHorizontal,
                                kCmdMoveVertical, kCmdMoveFree, kSeparator, kCmdFullView,
-                               kCmdOneToOne,     kSeparator,   kCmdRedraw};
+                               kCmdOneToOne,     kSeparator,   kCmdRedraw, kSeparator, kCmdMatchStandard};
 constexpr int kEffects[] = {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270};
 constexpr int kChildWindow[] = {kCmdToolbar, kCmdStatusBar,    kSeparator,  kCmdCascade,
                                 kCmdTile,    kCmdArrangeIcons, kCmdCloseAll};

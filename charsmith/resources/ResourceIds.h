@@ -40,6 +40,8 @@ inline constexpr int kCmdToolZoomOut = 32790;
 inline constexpr int kCmdExactTrace = 32800;
 // A web font of the drawn characters of the open file.
 inline constexpr int kCmdExportWebFont = 32801;
+// The standard ideographs nearest the drawing, and the one chosen remembered.
+inline constexpr int kCmdMatchStandard = 32802;
 
 inline constexpr int kCmdClose = 57602;
 inline constexpr int kCmdSave = 57603;

@@ -83,6 +83,7 @@ constexpr ui::StringEntry kStrings[] = {
     {kCmdPrintSetup, "變更印表機設定\n列印設定"},
     {kCmdPrint, "列印外字碼表\n列印"},
     {kCmdExportWebFont, "將造好的外字匯出為網頁字型\n匯出網頁字型"},
+    {kCmdMatchStandard, "找出字形相近的標準字，記下這個字對應哪一個\n對應標準字"},
     {kCmdDelete, "刪除選取的外框\n刪除"},
     {kCmdCopy, "複製選取的外框\n複製"},
     {kCmdCut, "剪下選取的外框\n剪下"},

@@ -8,6 +8,7 @@
 #include "charsmith/shell/DialogRunner.h"
 #include "charsmith/shell/NodeEditDialog.h"
 #include "charsmith/shell/ReportError.h"
+#include "charsmith/shell/StandardMatchDialog.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/FontconfigMirror.h"
 #include "outline/Clipboard.h"
@@ -65,6 +66,7 @@ void CEditorWnd::BindCommands() {
   commands_.On(
       kCmdUndo, [this](int) { UndoLastChange(); },
       [this](int, ui::CommandState& s) { s.enabled = outline::CanUndo(undo_); });
+  commands_.On(kCmdMatchStandard, [this](int) { RunStandardMatch(this, Code(), Outline()); });
   commands_.On(
       kCmdCut, [this](int) { Cut(); }, whenSelected);
   commands_.On(

@@ -6,6 +6,7 @@
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcLink.h"
 #include "outline/GlyphOutline.h"
+#include "shapematch/GlyphShape.h"
 #include "shapematch/Ideographs.h"
 #include "shapematch/ShapeIndex.h"
 #include "shapematch/StandardMap.h"
@@ -18,23 +19,6 @@ namespace {
 
 constexpr int kDefaultTop = 10;
 constexpr int kMostTop = 1000;
-
-// The drawn outline as the matcher reads it: working units are as good as
-// font units, since the ink box is what is compared.
-shapematch::ShapeOutline ToShape(const outline::GlyphOutline& glyph) {
-  shapematch::ShapeOutline shape;
-  const outline::ContourList* contours = glyph.Glyph();
-  if (!contours) return shape;
-  for (const auto& contour : *contours) {
-    if (!contour) continue;
-    shapematch::ShapeContour points;
-    for (const outline::OutlinePoint& p : contour->points) {
-      points.push_back({p.x / 65536.0, p.y / 65536.0, p.IsOnCurve()});
-    }
-    shape.push_back(std::move(points));
-  }
-  return shape;
-}
 
 std::optional<int> ParseTop(const std::string& text) {
   int value = 0;
@@ -87,7 +71,7 @@ int RunMatch(const Invocation& inv) {
   const std::string codeText = fontstore::FormatCodeHex(*code);
   outline::GlyphOutline glyph;
   if (!doc.ReadGlyph(*code, glyph)) return inv.UserError(codeText + ": " + StoreFailureText(doc));
-  const auto drawing = shapematch::FeaturesOfOutline(ToShape(glyph));
+  const auto drawing = shapematch::FeaturesOfOutline(shapematch::ShapeOfGlyph(glyph));
   if (!drawing) return inv.UserError(codeText + " is not drawn in " + PrintableText(path) + ": nothing to match");
 
   shapematch::BuildOptions options;

@@ -361,7 +361,7 @@ class ViewTest : public QObject {
          {{kCmdAssociate, 0, kCmdSelectCode, kCmdReference, kCmdLoadImage, kCmdSave, kCmdClose, 0, kCmdPrint,
            kCmdPrintSetup, kCmdImeSetup, 0, kCmdExportWebFont, 0, kCmdExit},
           {kCmdUndo, 0, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, 0, kCmdMoveHorizontal, kCmdMoveVertical,
-           kCmdMoveFree, 0, kCmdFullView, kCmdOneToOne, 0, kCmdRedraw},
+           kCmdMoveFree, 0, kCmdFullView, kCmdOneToOne, 0, kCmdRedraw, 0, kCmdMatchStandard},
           {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotate90, kCmdRotate180, kCmdRotate270},
           {kCmdToolbar, kCmdStatusBar, 0, kCmdCascade, kCmdTile, kCmdArrangeIcons, kCmdCloseAll},
           {kCmdAbout}}},
