@@ -35,6 +35,8 @@ void PrintHelp(std::ostream& out) {
       << "  --help        this text\n"
       << "\n"
       << "Without arguments the program opens its window.\n"
+      << "A character whose glyph is damaged in the font is left out of the drawing\n"
+      << "and named on standard error, one line each; the others are written.\n"
       << "Exit status: 0 when the file was written, 1 on an error, 2 on bad usage.\n";
 }
 
@@ -54,6 +56,24 @@ std::string CodePointText(char32_t c) {
   std::string text;
   core::AppendUtf8(text, c);
   return "'" + text + "' (" + hex + ")";
+}
+
+// One line for each character whose damaged glyph was left out, then how
+// many: the drawing of the others is written all the same.
+void ReportLeftOut(std::ostream& err, const std::vector<LeftOutCharacter>& leftOut, const std::string& face) {
+  for (const LeftOutCharacter& c : leftOut) {
+    const char32_t character = CodeCharacter(c.code);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(character));
+    std::string text;
+    if (character >= 0x20) core::AppendUtf8(text, character);
+    err << kProgramName << ": " << hex << ' ' << text << " left out: " << c.reason << '\n';
+  }
+  if (!leftOut.empty())
+    err << kProgramName << ": warning: " << leftOut.size()
+        << (leftOut.size() == 1 ? " character" : " characters")
+        << " left out of the drawing: " << (leftOut.size() == 1 ? "its glyph is" : "their glyphs are")
+        << " damaged in '" << face << "'\n";
 }
 
 struct Options {
@@ -150,6 +170,7 @@ int RunBatch(std::span<const std::string> args, std::ostream& out, std::ostream&
   request.big5Text = text.big5;
   request.outputPath = *o->output;
   const ExportResult result = ExportText(*glyphs, request);
+  ReportLeftOut(err, result.leftOut, *o->face);
   switch (result.error) {
     case ExportError::None: break;
     case ExportError::NoOutline:

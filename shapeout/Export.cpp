@@ -52,11 +52,13 @@ ExportResult ExportText(const GlyphSource& glyphs, const ExportRequest& request)
     result.error = ExportError::TextTooLong;
     return result;
   }
-  const std::optional<TextPath> path = BuildTextPath(glyphs, request.big5Text);
-  if (!path) {
+  const TextPath laidOut = LayOutText(glyphs, request.big5Text);
+  result.leftOut = laidOut.leftOut;
+  if (laidOut.nodes.empty()) {
     result.error = ExportError::NoOutline;
     return result;
   }
+  const TextPath* path = &laidOut;
   result.truncated = path->truncated;
   result.charactersWritten = path->characters.size();
   DrawingInfo info;

@@ -48,7 +48,8 @@ struct ExportResult {
   // What stands at the output path when it is no regular file ("a folder",
   // "a FIFO", ... as core::NonRegularKind names it); empty otherwise.
   std::string targetKind;
-  bool truncated = false;  // characters were left out at the end of a long text
+  bool truncated = false;                 // characters were left out at the end of a long text
+  std::vector<LeftOutCharacter> leftOut;  // characters not drawn for their damaged glyphs
   std::size_t charactersWritten = 0;
   bool Ok() const { return error == ExportError::None; }
 };

@@ -128,7 +128,14 @@ std::vector<SubpathRange> Subpaths(const TextPath& path) {
 }
 
 FontGlyphSource::FontGlyphSource(core::OutlineFace face, std::optional<core::OutlineFace> eudc)
-    : face_(std::move(face)), eudc_(std::move(eudc)) {
+    : FontGlyphSource(std::move(face), std::nullopt, std::move(eudc), std::nullopt) {}
+
+FontGlyphSource::FontGlyphSource(core::OutlineFace face, std::optional<GlyphCheck> faceCheck,
+                                 std::optional<core::OutlineFace> eudc, std::optional<GlyphCheck> eudcCheck)
+    : face_(std::move(face)),
+      faceCheck_(std::move(faceCheck)),
+      eudc_(std::move(eudc)),
+      eudcCheck_(std::move(eudcCheck)) {
   const core::EudcToUnicodeHook pua = [](std::uint16_t code) -> char32_t {
     return fontstore::Big5ToPua(code);
   };
@@ -149,17 +156,49 @@ std::vector<core::OutlinePolygon> FontGlyphSource::Glyph(std::uint16_t code,
   return face_.GlyphOutline(code, &metrics);
 }
 
+std::optional<std::string> FontGlyphSource::Damage(std::uint16_t code) const {
+  // A character drawn in the EUDC file is judged there: a damaged one is
+  // named, not silently replaced by the face's glyph.
+  if (eudc_ && fontstore::IsEudcCode(code))
+    if (const unsigned id = eudc_->GlyphIndex(code)) {
+      if (!eudcCheck_) return std::nullopt;
+      if (auto problem = eudcCheck_->Problem(id)) return "in the linked EUDC file, " + *problem;
+      core::GlyphMetrics metrics;
+      if (!eudc_->GlyphOutline(code, &metrics).empty()) return std::nullopt;
+    }
+  if (!faceCheck_) return std::nullopt;
+  const unsigned id = face_.GlyphIndex(code);
+  if (id == 0) return std::nullopt;
+  return faceCheck_->Problem(id);
+}
+
 std::optional<FontGlyphSource> OpenFace(const std::string& faceName, core::OutlineFontError* error) {
-  auto face = core::OutlineFace::Find({faceName, 400, false}, kPathEm, error);
+  const auto file = core::FindOutlineFontFile(faceName, 400, false);
+  if (!file) {
+    if (error) *error = core::OutlineFontError::NoSuchFace;
+    return std::nullopt;
+  }
+  auto face = core::OutlineFace::Open(*file, kPathEm, error);
   if (!face) return std::nullopt;
   std::string linked = fontstore::ReadEudcLink(faceName);
   if (linked.empty()) linked = fontstore::ReadEudcLink(fontstore::kSystemDefaultEudcFont);
   std::optional<core::OutlineFace> eudc;
-  if (!linked.empty()) eudc = core::OutlineFace::Open(core::FontFileLocation{linked, 0}, kPathEm);
-  return FontGlyphSource(std::move(*face), std::move(eudc));
+  std::optional<GlyphCheck> eudcCheck;
+  if (!linked.empty()) {
+    const core::FontFileLocation location{linked, 0};
+    eudc = core::OutlineFace::Open(location, kPathEm);
+    if (eudc) eudcCheck = GlyphCheck::Open(location);
+  }
+  return FontGlyphSource(std::move(*face), GlyphCheck::Open(*file), std::move(eudc), std::move(eudcCheck));
 }
 
-std::optional<TextPath> BuildTextPath(const GlyphSource& glyphs, std::string_view big5Text) {
+char32_t CodeCharacter(std::uint16_t code) {
+  if (code < 0x80) return code;
+  if (fontstore::IsEudcCode(code)) return fontstore::Big5ToPua(code);
+  return core::Big5CodeToUnicode(code);
+}
+
+TextPath LayOutText(const GlyphSource& glyphs, std::string_view big5Text) {
   TextPath path;
   int x = 0;
   for (std::size_t pos = 0; pos < big5Text.size();) {
@@ -170,9 +209,14 @@ std::optional<TextPath> BuildTextPath(const GlyphSource& glyphs, std::string_vie
     pos = next;
 
     core::GlyphMetrics m;
-    const std::vector<core::OutlinePolygon> polygons = glyphs.Glyph(code, m);
+    std::optional<std::string> damage = glyphs.Damage(code);
+    std::vector<core::OutlinePolygon> polygons = glyphs.Glyph(code, m);
     int advance = m.cellIncX;
-    if (polygons.empty()) {
+    if (damage) {
+      // Its place stays empty, as wide as the font's advance for it.
+      polygons.clear();
+      if (advance <= 0 || advance > kPathEm * 4) advance = kMissingAdvance;
+    } else if (polygons.empty()) {
       if (advance == 0) advance = kMissingAdvance;
     } else {
       // The 16-bit formula of the first exporter: the middle of advance and
@@ -195,10 +239,16 @@ std::optional<TextPath> BuildTextPath(const GlyphSource& glyphs, std::string_vie
       converter.AppendTo(path);
       placed.outlined = true;
     }
+    if (damage) path.leftOut.push_back({code, std::move(*damage)});
     path.characters.push_back(placed);
     x += advance;
   }
   path.width = x;
+  return path;
+}
+
+std::optional<TextPath> BuildTextPath(const GlyphSource& glyphs, std::string_view big5Text) {
+  TextPath path = LayOutText(glyphs, big5Text);
   if (path.nodes.empty()) return std::nullopt;
   return path;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/GlyphOutlines.h"
+#include "shapeout/GlyphCheck.h"
 
 namespace shapeout {
 
@@ -58,12 +59,19 @@ struct PlacedCharacter {
   bool outlined = false;  // it added nodes
 };
 
+// A character whose glyph is damaged: it is not drawn, its place stays.
+struct LeftOutCharacter {
+  std::uint16_t code = 0;
+  std::string reason;  // what is wrong with the glyph, in English
+};
+
 struct TextPath {
   std::vector<PathNode> nodes;
   int subpathCount = 0;
   std::vector<PlacedCharacter> characters;  // every character laid out, in order
   int width = 0;                            // x after the last character laid out
   bool truncated = false;                   // characters were left out at the 16-bit limit
+  std::vector<LeftOutCharacter> leftOut;    // characters not drawn for their damaged glyphs
 };
 
 // Where the segment from node a to node b (the next node, or the subpath's
@@ -85,6 +93,9 @@ class GlyphSource {
  public:
   virtual ~GlyphSource() = default;
   virtual std::vector<core::OutlinePolygon> Glyph(std::uint16_t code, core::GlyphMetrics& metrics) const = 0;
+  // Why the glyph of code must not be drawn (its data is damaged); nullopt
+  // when it can be.
+  virtual std::optional<std::string> Damage(std::uint16_t /*code*/) const { return std::nullopt; }
 };
 
 // An installed font as a glyph source. User-defined codes the user has drawn
@@ -92,14 +103,21 @@ class GlyphSource {
 // file, as every other program draws them; every other code, and an EUDC
 // code not drawn there, from the face (at its Private Use Area code point
 // when the face has no Big5 cmap).
+// Each glyph is judged from the file's bytes before it is drawn, where the
+// file can be read table by table (GlyphCheck).
 class FontGlyphSource : public GlyphSource {
  public:
   explicit FontGlyphSource(core::OutlineFace face, std::optional<core::OutlineFace> eudc = std::nullopt);
+  FontGlyphSource(core::OutlineFace face, std::optional<GlyphCheck> faceCheck,
+                  std::optional<core::OutlineFace> eudc, std::optional<GlyphCheck> eudcCheck);
   std::vector<core::OutlinePolygon> Glyph(std::uint16_t code, core::GlyphMetrics& metrics) const override;
+  std::optional<std::string> Damage(std::uint16_t code) const override;
 
  private:
   core::OutlineFace face_;
+  std::optional<GlyphCheck> faceCheck_;
   std::optional<core::OutlineFace> eudc_;
+  std::optional<GlyphCheck> eudcCheck_;
 };
 
 // The face opened at the path's em, with its linked EUDC file; nullopt when
@@ -107,8 +125,16 @@ class FontGlyphSource : public GlyphSource {
 std::optional<FontGlyphSource> OpenFace(const std::string& faceName, core::OutlineFontError* error = nullptr);
 
 // Lays out Big5 text (single bytes and lead/trail pairs) on the base line.
-// A path without nodes (empty text, only spaces, no glyphs) is nullopt.
+// A character whose glyph is damaged is left out (and listed in leftOut);
+// its place stays, as wide as the font says it is.
+TextPath LayOutText(const GlyphSource& glyphs, std::string_view big5Text);
+// The same, with nullopt for a path without nodes (empty text, only
+// spaces, no glyphs).
 std::optional<TextPath> BuildTextPath(const GlyphSource& glyphs, std::string_view big5Text);
+
+// The Unicode character of a code as the text was typed: a user-defined
+// code at its Private Use Area code point; 0 for none.
+char32_t CodeCharacter(std::uint16_t code);
 
 // The rounding of a 16.16 value to an integer: half away from zero.
 int RoundFixed(std::int32_t value);

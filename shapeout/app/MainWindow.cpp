@@ -52,6 +52,17 @@ QString WriteErrorText(int error) {
   }
 }
 
+// The characters left out, each with its code: 中（U+4E2D）、文（U+6587）.
+QString LeftOutList(const std::vector<LeftOutCharacter>& leftOut) {
+  QStringList names;
+  for (const LeftOutCharacter& c : leftOut) {
+    const char32_t character = CodeCharacter(c.code);
+    const QString code = QString("U+%1").arg(static_cast<uint>(character), 4, 16, QChar('0')).toUpper();
+    names << QString::fromUcs4(&character, 1) + "（" + code + "）";
+  }
+  return names.join("、");
+}
+
 }  // namespace
 
 CMainWnd::CMainWnd() : actions_(new ui::CommandActions(this)) {
@@ -123,7 +134,17 @@ void CMainWnd::ExportTo(const QString& file) {
   }
   switch (result.error) {
     case ExportError::None:
-      statusBar()->showMessage(ui::FormatString(kStrWritten, QDir::toNativeSeparators(file)));
+      if (!result.leftOut.empty()) {
+        // The drawing holds the other characters; the user learns which are
+        // missing and keeps reading it in the status bar.
+        const QString text = ui::LoadString(kStrLeftOut)
+                                 .arg(QDir::toNativeSeparators(file), QString::number(result.leftOut.size()),
+                                      LeftOutList(result.leftOut));
+        statusBar()->showMessage(text);
+        ui::ShowMessageText(this, text);
+      } else {
+        statusBar()->showMessage(ui::FormatString(kStrWritten, QDir::toNativeSeparators(file)));
+      }
       if (result.truncated)
         ui::ShowMessage(this, kStrTruncated, QString::number(result.charactersWritten), QMessageBox::Ok,
                         QMessageBox::Information);
@@ -140,7 +161,12 @@ void CMainWnd::ExportTo(const QString& file) {
       return;
     }
     case ExportError::EmptyText:
-    case ExportError::NoOutline: ReportFailure(kStrNoOutline); return;
+    case ExportError::NoOutline:
+      if (!result.leftOut.empty())
+        ReportFailureText(ui::LoadString(kStrAllLeftOut).arg(LeftOutList(result.leftOut)));
+      else
+        ReportFailure(kStrNoOutline);
+      return;
   }
 }
 

@@ -58,6 +58,9 @@ inline constexpr int kStrNoPermission = 141;
 inline constexpr int kStrDiskFull = 142;
 inline constexpr int kStrReadOnlyDisk = 143;
 inline constexpr int kStrNameTooLong = 144;
+// Characters whose glyphs are damaged: %1 the file, %2 how many, %3 which.
+inline constexpr int kStrLeftOut = 145;
+inline constexpr int kStrAllLeftOut = 146;  // %1 which; no file written
 
 // The DXF template: one line of the file per string, in number order.
 inline constexpr int kStrDxfTemplateFirst = 400;

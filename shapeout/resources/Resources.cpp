@@ -40,6 +40,8 @@ constexpr ui::StringEntry kStrings[] = {
     {kStrDiskFull, "磁碟已滿"},
     {kStrReadOnlyDisk, "磁碟唯讀"},
     {kStrNameTooLong, "檔名太長"},
+    {kStrLeftOut, "已輸出檔案 %1，但有 %2 個字的字形在字型中已損壞，沒有畫出：%3。"},
+    {kStrAllLeftOut, "這段文字的字形在字型中都已損壞，沒有輸出檔案：%1。"},
 };
 
 constexpr ui::CommandText kCommandTexts[] = {

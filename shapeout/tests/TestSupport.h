@@ -37,6 +37,8 @@ class LibraryFonts {
   std::optional<std::string> DebianMingFile() const { return debianMing_; }
   // Another font in the folder, seen by fontconfig from now on.
   bool Add(const std::string& file, const std::vector<std::uint8_t>& bytes);
+  // Makes fontconfig see this folder alone again.
+  bool Use() const { return folder_.Use(); }
   const std::string& Root() const { return folder_.Root(); }
 
  private:

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 
+#include "fontstore/tests/LibraryFontFixture.h"
 #include "platform/core/tests/SuiteFixture.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
@@ -25,6 +26,7 @@
 #include "shapeout/app/MainWindow.h"
 #include "shapeout/resources/ResourceIds.h"
 #include "shapeout/tests/TestSupport.h"
+#include "suite/BuildSettings.h"
 
 namespace shapeout {
 namespace {
@@ -131,6 +133,7 @@ class WindowTest : public QObject {
   }
 
   void init() {
+    fonts_->Use();  // a test may have shown fontconfig fonts of its own
     Messages().clear();
     folder_ = std::make_unique<fixture::TempFolder>("shapeout-window");
   }
@@ -295,6 +298,31 @@ class WindowTest : public QObject {
       }
     }
     QCOMPARE(folder_->Names(), (std::vector<std::string>{"null.dxf", "pipe.svg"}));
+  }
+
+  // A character whose glyph is damaged in the font is left out of the
+  // drawing, and the window says which, in the message and the status bar.
+  void charactersWithDamagedGlyphsAreNamed() {
+    testing::LibraryFonts fonts;
+    fixture::LibraryFontSpec spec;
+    spec.families = {{0x0409, std::string(suite::libraryFacePrefix) + " Damaged Big5"}};
+    std::vector<std::uint8_t> damaged = fixture::SimpleGlyph({5, 5});
+    damaged[16] |= 0x80;  // a reserved flag bit
+    spec.glyphs = {
+        {0xA440, fixture::SimpleGlyph({4})}, {0xA4E5, damaged}, {0xA4A4, fixture::SimpleGlyph({5})}};
+    QVERIFY(fonts.Add("damaged.ttf", fixture::BuildLibraryFont(spec)));
+    auto window = WindowWithFace();
+    QCOMPARE(window->ChosenFace(), QString::fromStdString(spec.families[0].second));
+    Dialogs dialogs;
+    const std::string file = folder_->File("drawing.svg");
+    dialogs.answers = {TypeText("一文中"), SaveAs(QString::fromStdString(file))};
+    window->Execute(kCmdExport);
+    QCOMPARE(Messages().size(), 1);
+    QVERIFY2(Messages().first().contains("1 個字的字形在字型中已損壞"), qPrintable(Messages().first()));
+    QVERIFY2(Messages().first().contains("文（U+6587）"), qPrintable(Messages().first()));
+    QVERIFY(!Messages().first().contains("一"));
+    QCOMPARE(window->statusBar()->currentMessage(), Messages().first());
+    QVERIFY(!fixture::ReadText(file).empty());
   }
 
   void textWithoutBig5IsRefusedInTheDialog() {

@@ -1,0 +1,178 @@
+// Characters whose glyphs are damaged in the library font: left out of the
+// drawing and named, one line each, while the others are drawn as ever.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "fontstore/BigEndian.h"
+#include "fontstore/tests/LibraryFontFixture.h"
+#include "platform/core/CodePage950.h"
+#include "platform/core/tests/SuiteFixture.h"
+#include "shapeout/BatchMode.h"
+#include "shapeout/Export.h"
+#include "shapeout/tests/TestSupport.h"
+#include "suite/BuildSettings.h"
+
+namespace shapeout {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kFirst = 0xA440;    // 一, sound
+constexpr std::uint16_t kDamaged = 0xA4E5;  // 文
+constexpr std::uint16_t kLast = 0xA4A4;     // 中, sound
+
+void PutU16(Bytes& data, std::size_t at, std::uint16_t value) {
+  data[at] = static_cast<std::uint8_t>(value >> 8);
+  data[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+// The directory record of a table: its offset and length.
+std::pair<std::uint32_t, std::uint32_t> FindTable(const Bytes& font, const char* tag) {
+  const std::uint16_t count = fontstore::ReadU16(font, 4).value_or(0);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::size_t at = 12 + 16 * std::size_t{i};
+    if (std::equal(tag, tag + 4, font.begin() + static_cast<std::ptrdiff_t>(at)))
+      return {*fontstore::ReadU32(font, at + 8), *fontstore::ReadU32(font, at + 12)};
+  }
+  return {0, 0};
+}
+
+// Points the (long) loca range of the font's last glyph past glyf's end.
+void PointLastGlyphPastGlyf(Bytes& font) {
+  const auto [locaOffset, locaLength] = FindTable(font, "loca");
+  const auto [glyfOffset, glyfLength] = FindTable(font, "glyf");
+  (void)glyfOffset;
+  const std::size_t at = locaOffset + locaLength - 4;
+  const std::uint32_t past = glyfLength + 64;
+  PutU16(font, at, static_cast<std::uint16_t>(past >> 16));
+  PutU16(font, at + 2, static_cast<std::uint16_t>(past));
+}
+
+std::string Utf8(std::uint16_t code) { return core::Big5ToUtf8(core::Big5CodeBytes(code)); }
+
+struct BatchRun {
+  int status;
+  std::string err;
+};
+
+BatchRun Batch(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunBatch(args, out, err);
+  return {status, err.str()};
+}
+
+// Glyph ids follow the order of the glyphs: 1 一, 2 中, 3 a spare sound
+// glyph, 4 文 (last, so that its loca entry is the last one).
+fixture::LibraryFontSpec FontWith(const Bytes& damagedGlyph, const std::string& family) {
+  fixture::LibraryFontSpec spec;
+  spec.families = {{0x0409, family}};
+  spec.glyphs = {{kFirst, fixture::SimpleGlyph({4}, 0, 1)},
+                 {kLast, fixture::SimpleGlyph({5, 5}, 0, 2)},
+                 {0xA4A1, fixture::SimpleGlyph({6}, 0, 3)},
+                 {kDamaged, damagedGlyph}};
+  return spec;
+}
+
+// Each way a glyph can be damaged, and glyphs that look odd but are sound:
+// a damaged one is named and left out, the others drawn.
+TEST(DamagedGlyphTest, ADamagedGlyphIsLeftOutAndNamedAndTheRestIsDrawn) {
+  // Two five-point contours with 16-bit deltas and no instructions:
+  // endPtsOfContours at 10 and 12, instructionLength at 14, flags at 16,
+  // x deltas at 26, y deltas at 46.
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;  // of the glyph's data
+    bool locaPastGlyf = false;
+    bool leftOut = true;
+  };
+  const Case cases[] = {
+      {"a reserved flag bit", [](Bytes& g) { g[16] |= 0x80; }},
+      {"a flag repeat past the last point", [](Bytes& g) { g[16] = 0x09, g[17] = 200; }},
+      {"a short-x flag that does not fit the data", [](Bytes& g) { g[16] |= 0x02, g[17] |= 0x02; }},
+      {"endPtsOfContours descending", [](Bytes& g) { PutU16(g, 12, 2); }},
+      {"instructions past the end", [](Bytes& g) { PutU16(g, 14, 0xFFF0); }},
+      {"a wild coordinate", [](Bytes& g) { PutU16(g, 32, 0x3000); }},
+      {"data cut short", [](Bytes& g) { g.resize(8); }},
+      {"loca past glyf", [](Bytes&) {}, true},
+      {"a composite of a damaged glyph", [](Bytes& g) { g = fixture::CompositeGlyph(4); }},
+      {"a composite of a sound glyph", [](Bytes& g) { g = fixture::CompositeGlyph(3); }, false, false},
+      {"a sound glyph", [](Bytes&) {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::LibraryFonts fonts;
+    fixture::TempFolder folder("shapeout-damaged");
+    const std::string family = std::string(suite::libraryFacePrefix) + " Damaged Big5";
+    Bytes glyph = fixture::SimpleGlyph({5, 5});
+    c.damage(glyph);
+    Bytes font = fixture::BuildLibraryFont(FontWith(glyph, family));
+    if (c.locaPastGlyf) PointLastGlyphPastGlyf(font);
+    // A composite of a damaged glyph needs the damaged glyph as well.
+    if (std::string(c.name) == "a composite of a damaged glyph") {
+      fixture::LibraryFontSpec spec = FontWith(glyph, family);
+      Bytes broken = fixture::SimpleGlyph({5, 5});
+      broken[16] |= 0x80;
+      spec.glyphs.push_back({0xA4A2, broken});  // glyph 5
+      spec.glyphs[3].data = fixture::CompositeGlyph(5);
+      font = fixture::BuildLibraryFont(spec);
+    }
+    ASSERT_TRUE(fonts.Add("damaged.ttf", font));
+
+    const std::string text = Utf8(kFirst) + Utf8(kDamaged) + Utf8(kLast);
+    const std::string out = folder.File("drawing.svg");
+    const BatchRun run = Batch({"--face", family, "--text", text, out});
+    ASSERT_EQ(run.status, kExitSuccess) << run.err;
+    ASSERT_FALSE(fixture::ReadText(out).empty());
+    const auto glyphs = OpenFace(family);
+    ASSERT_TRUE(glyphs);
+    const TextPath path = LayOutText(*glyphs, ConvertText(text).big5);
+    ASSERT_EQ(path.characters.size(), 3u);
+    EXPECT_TRUE(path.characters[0].outlined);
+    EXPECT_TRUE(path.characters[2].outlined);
+    if (c.leftOut) {
+      const std::string named = "shapeout: U+6587 文 left out: ";
+      EXPECT_TRUE(run.err.starts_with(named)) << run.err;
+      EXPECT_GT(run.err.find('\n'), named.size()) << "a reason follows: " << run.err;
+      EXPECT_NE(run.err.find("shapeout: warning: 1 character left out of the drawing"), std::string::npos)
+          << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+      EXPECT_EQ(path.leftOut.size(), 1u);
+      if (!path.leftOut.empty()) {
+        EXPECT_EQ(path.leftOut[0].code, kDamaged);
+      }
+      EXPECT_FALSE(path.characters[1].outlined);
+      // Its place stays: the last character sits where it always did.
+      EXPECT_GT(path.characters[2].x, path.characters[1].x);
+    } else {
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(path.leftOut.empty());
+      EXPECT_TRUE(path.characters[1].outlined);
+    }
+  }
+}
+
+// Nothing left to draw: nothing is written, and the damaged characters are
+// still named before the failure.
+TEST(DamagedGlyphTest, ATextOfOnlyDamagedGlyphsWritesNothingAndNamesThem) {
+  testing::LibraryFonts fonts;
+  fixture::TempFolder folder("shapeout-damaged");
+  const std::string family = std::string(suite::libraryFacePrefix) + " Damaged Big5";
+  Bytes glyph = fixture::SimpleGlyph({5, 5});
+  PutU16(glyph, 12, 2);
+  ASSERT_TRUE(fonts.Add("damaged.ttf", fixture::BuildLibraryFont(FontWith(glyph, family))));
+  const std::string out = folder.File("drawing.dxf");
+  fixture::WriteText(out, "old contents");
+  const BatchRun run = Batch({"--face", family, "--text", Utf8(kDamaged) + " " + Utf8(kDamaged), out});
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4) << run.err;
+  EXPECT_TRUE(run.err.starts_with("shapeout: U+6587 文 left out: ")) << run.err;
+  EXPECT_NE(run.err.find("2 characters left out"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+  EXPECT_EQ(fixture::ReadText(out), "old contents");
+}
+
+}  // namespace
+}  // namespace shapeout
