@@ -174,9 +174,10 @@ const Command kCommands[] = {
      "characters MAP does not name are kept; the summary counts what was\n"
      "replaced, per mapping, and names the codes left. A bad MAP line, text\n"
      "that is not UTF-8 (the offset of the first bad byte is given), a damaged\n"
-     "archive or XML part, IN over 256 MiB or a document that unpacks past\n"
-     "1 GiB is an error (exit status 1) and nothing is written. OUT is written\n"
-     "beside and renamed into place, and is never IN itself, under any name.",
+     "archive or XML part, IN over 256 MiB, a document that unpacks past\n"
+     "1 GiB or holds an XML part over 64 MiB is an error (exit status 1) and\n"
+     "nothing is written. OUT is written beside and renamed into place, and is\n"
+     "never IN itself, under any name.",
      RunMigrate},
     {"package", "--name NAME --version V [--default FILE.tte] [--face FACE=FILE.tte]... [--readings] --out DIR",
      "build a Debian package that installs EUDC files for every user of a machine", "", RunPackage},

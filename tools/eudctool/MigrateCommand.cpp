@@ -28,11 +28,8 @@ constexpr std::size_t kListedUnmapped = 20;
 std::optional<std::string> ReadInput(const std::string& path, std::size_t cap, std::string& error) {
   core::WholeFile file = core::ReadWholeFile(path, cap);
   switch (file.status) {
-    case core::WholeFile::Status::Ok:
-      return std::move(file.bytes);
-    case core::WholeFile::Status::Missing:
-      error = PrintableText(path) + ": no such file";
-      break;
+    case core::WholeFile::Status::Ok: return std::move(file.bytes);
+    case core::WholeFile::Status::Missing: error = PrintableText(path) + ": no such file"; break;
     case core::WholeFile::Status::NotARegularFile:
       error = PrintableText(path) + ": not a regular file";
       break;
@@ -50,8 +47,10 @@ std::optional<std::string> ReadInput(const std::string& path, std::size_t cap, s
 // inode (a hard or symbolic link).
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
-  struct stat sa {}, sb {};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  struct stat sa {
+  }, sb{};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 void PrintSummary(const Invocation& inv, const MigrationMap& map, const MigrationTally& tally) {
@@ -63,7 +62,8 @@ void PrintSummary(const Invocation& inv, const MigrationMap& map, const Migratio
       inv.out << "  and " << tally.replaced.size() - kListedMappings << " more mappings\n";
       break;
     }
-    inv.out << "  " << FormatCodePoint(from) << " -> " << FormatCodePoint(map.Target(from)) << ": " << count << '\n';
+    inv.out << "  " << FormatCodePoint(from) << " -> " << FormatCodePoint(map.Target(from)) << ": " << count
+            << '\n';
   }
   if (tally.unmapped.empty()) return;
   inv.out << "unmapped:";
@@ -91,7 +91,8 @@ int RunMigrate(const Invocation& inv) {
   const std::string& out = a.values[1];
   if (in == "-" || out == "-") return inv.BadUsage("IN and OUT are files");
   if (SameFile(in, out)) {
-    return inv.UserError(PrintableText(out) + " is the input file itself; migrate writes a new file and never over IN");
+    return inv.UserError(PrintableText(out) +
+                         " is the input file itself; migrate writes a new file and never over IN");
   }
 
   std::string error;
@@ -111,7 +112,8 @@ int RunMigrate(const Invocation& inv) {
     result = std::move(document->bytes);
   } else {
     if (const auto bad = FindInvalidUtf8(*input)) {
-      return inv.UserError(PrintableText(in) + ": not UTF-8 text (nor an OpenDocument file): invalid byte at offset " +
+      return inv.UserError(PrintableText(in) +
+                           ": not UTF-8 text (nor an OpenDocument file): invalid byte at offset " +
                            std::to_string(*bad));
     }
     result = MigrateUtf8(*input, *map, tally);

@@ -41,6 +41,10 @@ struct FileClose {
 };
 using FilePtr = std::unique_ptr<zip_file_t, FileClose>;
 
+std::string SizeText(std::uint64_t bytes) {
+  return bytes % (1u << 20) == 0 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
 std::string ErrorText(zip_error_t* error) { return zip_error_strerror(error); }
 
 std::string ArchiveErrorText(zip_t* archive) { return ErrorText(zip_get_error(archive)); }
@@ -48,7 +52,8 @@ std::string ArchiveErrorText(zip_t* archive) { return ErrorText(zip_get_error(ar
 bool IsXmlPart(std::string_view name) {
   if (name.size() < 4 || name.back() == '/') return false;
   std::string suffix(name.substr(name.size() - 4));
-  std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return suffix == ".xml";
 }
 
@@ -85,10 +90,11 @@ ArchivePtr NewArchive(SourcePtr& source, std::string& error) {
   return archive;
 }
 
-// Reads one part whole (keep) or only checks that it unpacks and matches
-// its checksum (!keep), counting what it unpacks to against the budget.
-bool ReadPart(zip_t* archive, zip_uint64_t index, const std::string& name, bool keep, std::uint64_t& budget,
-              std::string& contents, std::string& error) {
+// Reads one part whole (keep, up to keepLimit bytes) or only checks that it
+// unpacks and matches its checksum (!keep), counting what it unpacks to
+// against the budget.
+bool ReadPart(zip_t* archive, zip_uint64_t index, const std::string& name, bool keep, std::uint64_t keepLimit,
+              std::uint64_t limit, std::uint64_t& budget, std::string& contents, std::string& error) {
   FilePtr file(zip_fopen_index(archive, index, 0));
   if (!file) {
     error = name + ": " + ArchiveErrorText(archive);
@@ -104,11 +110,16 @@ bool ReadPart(zip_t* archive, zip_uint64_t index, const std::string& name, bool 
     }
     if (got == 0) return true;
     if (static_cast<std::uint64_t>(got) > budget) {
-      error = "unpacks to more than the limit for a document; refused";
+      error = "unpacks to more than " + SizeText(limit) + "; refused";
       return false;
     }
     budget -= static_cast<std::uint64_t>(got);
-    if (keep) contents.append(buffer, static_cast<std::size_t>(got));
+    if (!keep) continue;
+    if (contents.size() + static_cast<std::uint64_t>(got) > keepLimit) {
+      error = name + ": larger than " + SizeText(keepLimit) + "; refused";
+      return false;
+    }
+    contents.append(buffer, static_cast<std::size_t>(got));
   }
 }
 
@@ -131,7 +142,7 @@ bool CopyPart(zip_t* from, zip_uint64_t index, zip_t* to, const std::string* dat
     return false;
   }
   const auto at = static_cast<zip_uint64_t>(added);
-  const zip_int32_t method = stat.comp_method == ZIP_CM_STORE || !data                 ? stat.comp_method
+  const zip_int32_t method = stat.comp_method == ZIP_CM_STORE || !data               ? stat.comp_method
                              : zip_compression_method_supported(stat.comp_method, 1) ? stat.comp_method
                                                                                      : ZIP_CM_DEFLATE;
   zip_uint8_t system = 0;
@@ -160,7 +171,8 @@ std::optional<std::string> WrittenBytes(zip_source_t* source, std::string& error
   if (zip_source_stat(source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) bytes.reserve(stat.size);
   char buffer[65536];
   zip_int64_t got = 0;
-  while ((got = zip_source_read(source, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+  while ((got = zip_source_read(source, buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<std::size_t>(got));
   zip_source_close(source);
   if (got < 0) {
     error = ErrorText(zip_source_error(source));
@@ -181,7 +193,8 @@ std::vector<std::string> EntryNames(zip_t* archive) {
 
 // Whether every part of after but the changed ones is stored as in before:
 // the same method, stored size and checksum.
-bool SameStoredParts(zip_t* before, zip_t* after, const std::vector<std::pair<zip_uint64_t, std::string>>& changed) {
+bool SameStoredParts(zip_t* before, zip_t* after,
+                     const std::vector<std::pair<zip_uint64_t, std::string>>& changed) {
   auto next = changed.begin();
   const zip_int64_t count = zip_get_num_entries(before, 0);
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
@@ -201,7 +214,8 @@ bool SameStoredParts(zip_t* before, zip_t* after, const std::vector<std::pair<zi
 }  // namespace
 
 bool LooksLikeZip(std::string_view bytes) {
-  return bytes.starts_with(std::string_view("PK\x03\x04", 4)) || bytes.starts_with(std::string_view("PK\x05\x06", 4));
+  return bytes.starts_with(std::string_view("PK\x03\x04", 4)) ||
+         bytes.starts_with(std::string_view("PK\x05\x06", 4));
 }
 
 std::optional<DocumentMigration> MigrateOpenDocument(std::string_view archiveBytes, const MigrationMap& map,
@@ -228,11 +242,12 @@ std::optional<DocumentMigration> MigrateOpenDocument(std::string_view archiveByt
   std::uint64_t budget = limits.unpackedBytes;
   std::string contents;
   if (EntryNames(archive.get()).front() != "mimetype" ||
-      !ReadPart(archive.get(), 0, "mimetype", true, budget, contents, error) ||
+      !ReadPart(archive.get(), 0, "mimetype", true, 1024, limits.unpackedBytes, budget, contents, error) ||
       std::find(kMediaTypes.begin(), kMediaTypes.end(), contents) == kMediaTypes.end()) {
     if (error.empty()) {
-      error = "a zip archive, but not an OpenDocument text, spreadsheet, presentation or drawing "
-              "(its first part must be mimetype naming one)";
+      error =
+          "a zip archive, but not an OpenDocument text, spreadsheet, presentation or drawing "
+          "(its first part must be mimetype naming one)";
     }
     return std::nullopt;
   }
@@ -251,7 +266,9 @@ std::optional<DocumentMigration> MigrateOpenDocument(std::string_view archiveByt
     const std::string name = stat.name;
     if (name == kSignatures) result.signed_ = true;
     const bool xml = IsXmlPart(name);
-    if (!ReadPart(archive.get(), i, name, xml, budget, contents, error)) return std::nullopt;
+    if (!ReadPart(archive.get(), i, name, xml, limits.xmlPartBytes, limits.unpackedBytes, budget, contents,
+                  error))
+      return std::nullopt;
     if (!xml) continue;
     if (name == "META-INF/manifest.xml" && contents.find("encryption-data") != std::string::npos) {
       error = "the document is protected by a password; save it without one first";

@@ -80,7 +80,8 @@ std::optional<MigrationMap> MigrationMap::Parse(std::string_view text, std::stri
     if (line.empty() || line.front() == '#') continue;
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) {
-      error = LineError(lineNumber, "expected a private-use code, a tab and a standard code, as U+E000<TAB>U+2A6D6");
+      error = LineError(lineNumber,
+                        "expected a private-use code, a tab and a standard code, as U+E000<TAB>U+2A6D6");
       return std::nullopt;
     }
     const std::string_view fromText = Trimmed(line.substr(0, tab));
@@ -89,7 +90,8 @@ std::optional<MigrationMap> MigrationMap::Parse(std::string_view text, std::stri
     const auto from = ParseCodePoint(fromText);
     const auto to = ParseCodePoint(toText);
     if (!from || !to) {
-      error = LineError(lineNumber, "a code is written U+ and 4 to 6 hexadecimal digits, as U+E000<TAB>U+2A6D6");
+      error =
+          LineError(lineNumber, "a code is written U+ and 4 to 6 hexadecimal digits, as U+E000<TAB>U+2A6D6");
       return std::nullopt;
     }
     if (!IsPrivateUse(*from)) {
@@ -97,14 +99,16 @@ std::optional<MigrationMap> MigrationMap::Parse(std::string_view text, std::stri
       return std::nullopt;
     }
     if (!IsStandardCharacter(*to)) {
-      error = LineError(lineNumber, FormatCodePoint(*to) +
-                                        " cannot replace a character: it is private-use, a surrogate, a control "
-                                        "character or a noncharacter");
+      error =
+          LineError(lineNumber, FormatCodePoint(*to) +
+                                    " cannot replace a character: it is private-use, a surrogate, a control "
+                                    "character or a noncharacter");
       return std::nullopt;
     }
     if (!map.Add(*from, *to)) {
-      error = LineError(lineNumber, FormatCodePoint(*from) + " is mapped to " + FormatCodePoint(map.Target(*from)) +
-                                        " on line " + std::to_string(lineOf[*from]) + " already");
+      error = LineError(lineNumber, FormatCodePoint(*from) + " is mapped to " +
+                                        FormatCodePoint(map.Target(*from)) + " on line " +
+                                        std::to_string(lineOf[*from]) + " already");
       return std::nullopt;
     }
     lineOf.emplace(*from, lineNumber);

@@ -43,6 +43,12 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
 std::string MigrateUtf8(std::string_view text, const MigrationMap& map, MigrationTally& tally) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
+  AppendMigratedUtf8(out, text, map, tally);
+  return out;
+}
+
+void AppendMigratedUtf8(std::string& out, std::string_view text, const MigrationMap& map,
+                        MigrationTally& tally) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     // Private-use characters take 3 bytes (lead EE or EF) or 4 (lead F3 or
@@ -69,7 +75,6 @@ std::string MigrateUtf8(std::string_view text, const MigrationMap& map, Migratio
     }
     pos += c.length;
   }
-  return out;
 }
 
 }  // namespace eudctool

@@ -32,5 +32,8 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text);
 // Valid UTF-8 text with each mapped private-use character replaced; every
 // other byte, a byte order mark and line ends included, stays as it was.
 std::string MigrateUtf8(std::string_view text, const MigrationMap& map, MigrationTally& tally);
+// The same, appended to out.
+void AppendMigratedUtf8(std::string& out, std::string_view text, const MigrationMap& map,
+                        MigrationTally& tally);
 
 }  // namespace eudctool

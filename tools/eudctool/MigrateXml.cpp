@@ -189,7 +189,7 @@ class PartRewriter {
 
   // Bytes from pos_ to end, private-use characters among them replaced.
   void Raw(std::size_t end) {
-    out_.append(MigrateUtf8(in_.substr(pos_, end - pos_), map_, tally_));
+    AppendMigratedUtf8(out_, in_.substr(pos_, end - pos_), map_, tally_);
     pos_ = end;
   }
 
@@ -202,10 +202,15 @@ class PartRewriter {
 
 }  // namespace
 
-std::optional<std::string> MigrateXmlPart(std::string_view xml, const MigrationMap& map, MigrationTally& tally,
-                                          std::string& error) {
-  const DocPtr before = ReadPart(xml, error);
-  if (!before) return std::nullopt;
+std::optional<std::string> MigrateXmlPart(std::string_view xml, const MigrationMap& map,
+                                          MigrationTally& tally, std::string& error) {
+  // Only one tree is held at a time: a tree takes many times the part's size.
+  std::optional<std::string> expected;
+  {
+    const DocPtr before = ReadPart(xml, error);
+    if (!before) return std::nullopt;
+    expected = Canonical(before.get());
+  }
   MigrationTally counted;
   PartRewriter rewriter(xml, map, counted);
   if (!rewriter.Run()) {
@@ -219,9 +224,8 @@ std::optional<std::string> MigrateXmlPart(std::string_view xml, const MigrationM
   }
 
   std::string afterError;
-  const DocPtr after = ReadPart(result, afterError);
-  const auto expected = Canonical(before.get());
-  const auto got = after ? Canonical(after.get()) : std::nullopt;
+  std::optional<std::string> got;
+  if (const DocPtr after = ReadPart(result, afterError)) got = Canonical(after.get());
   MigrationTally ignored;
   if (!expected || !got || MigrateUtf8(*expected, map, ignored) != *got) {
     error = "the rewritten part does not read back as the same document" +

@@ -19,7 +19,7 @@ namespace eudctool {
 // The part rewritten, counting into tally; nullopt with error (without the
 // part's name) when the part is not well-formed UTF-8 XML, declares a
 // document type, or the rewrite does not read back as it should.
-std::optional<std::string> MigrateXmlPart(std::string_view xml, const MigrationMap& map, MigrationTally& tally,
-                                          std::string& error);
+std::optional<std::string> MigrateXmlPart(std::string_view xml, const MigrationMap& map,
+                                          MigrationTally& tally, std::string& error);
 
 }  // namespace eudctool

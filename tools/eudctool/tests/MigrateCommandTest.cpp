@@ -43,13 +43,13 @@ class MigrateCommandTest : public tool_fixture::ToolTest {
 };
 
 TEST_F(MigrateCommandTest, RewritesTextIntoOutAndSaysWhatItReplacedAndLeft) {
-  const std::string text = "\xEF\xBB\xBF" + U8(0xE000) + "先生\n" + U8(0xE005) + U8(0xE001) + U8(0xE005) + U8(0xF848) +
-                           U8(0xE000) + "\n";
+  const std::string text = "\xEF\xBB\xBF" + U8(0xE000) + "先生\n" + U8(0xE005) + U8(0xE001) + U8(0xE005) +
+                           U8(0xF848) + U8(0xE000) + "\n";
   WriteText(in_, text);
   const Result r = Run({"migrate", "--map", map_, in_, out_});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadText(out_), "\xEF\xBB\xBF\xF0\xAA\x9B\x96先生\n" + U8(0xE005) + "一" + U8(0xE005) + U8(0xF848) +
-                                "\xF0\xAA\x9B\x96\n");
+  EXPECT_EQ(ReadText(out_), "\xEF\xBB\xBF\xF0\xAA\x9B\x96先生\n" + U8(0xE005) + "一" + U8(0xE005) +
+                                U8(0xF848) + "\xF0\xAA\x9B\x96\n");
   EXPECT_EQ(ReadText(in_), text);
   EXPECT_EQ(r.out,
             "replaced 3 characters, left 3 private-use characters unmapped\n"
@@ -87,7 +87,8 @@ TEST_F(MigrateCommandTest, RewritesTheTextOfADocumentAndKeepsItsOtherParts) {
 TEST_F(MigrateCommandTest, RefusesBadInputAndWritesNothing) {
   const std::string odt =
       migrate_fixture::Zip(migrate_fixture::TextDocument("<text:p>" + U8(0xE000) + "</text:p>"));
-  std::vector<migrate_fixture::Part> badXml = migrate_fixture::TextDocument("<text:p>" + U8(0xE000) + "</text:q>");
+  std::vector<migrate_fixture::Part> badXml =
+      migrate_fixture::TextDocument("<text:p>" + U8(0xE000) + "</text:q>");
   const struct {
     const char* label;
     std::string map;
@@ -95,7 +96,8 @@ TEST_F(MigrateCommandTest, RefusesBadInputAndWritesNothing) {
     const char* error;
   } cases[] = {
       {"bad map line", kMap + "U+E002\tU+E003\n", "x" + U8(0xE000), "map.tsv: line 4: U+E003 cannot replace"},
-      {"invalid UTF-8", "" + kMap, U8(0xE000) + "ab\xC3(", "not UTF-8 text (nor an OpenDocument file): invalid byte at offset 5"},
+      {"invalid UTF-8", "" + kMap, U8(0xE000) + "ab\xC3(",
+       "not UTF-8 text (nor an OpenDocument file): invalid byte at offset 5"},
       {"damaged zip", kMap, odt.substr(0, odt.size() / 2), "damaged zip"},
       {"damaged XML", kMap, migrate_fixture::Zip(badXml), "content.xml: line"},
   };

@@ -33,7 +33,8 @@ inline std::string Zip(const std::vector<Part>& parts) {
   for (const Part& part : parts) {
     zip_source_t* data = zip_source_buffer(archive, part.data.data(), part.data.size(), 0);
     const zip_int64_t index = zip_file_add(archive, part.name.c_str(), data, ZIP_FL_ENC_UTF_8);
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                             part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), 1700000000, 0);
   }
   zip_close(archive);
@@ -41,7 +42,8 @@ inline std::string Zip(const std::vector<Part>& parts) {
   zip_source_open(buffer);
   char chunk[4096];
   zip_int64_t got = 0;
-  while ((got = zip_source_read(buffer, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+  while ((got = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, static_cast<std::size_t>(got));
   zip_source_close(buffer);
   zip_source_free(buffer);
   zip_error_fini(&error);
@@ -136,7 +138,8 @@ inline std::string WithUtf8NameFlags(std::string bytes) {
   for (const Headers& h : ReadHeaders(bytes)) {
     bytes[h.localOffset + 7] = static_cast<char>(bytes[h.localOffset + 7] | 0x08);
   }
-  for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+  for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+       at = bytes.find("PK\x01\x02", at + 4)) {
     bytes[at + 9] = static_cast<char>(bytes[at + 9] | 0x08);
   }
   return bytes;
@@ -199,12 +202,9 @@ inline std::string Picture() {
 
 // A text document whose content holds body, in the usual parts.
 inline std::vector<Part> TextDocument(const std::string& body, const std::string& title = "title") {
-  return {{"mimetype", kOdtType, true},
-          {"content.xml", Paragraphs(body)},
-          {"styles.xml", Styles()},
-          {"meta.xml", Meta(title)},
-          {"Pictures/dot.png", Picture()},
-          {"META-INF/manifest.xml", Manifest()}};
+  return {{"mimetype", kOdtType, true},    {"content.xml", Paragraphs(body)},
+          {"styles.xml", Styles()},        {"meta.xml", Meta(title)},
+          {"Pictures/dot.png", Picture()}, {"META-INF/manifest.xml", Manifest()}};
 }
 
 }  // namespace migrate_fixture

@@ -24,7 +24,9 @@ std::string U8(char32_t c) {
   return s;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // U+E000 and U+E001 are EUDC codes, U+F0000 a plane 15 code.
 MigrationMap TestMap() {
@@ -45,8 +47,9 @@ struct MapCase {
 TEST(MigrationMapTest, ParsesGoodFilesAndNamesTheLineOfABadOne) {
   const MapCase cases[] = {
       {"U+E000\tU+2A6D6\n", 1, nullptr},
-      {"\xEF\xBB\xBF# from\tto\r\n\r\nU+E000\tU+2A6D6\r\n  # note\nU+e001\tU+4e00\tsimilarity 0.93\n", 2, nullptr},
-      {"U+E000\tU+2A6D6\nU+E000\tU+2A6D6\n", 1, nullptr},  // the same mapping twice
+      {"\xEF\xBB\xBF# from\tto\r\n\r\nU+E000\tU+2A6D6\r\n  # note\nU+e001\tU+4e00\tsimilarity 0.93\n", 2,
+       nullptr},
+      {"U+E000\tU+2A6D6\nU+E000\tU+2A6D6\n", 1, nullptr},   // the same mapping twice
       {"U+F0000\tU+20000\nU+10FFFD\tU+31350", 2, nullptr},  // planes 15 and 16, no final line end
       {"", 0, nullptr},
       {"U+E000\tU+2A6D6\nU+E001 U+4E00\n", 0, "line 2:"},
@@ -89,8 +92,8 @@ TEST(MigrateTextTest, ReplacesMappedCharactersAndKeepsAndCountsTheRest) {
                            U8(0xF0000) + U8(0xF848) + U8(0xE005) + U8(0xF8FF) + "\xEF\xBF\xBD" + "end";
   MigrationTally tally;
   const std::string out = MigrateUtf8(text, map, tally);
-  EXPECT_EQ(out, bom + "王\xF0\xAA\x9B\x96明\r\n" + U8(0xE005) + "一\xF0\xAA\x9B\x96\n\xF0\xA0\x80\x80" + U8(0xF848) +
-                     U8(0xE005) + U8(0xF8FF) + "\xEF\xBF\xBD" + "end");
+  EXPECT_EQ(out, bom + "王\xF0\xAA\x9B\x96明\r\n" + U8(0xE005) + "一\xF0\xAA\x9B\x96\n\xF0\xA0\x80\x80" +
+                     U8(0xF848) + U8(0xE005) + U8(0xF8FF) + "\xEF\xBF\xBD" + "end");
   EXPECT_EQ(tally.replaced, (std::map<char32_t, std::size_t>{{0xE000, 2}, {0xE001, 1}, {0xF0000, 1}}));
   EXPECT_EQ(tally.unmapped, (std::map<char32_t, std::size_t>{{0xE005, 2}, {0xF848, 1}, {0xF8FF, 1}}));
   EXPECT_EQ(tally.ReplacedCount(), 4u);
@@ -103,13 +106,15 @@ TEST(MigrateTextTest, FindsTheFirstByteThatIsNotUtf8) {
     std::optional<std::size_t> offset;
   } cases[] = {
       {"plain " + U8(0xE000) + U8(0x2A6D6), std::nullopt},
-      {"ab\xC3", 2},                  // cut short at the end
-      {"abc\x80", 3},                 // a lone continuation byte
-      {"a\xC0\xAF", 1},               // overlong
-      {"ab\xED\xA0\x80", 2},          // a surrogate
-      {"\xF4\x90\x80\x80", 0},        // past U+10FFFF
-      {U8(0xE000) + "\xEE\x80", 3},   // a private-use character cut short
-      {"\xFF\xFE" "a\0b", 0},         // UTF-16
+      {"ab\xC3", 2},                 // cut short at the end
+      {"abc\x80", 3},                // a lone continuation byte
+      {"a\xC0\xAF", 1},              // overlong
+      {"ab\xED\xA0\x80", 2},         // a surrogate
+      {"\xF4\x90\x80\x80", 0},       // past U+10FFFF
+      {U8(0xE000) + "\xEE\x80", 3},  // a private-use character cut short
+      {"\xFF\xFE"
+       "a\0b",
+       0},  // UTF-16
   };
   for (const auto& c : cases) EXPECT_EQ(FindInvalidUtf8(c.text), c.offset) << c.text;
 }
@@ -131,8 +136,8 @@ TEST(MigrateXmlTest, ChangesOnlyTheCharactersWhereverTextCanHoldThem) {
   ASSERT_TRUE(out) << error;
   EXPECT_EQ(*out, "\xEF\xBB\xBF<?xml version='1.0'  encoding='utf-8'?>\n<!-- " + std + " -->\n<?note " + std +
                       "?>\n<r  xmlns:t = 'urn:t' t:n = '" + std + " &#x4E00; &amp; &#173782;' >" + std +
-                      "<t:p>&#x2A6D6;&#19968;&lt;<![CDATA[" + std + " &#xE000; ]]></t:p><e a=\"" + U8(0xE005) +
-                      "\"/></r >\n");
+                      "<t:p>&#x2A6D6;&#19968;&lt;<![CDATA[" + std + " &#xE000; ]]></t:p><e a=\"" +
+                      U8(0xE005) + "\"/></r >\n");
   EXPECT_EQ(tally.replaced, (std::map<char32_t, std::size_t>{{0xE000, 7}, {0xE001, 2}}));
   EXPECT_EQ(tally.unmapped, (std::map<char32_t, std::size_t>{{0xE005, 1}}));
 }
@@ -174,7 +179,7 @@ TEST(MigrateDocumentTest, RewritesTheTextOfTheXmlPartsAndCarriesTheRestOverAsSto
   std::vector<Part> parts = migrate_fixture::TextDocument(
       "<text:p>" + pua + U8(0xE005) + "</text:p><text:p text:style-name='&#xE001;'>x</text:p>");
   parts.push_back({"settings.xml", "<?xml version=\"1.0\"?><s>" + pua + "</s>", true});  // stored
-  parts.push_back({"Thumbnails/thumbnail.png", "PNG" + pua, true});                     // no XML: kept
+  parts.push_back({"Thumbnails/thumbnail.png", "PNG" + pua, true});                      // no XML: kept
   const std::string before = migrate_fixture::Zip(parts);
   const auto beforeParts = migrate_fixture::Unzip(before);
   ASSERT_TRUE(beforeParts);
@@ -200,8 +205,9 @@ TEST(MigrateDocumentTest, RewritesTheTextOfTheXmlPartsAndCarriesTheRestOverAsSto
     EXPECT_EQ(now.name, was.name);
     EXPECT_EQ(now.method, was.method) << now.name;
     if (now.name == "content.xml") {
-      EXPECT_EQ(now.data, migrate_fixture::Paragraphs("<text:p>\xF0\xAA\x9B\x96" + U8(0xE005) +
-                                                      "</text:p><text:p text:style-name='&#x4E00;'>x</text:p>"));
+      EXPECT_EQ(now.data,
+                migrate_fixture::Paragraphs("<text:p>\xF0\xAA\x9B\x96" + U8(0xE005) +
+                                            "</text:p><text:p text:style-name='&#x4E00;'>x</text:p>"));
     } else if (now.name == "settings.xml") {
       EXPECT_EQ(now.data, "<?xml version=\"1.0\"?><s>\xF0\xAA\x9B\x96</s>");
     } else {
@@ -232,7 +238,8 @@ TEST(MigrateDocumentTest, WritesHeadersThatAgreeWithTheCentralDirectory) {
 }
 
 TEST(MigrateDocumentTest, GivesBackTheSameBytesWhenNothingIsReplaced) {
-  const std::string before = migrate_fixture::Zip(migrate_fixture::TextDocument("<text:p>" + U8(0xE005) + "</text:p>"));
+  const std::string before =
+      migrate_fixture::Zip(migrate_fixture::TextDocument("<text:p>" + U8(0xE005) + "</text:p>"));
   MigrationTally tally;
   std::string error;
   const auto result = MigrateOpenDocument(before, TestMap(), tally, error);
@@ -310,9 +317,13 @@ TEST(MigrateDocumentTest, RefusesADocumentThatUnpacksPastTheLimit) {
   MigrationTally tally;
   std::string error;
   EXPECT_FALSE(MigrateOpenDocument(bytes, TestMap(), tally, error, limits));
-  EXPECT_TRUE(Contains(error, "limit")) << error;
+  EXPECT_TRUE(Contains(error, "unpacks to more than 2 MiB")) << error;
   limits.unpackedBytes = 5u << 20;
   EXPECT_TRUE(MigrateOpenDocument(bytes, TestMap(), tally, error, limits)) << error;
+  // An XML part is held in memory, so it has a limit of its own.
+  limits.xmlPartBytes = 300;
+  EXPECT_FALSE(MigrateOpenDocument(bytes, TestMap(), tally, error, limits));
+  EXPECT_TRUE(Contains(error, "content.xml: larger than 300 bytes")) << error;
 }
 
 }  // namespace
