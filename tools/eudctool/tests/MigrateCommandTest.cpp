@@ -82,6 +82,21 @@ TEST_F(MigrateCommandTest, RewritesTheTextOfADocumentAndKeepsItsOtherParts) {
   }
 }
 
+// A signed document still gets its characters, with a word that the
+// signatures no longer hold; one where nothing changes keeps them whole.
+TEST_F(MigrateCommandTest, SaysWhenTheDocumentsSignaturesNoLongerMatch) {
+  for (const bool changes : {true, false}) {
+    auto parts = migrate_fixture::TextDocument("<text:p>" + U8(changes ? 0xE000 : 0xE005) + "</text:p>");
+    parts.push_back({"META-INF/documentsignatures.xml", "<?xml version=\"1.0\"?><signatures/>"});
+    const std::string before = migrate_fixture::Zip(parts);
+    WriteText(in_, before);
+    const Result r = Run({"migrate", "--map", map_, in_, out_});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Contains(r.err, "digital signatures no longer match"), changes) << r.err;
+    EXPECT_EQ(ReadText(out_) == before, !changes);
+  }
+}
+
 // Each refusal, with OUT absent and with OUT an existing file: exit status
 // 1, the message, OUT as it was and IN untouched.
 TEST_F(MigrateCommandTest, RefusesBadInputAndWritesNothing) {
