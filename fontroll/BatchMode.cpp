@@ -35,7 +35,9 @@ std::string UsageText() {
          "             無  not available: no file, not a library font (OS/2 vendor\n"
          "                 " +
          suite::libraryVendorId +
-         "), or code C940 not mapped\n"
+         "), a font the font-library tools refuse (damaged\n"
+         "                 tables, em values out of range), or code C940 not mapped;\n"
+         "                 why a font is refused goes to standard error, one line each\n"
          "  --help   show this text\n"
          "\n"
          "Exit status: 0 success, 1 error, 2 bad usage.\n";
@@ -60,10 +62,18 @@ int RunBatchMode(const CommandLine& commandLine, std::ostream& out, std::ostream
       out << UsageText();
       out.flush();
       break;
-    case RunMode::List:
-      out << ListText(BuildStatusList());
+    case RunMode::List: {
+      const std::vector<FaceReport> reports = BuildStatusReport();
+      std::vector<StatusLine> lines;
+      for (const FaceReport& report : reports) lines.push_back(report.line);
+      out << ListText(lines);
       out.flush();
+      // Why the tools refuse a font the list shows as not available.
+      for (const FaceReport& report : reports)
+        if (report.fault != fontstore::LibraryFontFault::None)
+          err << "fontroll: " << report.line.faceName << ": not usable: " << report.detail << '\n';
       break;
+    }
     case RunMode::BadUsage:
     case RunMode::Window:
       err << "fontroll: " << (commandLine.problem.empty() ? "no batch mode given" : commandLine.problem)

@@ -26,15 +26,17 @@ std::vector<std::string> LibraryFaceNames(const std::vector<core::FontFace>& fac
 
 namespace {
 
-UnavailableReason ReasonOf(fontstore::FontFileError error) {
-  switch (error) {
-    case fontstore::FontFileError::NotAFont: return UnavailableReason::NotTrueType;
-    case fontstore::FontFileError::ForeignVendor: return UnavailableReason::ForeignVendor;
-    case fontstore::FontFileError::MissingTable:
-    case fontstore::FontFileError::NoUsableCmap:
-    case fontstore::FontFileError::DamagedTable: return UnavailableReason::NotLibraryLayout;
-    default: return UnavailableReason::Unreadable;
+UnavailableReason ReasonOf(fontstore::LibraryFontFault fault) {
+  switch (fault) {
+    case fontstore::LibraryFontFault::None: return UnavailableReason::None;
+    case fontstore::LibraryFontFault::NotAFont: return UnavailableReason::NotTrueType;
+    case fontstore::LibraryFontFault::ForeignVendor: return UnavailableReason::ForeignVendor;
+    case fontstore::LibraryFontFault::DamagedTables: return UnavailableReason::NotLibraryLayout;
+    case fontstore::LibraryFontFault::NotEditable:
+    case fontstore::LibraryFontFault::GlyphsUnreadable: return UnavailableReason::Refused;
+    case fontstore::LibraryFontFault::CannotOpen: break;
   }
+  return UnavailableReason::Unreadable;
 }
 
 }  // namespace
@@ -44,26 +46,32 @@ FontCheck CheckFontFile(const std::string& path) {
   // regular file can be a font.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error))
-    return {FontStatus::Unavailable, UnavailableReason::FileMissing, {}};
+    return {FontStatus::Unavailable, UnavailableReason::FileMissing, {}, {}, {}};
 
   fontstore::FontFile font;
-  if (!font.Open(path, core::FileAccess::Read, /*requireVendor=*/true, fontstore::FontFileScope::Reduced)) {
-    FontCheck check{FontStatus::Unavailable, ReasonOf(font.LastError()), {}};
-    if (check.reason == UnavailableReason::ForeignVendor)
-      check.vendorId.assign(font.VendorId().begin(), font.VendorId().end());
-    return check;
-  }
+  const fontstore::LibraryFontVerdict verdict = fontstore::OpenLibraryFont(path, font);
+  if (!verdict.Usable())
+    return {FontStatus::Unavailable, ReasonOf(verdict.fault), verdict.vendorId, verdict.fault,
+            verdict.reason};
   const std::uint16_t glyphId = font.CodeToGlyphId(kFullSetProbeCode);
-  if (glyphId == 0) return {FontStatus::Unavailable, UnavailableReason::ProbeCodeUnmapped, {}};
+  if (glyphId == 0) return {FontStatus::Unavailable, UnavailableReason::ProbeCodeUnmapped, {}, {}, {}};
   const std::optional<fontstore::GlyphRange> range = font.ReadLocaPair(glyphId);
-  if (!range) return {FontStatus::Unavailable, ReasonOf(font.LastError()), {}};
-  return {range->start < range->end ? FontStatus::Full : FontStatus::CommonOnly, UnavailableReason::None, {}};
+  // A damaged range of this one glyph says nothing of the others: the font
+  // is not refused, but whether it carries the full set cannot be told.
+  if (!range)
+    return {FontStatus::Unavailable, UnavailableReason::NotLibraryLayout, {}, {}, font.LastErrorDetail()};
+  return {range->start < range->end ? FontStatus::Full : FontStatus::CommonOnly,
+          UnavailableReason::None,
+          {},
+          {},
+          {}};
 }
 
 FontStatus ClassifyFontFile(const std::string& path) { return CheckFontFile(path).status; }
 
 FaceReport ExamineFace(const std::string& faceName) {
-  FaceReport report{{faceName, FontStatus::Unavailable, {}}, UnavailableReason::NotInstalled, {}};
+  FaceReport report;
+  report.line = {faceName, FontStatus::Unavailable, {}};
   const std::optional<std::string> value = fontlocate::FindFontRegistryValue(faceName);
   if (!value) return report;
   const std::optional<std::string> path = fontlocate::ResolveFontPath(*value);
@@ -76,6 +84,8 @@ FaceReport ExamineFace(const std::string& faceName) {
   report.line.status = check.status;
   report.reason = check.reason;
   report.vendorId = check.vendorId;
+  report.fault = check.fault;
+  report.detail = check.detail;
   return report;
 }
 

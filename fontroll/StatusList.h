@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fontroll/StatusLine.h"
+#include "fontstore/LibraryFontCheck.h"
 #include "platform/core/Fonts.h"
 
 namespace fontroll {
@@ -31,6 +32,7 @@ enum class UnavailableReason {
   NotTrueType,        // the file is not a TrueType font
   ForeignVendor,      // OS/2 names another maker (vendorId)
   NotLibraryLayout,   // a table the library's fonts carry is missing or damaged, or no usable cmap
+  Refused,            // the font-library tools refuse it (em values out of range, loca unreadable)
   ProbeCodeUnmapped,  // the font has no glyph for code C940
 };
 
@@ -39,11 +41,16 @@ struct FontCheck {
   FontStatus status = FontStatus::Unavailable;
   UnavailableReason reason = UnavailableReason::NotInstalled;
   std::string vendorId;  // OS/2 achVendID as read, for ForeignVendor
+  // The suite's judgement of the file when it refused it, and its words.
+  fontstore::LibraryFontFault fault = fontstore::LibraryFontFault::None;
+  std::string detail;  // English, one line
 };
 
 // The status of the font in the file at path, and why when it is
-// Unavailable. The file is opened for reading with writing denied to others
-// and closed again.
+// Unavailable. A font the font-library tools refuse (the judgement of
+// fontstore::OpenLibraryFont, which the extractor and the transcoder make
+// too) is never shown as carrying characters. The file is opened for reading
+// with writing denied to others and closed again.
 FontCheck CheckFontFile(const std::string& path);
 FontStatus ClassifyFontFile(const std::string& path);
 
@@ -52,6 +59,8 @@ struct FaceReport {
   StatusLine line;
   UnavailableReason reason = UnavailableReason::NotInstalled;
   std::string vendorId;
+  fontstore::LibraryFontFault fault = fontstore::LibraryFontFault::None;
+  std::string detail;  // why the font was refused, in English
 };
 
 // The line of one face: its file through the installed-fonts key, then the

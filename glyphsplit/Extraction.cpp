@@ -72,7 +72,8 @@ std::string BuildFailureText(const fontstore::EudcBuildResult& result) {
     case fontstore::EudcBuildError::OutOfMemory: return "out of memory";
     case fontstore::EudcBuildError::LibraryUnreadable:
       return "the library font cannot be read: " + result.detail;
-    case fontstore::EudcBuildError::LibraryRefused: return "the library font cannot be used: " + result.detail;
+    case fontstore::EudcBuildError::LibraryRefused:
+      return "the library font cannot be used: " + result.detail;
     case fontstore::EudcBuildError::BadTarget: return "a glyph has no place in the new file";
     default: return result.detail;
   }
@@ -172,6 +173,15 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
   if (!newName) return Finish(report, ExtractResult::NotFound, ExtractOutcome::UnusableFileName);
   report.newPath = JoinOutputPath(outputFolder, *newName);
 
+  // The font is judged before the question: a face that cannot be
+  // extracted asks nothing and changes nothing.
+  fontstore::FontFile library;
+  const fontstore::LibraryFontVerdict verdict = fontstore::OpenLibraryFont(*fontPath, library);
+  if (!verdict.Usable()) {
+    report.libraryFault = verdict.fault;
+    return Finish(report, ExtractResult::Handled, ExtractOutcome::LibraryFontUnusable, verdict.reason);
+  }
+
   const std::string linked = fontstore::ReadEudcLink(face);
   std::optional<LinkAnswer> answer;
   bool oldIsNewPath = false;
@@ -189,11 +199,6 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
     return Finish(report, ExtractResult::Handled, ExtractOutcome::KeptFileInTheWay);
   }
 
-  fontstore::FontFile library;
-  if (!library.Open(*fontPath, core::FileAccess::Read, /*requireVendor=*/true)) {
-    return Finish(report, ExtractResult::Handled, ExtractOutcome::LibraryFontUnusable,
-                  library.LastErrorDetail());
-  }
   observer.FaceStarted(face);
   std::vector<std::size_t> leadByteEnds;
   const std::vector<fontstore::GlyphCopy> copies = EudcGlyphCopies(library, &leadByteEnds);
@@ -205,6 +210,11 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
   if (!built.Ok()) {
     const bool libraryFault = built.error == fontstore::EudcBuildError::LibraryUnreadable ||
                               built.error == fontstore::EudcBuildError::LibraryRefused;
+    if (libraryFault) {
+      report.libraryFault = built.error == fontstore::EudcBuildError::LibraryRefused
+                                ? fontstore::LibraryFontFault::NotEditable
+                                : fontstore::LibraryFontFault::GlyphsUnreadable;
+    }
     return Finish(report, ExtractResult::Handled,
                   libraryFault ? ExtractOutcome::LibraryFontUnusable : ExtractOutcome::WriteFailed,
                   BuildFailureText(built));
@@ -287,15 +297,15 @@ std::vector<FaceCheck> CheckLibraryFaces(const std::vector<std::string>& faces) 
     }
     check.fontPath = *fontPath;
     if (!EudcFileNameFor(*fontPath)) check.problems.push_back(FaceProblem::NotTtfFile);
-    fontstore::FontFile library;
-    if (!library.Open(*fontPath, core::FileAccess::Read, /*requireVendor=*/true)) {
-      if (library.LastError() == fontstore::FontFileError::ForeignVendor) {
-        check.problems.push_back(FaceProblem::ForeignVendor);
-        check.vendorId.assign(library.VendorId().begin(), library.VendorId().end());
-      } else {
-        check.problems.push_back(FaceProblem::Unreadable);
-      }
+    const fontstore::LibraryFontVerdict verdict = fontstore::JudgeLibraryFontFile(*fontPath);
+    if (verdict.fault == fontstore::LibraryFontFault::ForeignVendor) {
+      check.problems.push_back(FaceProblem::ForeignVendor);
+      check.vendorId = verdict.vendorId;
+    } else if (!verdict.Usable()) {
+      check.problems.push_back(FaceProblem::Unreadable);
     }
+    check.fault = verdict.fault;
+    check.reason = verdict.reason;
   }
   return checks;
 }

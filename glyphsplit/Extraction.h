@@ -21,6 +21,7 @@
 
 #include "fontstore/EudcFromLibrary.h"
 #include "fontstore/FontconfigMirror.h"
+#include "fontstore/LibraryFontCheck.h"
 
 namespace glyphsplit {
 
@@ -86,11 +87,13 @@ struct ExtractionReport {
   std::string face;
   ExtractResult result = ExtractResult::NotFound;
   ExtractOutcome outcome = ExtractOutcome::FontFileNotFound;
-  std::string fontPath;           // the library font's file, when found
-  std::string newPath;            // the new EUDC file, when one was named
-  std::string oldPath;            // the file of the link the face had, when it had one
-  std::string detail;             // what the system said, for failures
-  std::size_t glyphsCopied = 0;   // EUDC glyphs (glyph 0 not counted)
+  std::string fontPath;  // the library font's file, when found
+  std::string newPath;   // the new EUDC file, when one was named
+  std::string oldPath;   // the file of the link the face had, when it had one
+  std::string detail;    // what the system said, for failures
+  // Why the library font was refused (LibraryFontUnusable); detail has the particulars.
+  fontstore::LibraryFontFault libraryFault = fontstore::LibraryFontFault::None;
+  std::size_t glyphsCopied = 0;  // EUDC glyphs (glyph 0 not counted)
   // Glyphs left out of the new file because they could not be copied as
   // they are (damaged, composite); code 0 is the missing-glyph box.
   struct SkippedGlyph {
@@ -162,18 +165,21 @@ enum class FaceProblem {
   FontFileNotFound,  // installed, but its file cannot be reached
   NotTtfFile,        // the file is not a .ttf (a collection, .ttc, say): no EUDC file name
   ForeignVendor,     // OS/2 names another maker (vendorId)
-  Unreadable,        // the file cannot be read as a library font
+  Unreadable,        // the suite refuses the font (fault and reason say why)
 };
 
 struct FaceCheck {
-  std::vector<FaceProblem> problems;  // empty: the face can be extracted
-  std::string fontPath;               // the font file, when found
-  std::string vendorId;               // OS/2 achVendID, for ForeignVendor
+  std::vector<FaceProblem> problems;                                      // empty: the face can be extracted
+  std::string fontPath;                                                   // the font file, when found
+  std::string vendorId;                                                   // OS/2 achVendID, for ForeignVendor
+  fontstore::LibraryFontFault fault = fontstore::LibraryFontFault::None;  // for Unreadable
+  std::string reason;                                                     // for Unreadable, in English
   bool CanExtract() const { return problems.empty(); }
 };
 
 // Each face as a run would find it: installed, its file named .ttf, and a
-// font of the library's maker that opens. One check per entry of faces.
+// library font the suite accepts (fontstore::OpenLibraryFont, the judgement
+// a run makes too). One check per entry of faces.
 std::vector<FaceCheck> CheckLibraryFaces(const std::vector<std::string>& faces);
 
 }  // namespace glyphsplit

@@ -8,10 +8,12 @@
 #include <iostream>
 #include <optional>
 
+#include "fontstore/EudcCodeSpace.h"
 #include "monocode/SymbolFont.h"
 #include "monocode/SymbolFontWriter.h"
 #include "monocode/TextInput.h"
 #include "monocode/TranscodeRun.h"
+#include "platform/core/CodePage950.h"
 #include "platform/core/Utf8.h"
 
 namespace monocode {
@@ -38,6 +40,13 @@ constexpr char kHelp[] =
     "  --distinct          every occurrence of a character gets its own code\n"
     "  --space-divisor N   the space is 1024 / N units wide (N = 2, 4, ..., 64; 2)\n"
     "  --rotate            the characters are turned by 90 degrees\n"
+    "\n"
+    "A character the library font has no glyph for, or whose glyph cannot be\n"
+    "copied as it is (damaged, or a composite), keeps its code and is drawn\n"
+    "empty; each such character is named on standard error (one warning line\n"
+    "each, then their count), and the run still exits 0. A library font that\n"
+    "the font-library tools refuse (damaged tables, em values out of range) is\n"
+    "refused with the reason before anything is written.\n"
     "\n"
     "Exit status: 0 done, 1 an error (one line on standard error), 2 bad usage.\n";
 
@@ -93,6 +102,16 @@ std::string CharacterList(const std::vector<char32_t>& characters) {
     core::AppendUtf8(list, c);
   }
   return list;
+}
+
+// A character as the messages name it: itself and its Big5 code, 一 (A440).
+std::string CharacterName(std::uint16_t code) {
+  std::string name;
+  if (const char32_t c = core::Big5CodeToUnicode(code)) {
+    core::AppendUtf8(name, c);
+    name += ' ';
+  }
+  return name + "(" + fontstore::FormatCodeHex(code) + ")";
 }
 
 // nullopt and a message on bad usage.
@@ -201,6 +220,18 @@ int Batch(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     err << "monocode: " << RunErrorText(result) << '\n';
     return kExitFailure;
   }
+  // The fonts stand; the characters drawn empty in them are named, never
+  // left out silently.
+  for (const RefusedGlyph& refused : result.refused)
+    err << "monocode: warning: " << CharacterName(refused.code)
+        << " drawn empty, its glyph not copied: " << refused.reason << '\n';
+  for (const std::uint16_t code : result.missing)
+    err << "monocode: warning: " << CharacterName(code)
+        << " drawn empty, the library font has no glyph for it\n";
+  if (!result.refused.empty() || !result.missing.empty())
+    err << "monocode: warning: " << result.refused.size() + result.missing.size()
+        << " characters drawn empty (" << result.refused.size() << " glyphs not copied, "
+        << result.missing.size() << " not in the font)\n";
   out << ToPlainText(result.text);
   return kExitSuccess;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -14,12 +15,13 @@
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcLink.h"
 #include "fontstore/FontFile.h"
+#include "fontstore/LibraryGlyphCheck.h"
 #include "monocode/SymbolFontWriter.h"
 #include "monocode/WriteDocument.h"
 #include "platform/core/CodePage950.h"
 #include "platform/core/Directories.h"
-#include "platform/core/FontActivation.h"
 #include "platform/core/FileReplace.h"
+#include "platform/core/FontActivation.h"
 #include "platform/core/FontCache.h"
 #include "suite/BuildSettings.h"
 
@@ -28,16 +30,34 @@ namespace {
 
 constexpr int kArialFont = 0;
 
-RunError OpenSource(const std::string& face, fontstore::FontFile& font, std::string& detail) {
+// The face's file opened as a library font, judged as every font-library
+// tool judges it, and of the revision the transcoder requires.
+SourceCheck OpenSource(const std::string& face, fontstore::FontFile& font,
+                       fontstore::LibraryFontVerdict* usable = nullptr) {
+  SourceCheck check;
   const std::optional<std::string> path = fontlocate::LocateFontFile(face);
   if (!path) {
-    detail = face;
-    return RunError::SourceNotFound;
+    check.error = RunError::SourceNotFound;
+    return check;
   }
-  detail = *path;
-  if (!font.Open(*path, core::FileAccess::Read, true)) return RunError::SourceNotLibrary;
-  if (font.FontRevision() != suite::libraryFontRevision) return RunError::SourceNotLibrary;
-  return RunError::None;
+  check.path = *path;
+  fontstore::LibraryFontVerdict verdict = fontstore::OpenLibraryFont(*path, font);
+  if (!verdict.Usable()) {
+    check.error = RunError::SourceNotLibrary;
+    check.fault = verdict.fault;
+    check.problem = verdict.reason;
+    return check;
+  }
+  if (font.FontRevision() != suite::libraryFontRevision) {
+    check.error = RunError::SourceNotLibrary;
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(font.FontRevision()));
+    check.problem = std::string("head.fontRevision is ") + text + ", not the library's";
+    font.Close();
+    return check;
+  }
+  if (usable) *usable = std::move(verdict);
+  return check;
 }
 
 // The EUDC file that shows the face's user-defined characters: its own
@@ -82,10 +102,12 @@ struct Checkpoint {
 
 class Run {
  public:
-  Run(const TranscodeRequest& request, fontstore::FontFile& source, TranscodeResult& result)
+  Run(const TranscodeRequest& request, fontstore::FontFile& source, const fontstore::FontEmValues& em,
+      TranscodeResult& result)
       : request_(request),
         options_(request.options),
         source_(source),
+        em_(em),
         hinting_(ReadLibraryHinting(source)),
         linked_(request.sourceFace),
         result_(result),
@@ -211,23 +233,49 @@ class Run {
       openFontNumber_ = document_ ? document_->DocAddFont(Big5Name(writer_.FaceName())) : fontNumber_;
     }
     std::vector<std::uint8_t> glyph;
-    bool damaged = false;
+    std::optional<std::string> problem;
     if (auto drawn = linked_.DrawnGlyph(code, source_.UnitsPerEm())) {
       glyph = std::move(*drawn);
     } else if (const std::uint16_t id = source_.CodeToGlyphId(code)) {
-      if (auto data = source_.ReadGlyphData(id))
-        glyph = std::move(*data);
-      else
-        damaged = true;
+      if (auto data = source_.ReadGlyphData(id)) {
+        // A glyph the suite would not copy into an EUDC file is not copied
+        // here either: the character is drawn empty, and named.
+        problem = fontstore::LibraryGlyphProblem(*data, em_);
+        if (!problem) glyph = std::move(*data);
+      } else {
+        problem = source_.LastErrorDetail();
+      }
     }
-    if (damaged)
-      result_.refused.push_back({code, RotateRefusal::Malformed});
-    else if (glyph.empty())
-      result_.missing.push_back(code);
     const SymbolFontContent::Added added = writer_.AddGlyph(glyph, options_.rotate90);
-    if (added.refusal) result_.refused.push_back({code, *added.refusal});
+    if (added.refusal) problem = RefusalText(*added.refusal);
+    if (problem)
+      NoteRefused(code, std::move(*problem));
+    else if (glyph.empty())
+      NoteMissing(code);
     entry = {static_cast<std::uint16_t>(openFontNumber_), added.code};
     return true;
+  }
+
+  static std::string RefusalText(RotateRefusal refusal) {
+    switch (refusal) {
+      case RotateRefusal::CompositeGlyph:
+        return "a composite glyph (its components are other glyphs of the library font)";
+      case RotateRefusal::Malformed:
+        return "the glyph data cannot be turned: a count, a flag or a coordinate lies outside it";
+      case RotateRefusal::OutOfRange: return "a turned coordinate does not fit 16 bits";
+    }
+    return {};
+  }
+
+  // Each character is named once, however often it is given a code.
+  void NoteRefused(std::uint16_t code, std::string reason) {
+    if (std::none_of(result_.refused.begin(), result_.refused.end(),
+                     [&](const RefusedGlyph& r) { return r.code == code; }))
+      result_.refused.push_back({code, std::move(reason)});
+  }
+  void NoteMissing(std::uint16_t code) {
+    if (std::find(result_.missing.begin(), result_.missing.end(), code) == result_.missing.end())
+      result_.missing.push_back(code);
   }
 
   bool Finish() {
@@ -258,6 +306,7 @@ class Run {
   const TranscodeRequest& request_;
   const TranscodeOptions& options_;
   fontstore::FontFile& source_;
+  const fontstore::FontEmValues em_;  // what its glyphs are judged against
   // The library's hinting, for the glyph programs its glyphs bring along.
   std::optional<LibraryHinting> hinting_;
   LinkedEudcFile linked_;
@@ -280,8 +329,15 @@ TranscodeResult TranscodeRun(const TranscodeRequest& request) {
     return result;
   }
   fontstore::FontFile source;
-  if ((result.error = OpenSource(request.sourceFace, source, result.errorDetail)) != RunError::None)
+  fontstore::LibraryFontVerdict verdict;
+  const SourceCheck check = OpenSource(request.sourceFace, source, &verdict);
+  if (check.error != RunError::None) {
+    result.error = check.error;
+    result.errorDetail = check.error == RunError::SourceNotFound ? request.sourceFace : check.path;
+    result.sourceFault = check.fault;
+    result.sourceProblem = check.problem;
     return result;
+  }
   const FontInstallLock lock;
   if (lock.Held()) core::DeactivateFontFiles(RepairGeneratedFonts());
   // The document is written last, after the fonts are installed: a path it
@@ -294,7 +350,7 @@ TranscodeResult TranscodeRun(const TranscodeRequest& request) {
       return result;
     }
   }
-  Run run(request, source, result);
+  Run run(request, source, verdict.em, result);
   if (!run.BeginDocument()) {
     result.error = RunError::DocumentPath;
     result.errorDetail = request.documentPath + ": " + std::strerror(errno);
@@ -307,12 +363,18 @@ TranscodeResult TranscodeRun(const TranscodeRequest& request) {
   return result;
 }
 
-RunError CheckSourceFace(const std::string& face, std::string* detail) {
+SourceCheck CheckSource(const std::string& face) {
   fontstore::FontFile source;
-  std::string found;
-  const RunError error = OpenSource(face, source, found);
-  if (detail) *detail = error == RunError::None ? std::string() : found;
-  return error;
+  return OpenSource(face, source);
+}
+
+RunError CheckSourceFace(const std::string& face, std::string* detail) {
+  const SourceCheck check = CheckSource(face);
+  if (detail)
+    *detail = check.error == RunError::None             ? std::string()
+              : check.error == RunError::SourceNotFound ? face
+                                                        : check.path;
+  return check.error;
 }
 
 DocumentPathCheck CheckDocumentPath(const std::string& path) {
@@ -352,7 +414,9 @@ std::string RunErrorText(const TranscodeResult& result) {
       return "the face name must not be empty, and the file name must be a plain name (no '/', '\\' or "
              "control characters)";
     case RunError::SourceNotFound: return "no TrueType font of the face '" + d + "' is installed";
-    case RunError::SourceNotLibrary: return d + " is not a font of the library (vendor, revision or tables)";
+    case RunError::SourceNotLibrary:
+      return d + " is not a usable font of the library" +
+             (result.sourceProblem.empty() ? std::string() : ": " + result.sourceProblem);
     case RunError::DocumentPath: return "cannot create the document " + d;
     case RunError::FontNotCreated:
       return "cannot create the font file " + d +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fontstore/LibraryFontCheck.h"
 #include "monocode/CodeAssignment.h"
 #include "monocode/FontInstall.h"
 #include "monocode/GlyphRotation.h"
@@ -55,19 +56,29 @@ struct GeneratedFont {
   int characters = 0;
 };
 
+// A character whose library glyph could not be copied as it is (damaged,
+// composite, or refused by the rotation): it keeps its code, drawn empty.
 struct RefusedGlyph {
   std::uint16_t code = 0;
-  RotateRefusal why = RotateRefusal::Malformed;
+  std::string reason;  // English, one line
+  bool operator==(const RefusedGlyph&) const = default;
 };
 
 struct TranscodeResult {
   RunError error = RunError::None;
   std::string errorDetail;  // a path, a face, a system message
-  std::string text;         // the converted text (CR LF line ends)
+  // SourceNotLibrary: why the source font was refused (the judgement every
+  // font-library tool makes), and its words in English.
+  fontstore::LibraryFontFault sourceFault = fontstore::LibraryFontFault::None;
+  std::string sourceProblem;
+  std::string text;  // the converted text (CR LF line ends)
   std::vector<GeneratedFont> fonts;
   std::vector<UninstallResult> uninstalled;  // older fonts of the same names
-  std::vector<std::uint16_t> missing;        // codes the library font has no glyph for (empty glyphs)
-  std::vector<RefusedGlyph> refused;         // glyphs that could not be copied (left empty)
+  // Characters drawn empty in the generated fonts, each named once in the
+  // order of the text: codes the library font has no glyph for, and glyphs
+  // that could not be copied.
+  std::vector<std::uint16_t> missing;
+  std::vector<RefusedGlyph> refused;
   bool documentWritten = false;
   // Whether anything was converted (a failure before the loop gives nothing).
   bool converted = false;
@@ -81,6 +92,15 @@ TranscodeResult TranscodeRun(const TranscodeRequest& request);
 
 // None, SourceNotFound (detail: the face) or SourceNotLibrary (detail: its file).
 RunError CheckSourceFace(const std::string& face, std::string* detail = nullptr);
+
+// The same with the reason a source font is refused.
+struct SourceCheck {
+  RunError error = RunError::None;
+  std::string path;                                                       // the face's file, when found
+  fontstore::LibraryFontFault fault = fontstore::LibraryFontFault::None;  // None for a wrong revision
+  std::string problem;                                                    // English, for SourceNotLibrary
+};
+SourceCheck CheckSource(const std::string& face);
 
 enum class DocumentPathProblem {
   None,

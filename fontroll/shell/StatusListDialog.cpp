@@ -81,7 +81,11 @@ QString ReasonText(const FaceReport& report) {
       return Utf8(kReasonForeignVendor)
           .arg(QString::fromLatin1(report.vendorId.data(), static_cast<qsizetype>(report.vendorId.size())),
                QString::fromLatin1(suite::libraryVendorId));
-    case UnavailableReason::NotLibraryLayout: return Utf8(kReasonNotLibraryLayout);
+    case UnavailableReason::NotLibraryLayout:
+    case UnavailableReason::Refused:
+      if (report.fault != fontstore::LibraryFontFault::None)
+        return QString::fromUtf8(fontstore::LibraryFontFaultText(report.fault));
+      return Utf8(kReasonNotLibraryLayout);
     case UnavailableReason::ProbeCodeUnmapped: return Utf8(kReasonProbeUnmapped);
     case UnavailableReason::Unreadable:
     case UnavailableReason::None: break;

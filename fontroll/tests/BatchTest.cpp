@@ -60,7 +60,8 @@ TEST_F(BatchMode, ListPrintsOneTabSeparatedLinePerFaceInTheListsOrder) {
                          foreignPath +
                          "\n"
                          "AR PL Zeta Ming\t無\t\n");
-  EXPECT_EQ(Err(), "");
+  // Why the foreign font is not available, on standard error.
+  EXPECT_EQ(Err(), "fontroll: AR PL Foreign Sung: not usable: the vendor is \"PfEd\", not the library's\n");
   (void)full;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 FaceReport Report(const std::string& face, FontStatus status, const std::string& path,
                   UnavailableReason reason = UnavailableReason::None, const std::string& vendor = {}) {
-  return {{face, status, path}, reason, vendor};
+  return {{face, status, path}, reason, vendor, {}, {}};
 }
 
 QTreeWidget* ListOf(const QDialog& dialog) { return ui::FindControl<QTreeWidget>(&dialog, kIdcFontList); }
@@ -85,6 +85,7 @@ class DialogTest : public QObject {
     struct Case {
       UnavailableReason reason;
       const char* text;
+      fontstore::LibraryFontFault fault = fontstore::LibraryFontFault::None;
     };
     const Case cases[] = {
         {UnavailableReason::NotInstalled, "找不到字型檔案：已安裝的字型中沒有這個字型的 TrueType 檔案"},
@@ -94,12 +95,21 @@ class DialogTest : public QObject {
         {UnavailableReason::ForeignVendor, "不是字庫的字型：廠商代碼是「MS  」，字庫的是「ARPH」"},
         {UnavailableReason::NotLibraryLayout, "缺少字庫字型需要的表格，或表格已損壞"},
         {UnavailableReason::ProbeCodeUnmapped, "字型中沒有字碼 C940"},
+        // Fonts the font-library tools refuse say what the tools say.
+        {UnavailableReason::Refused,
+         "字型的字身單位數或上下高度超出造字程式能處理的範圍，由它做成的外字檔案無法編輯。",
+         fontstore::LibraryFontFault::NotEditable},
+        {UnavailableReason::NotLibraryLayout,
+         "字型檔案已經損壞：缺少需要的表格、表格太短或其中的數值不合理，或沒有可用的字碼對照表。",
+         fontstore::LibraryFontFault::DamagedTables},
     };
     std::vector<FaceReport> reports;
     int n = 0;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
       reports.push_back(Report("AR PL Face " + std::to_string(n++), FontStatus::Unavailable, "/f.ttf",
                                c.reason, c.reason == UnavailableReason::ForeignVendor ? "MS  " : ""));
+      reports.back().fault = c.fault;
+    }
     CStatusListDialog dialog(reports, nullptr);
     QTreeWidget* list = ListOf(dialog);
     n = 0;

@@ -43,6 +43,8 @@ inline constexpr int kStrNoteNotInstalled = 225;
 inline constexpr int kStrNoteNotTtf = 226;
 inline constexpr int kStrNoteForeign = 227;
 inline constexpr int kStrNoteUnreadable = 228;
+inline constexpr int kStrFaceRefused = 229;  // %1 font file, %2 what is wrong with it
+inline constexpr int kStrNoteRefused = 238;
 // The run's summary: one row per ticked face.
 inline constexpr int kStrSummaryTitle = 230;
 inline constexpr int kStrSummaryHeading = 231;  // %1 folder

@@ -37,6 +37,8 @@ constexpr ui::StringEntry kStrings[] = {
     {kStrNoteNotTtf, "無法處理"},
     {kStrNoteForeign, "無法處理"},
     {kStrNoteUnreadable, "無法讀取"},
+    {kStrFaceRefused, "字型檔%1無法使用：%2"},
+    {kStrNoteRefused, "字型無法使用"},
     {kStrSummaryTitle, "分離結果"},
     {kStrSummaryHeading, "外字檔案的路徑：%1"},
     {kStrResultDone, "完成"},

@@ -324,8 +324,11 @@ class ExtractDialogTest : public QObject {
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcRun), Qt::LeftButton);
     QCOMPARE(dialogs.summaryRows.size(), 1);
     QCOMPARE(dialogs.summaryRows[0],
-             (QStringList{QString::fromUtf8(kFaceB), "失敗",
-                          ui::LoadString(kStrFailUnreadable).arg(QString::fromStdString(font))}));
+             (QStringList{
+                 QString::fromUtf8(kFaceB), "失敗",
+                 ui::LoadString(kStrFaceRefused)
+                     .arg(QString::fromStdString(font), QString::fromUtf8(fontstore::LibraryFontFaultText(
+                                                            fontstore::LibraryFontFault::ForeignVendor)))}));
     QVERIFY(fs::is_empty(env_->Output()));
   }
 
@@ -377,8 +380,13 @@ class ExtractDialogTest : public QObject {
     fixture::LibraryFontSpec foreign = gstest::LibraryFace("AR PL Foreign Big5", kCodes);
     foreign.vendorId = "PfEd";
     const std::string foreignFont = env_->AddFont("Foreign.ttf", foreign);
+    // A font the editor would refuse: its em box is too tall for it.
+    fixture::LibraryFontSpec tall = gstest::LibraryFace("AR PL Damaged Big5", kCodes);
+    tall.ascender = 32767;
+    const std::string tallFont = env_->AddFont("Tall.ttf", tall);
     FaceTable table;
-    table.groups = {{"第一集", {kFaceA, "AR PL Collected", "AR PL Foreign Big5", kMissing}}};
+    table.groups = {
+        {"第一集", {kFaceA, "AR PL Collected", "AR PL Foreign Big5", kMissing, "AR PL Damaged Big5"}}};
     CExtractDialog dialog(table);
     const QString collection = QString::fromStdString(env_->FontsFolder() + "/Coll.ttc");
     struct Expected {
@@ -391,8 +399,12 @@ class ExtractDialogTest : public QObject {
         {false, "Collected（無法處理）", ui::LoadString(kStrFaceNotTtf).arg(collection)},
         {false, "Foreign Big5（無法處理）", ui::LoadString(kStrFaceForeign).arg("PfEd", "ARPH")},
         {false, "Missing Big5（未安裝）", ui::LoadString(kStrFaceNotInstalled)},
+        {false, "Damaged Big5（字型無法使用）",
+         ui::LoadString(kStrFaceRefused)
+             .arg(QString::fromStdString(tallFont), QString::fromUtf8(fontstore::LibraryFontFaultText(
+                                                        fontstore::LibraryFontFault::NotEditable)))},
     };
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
       QCheckBox* box = dialog.FaceBox(k);
       QCOMPARE(box->isEnabled(), expected[k].usable);
       QCOMPARE(box->isChecked(), expected[k].usable);
@@ -403,7 +415,7 @@ class ExtractDialogTest : public QObject {
     // Every label, reason and all, is shown whole.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
       QCheckBox* box = dialog.FaceBox(k);
       QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
       const QRect shown(box->mapTo(&dialog, QPoint(0, 0)), box->size());

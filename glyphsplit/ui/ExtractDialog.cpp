@@ -89,8 +89,10 @@ QString ProblemNote(const FaceCheck& check) {
     case FaceProblem::NotInstalled: return ui::LoadString(kStrNoteNotInstalled);
     case FaceProblem::NotTtfFile: return ui::LoadString(kStrNoteNotTtf);
     case FaceProblem::ForeignVendor: return ui::LoadString(kStrNoteForeign);
-    case FaceProblem::FontFileNotFound:
-    case FaceProblem::Unreadable: break;
+    case FaceProblem::Unreadable:
+      if (check.fault != fontstore::LibraryFontFault::CannotOpen) return ui::LoadString(kStrNoteRefused);
+      break;
+    case FaceProblem::FontFileNotFound: break;
   }
   return ui::LoadString(kStrNoteUnreadable);
 }
@@ -104,7 +106,10 @@ QString ProblemText(const FaceCheck& check, FaceProblem problem) {
       return ui::LoadString(kStrFaceForeign)
           .arg(QString::fromLatin1(check.vendorId.data(), static_cast<qsizetype>(check.vendorId.size())),
                QString::fromLatin1(suite::libraryVendorId));
-    case FaceProblem::Unreadable: break;
+    case FaceProblem::Unreadable:
+      if (check.fault == fontstore::LibraryFontFault::CannotOpen) break;
+      return ui::LoadString(kStrFaceRefused)
+          .arg(Text(check.fontPath), QString::fromUtf8(fontstore::LibraryFontFaultText(check.fault)));
   }
   return ui::LoadString(kStrFaceUnreadable).arg(Text(check.fontPath));
 }

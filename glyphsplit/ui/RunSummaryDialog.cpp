@@ -67,7 +67,12 @@ SummaryRow SummarizeFace(const ExtractionReport& report) {
       break;
     case ExtractOutcome::LibraryFontUnusable:
       row.result = Str(kStrResultFailed);
-      row.detail = Str(kStrFailUnreadable).arg(Text(report.fontPath));
+      row.detail = report.libraryFault == fontstore::LibraryFontFault::None ||
+                           report.libraryFault == fontstore::LibraryFontFault::CannotOpen
+                       ? Str(kStrFailUnreadable).arg(Text(report.fontPath))
+                       : Str(kStrFaceRefused)
+                             .arg(Text(report.fontPath),
+                                  QString::fromUtf8(fontstore::LibraryFontFaultText(report.libraryFault)));
       break;
     case ExtractOutcome::KeptFileInTheWay:
       row.result = Str(kStrResultSkipped);

@@ -15,11 +15,13 @@
 #include <atomic>
 #include <memory>
 
+#include "fontstore/EudcCodeSpace.h"
 #include "monocode/SymbolFontWriter.h"
 #include "monocode/TextInput.h"
 #include "monocode/app/Dialogs.h"
 #include "monocode/app/ResourceIds.h"
 #include "monocode/app/Strings.h"
+#include "platform/core/CodePage950.h"
 #include "platform/core/Directories.h"
 #include "platform/core/FontCache.h"
 #include "platform/ui/FileFilter.h"
@@ -40,6 +42,20 @@ QString AskWithSaveDialog(QWidget* parent) {
   return save.selectedFiles().first();
 }
 
+// Characters by their Big5 codes, the first few of them: 一、乙、… (a
+// message names them briefly; the count says how many there are).
+QString CodeList(const std::vector<std::uint16_t>& codes) {
+  constexpr std::size_t kNamed = 20;
+  QStringList names;
+  for (std::size_t i = 0; i < codes.size() && i < kNamed; ++i) {
+    const char32_t c = core::Big5CodeToUnicode(codes[i]);
+    names << (c ? QString::fromUcs4(&c, 1) : QString::fromStdString(fontstore::FormatCodeHex(codes[i])));
+  }
+  QString list = names.join(QStringLiteral("、"));
+  if (codes.size() > kNamed) list += QStringLiteral("…");
+  return list;
+}
+
 }  // namespace
 
 CMainWindow::CMainWindow() : askSavePath_(AskWithSaveDialog) {
@@ -47,8 +63,9 @@ CMainWindow::CMainWindow() : askSavePath_(AskWithSaveDialog) {
   actions_ = new ui::CommandActions(this);
   actions_->RegisterTexts(CommandTexts());
   commands_.On(kCmdChooseFont, [this](int) { OnChooseFont(); });
-  commands_.On(kCmdTranscode, [this](int) { OnTranscode(); },
-               [this](int, ui::CommandState& state) { state.enabled = !IsRebuildingFontCache(); });
+  commands_.On(
+      kCmdTranscode, [this](int) { OnTranscode(); },
+      [this](int, ui::CommandState& state) { state.enabled = !IsRebuildingFontCache(); });
   commands_.On(kCmdAbout, [this](int) { OnAbout(); });
   commands_.On(kCmdExit, [this](int) { close(); });
   actions_->SetRoute([this] { return std::vector<const ui::CommandMap*>{&commands_}; });
@@ -81,11 +98,20 @@ void CMainWindow::BuildMenu() {
 }
 
 QString CMainWindow::FaceProblem(const QString& face) {
-  switch (CheckSourceFace(face.toStdString())) {
+  const SourceCheck check = CheckSource(face.toStdString());
+  switch (check.error) {
     case RunError::None: return {};
     case RunError::SourceNotFound: return ui::FormatString(kStrFaceNotFound, face);
-    default: return ui::FormatString(kStrFaceNotLibrary, face);
+    default: return SourceRefusal(face, check.fault);
   }
+}
+
+// A library face the tools refuse says why; a font of another maker or
+// revision keeps the general message.
+QString CMainWindow::SourceRefusal(const QString& face, fontstore::LibraryFontFault fault) {
+  if (fault == fontstore::LibraryFontFault::None || fault == fontstore::LibraryFontFault::ForeignVendor)
+    return ui::FormatString(kStrFaceNotLibrary, face);
+  return ui::LoadString(kStrFaceRefused).arg(face, QString::fromUtf8(fontstore::LibraryFontFaultText(fault)));
 }
 
 QString CMainWindow::DocumentProblem(const QString& path) {
@@ -106,7 +132,7 @@ QString CMainWindow::RunErrorMessage(const TranscodeResult& result) const {
     case RunError::None: return {};
     case RunError::BadNames: return ui::LoadString(kStrBadNames);
     case RunError::SourceNotFound: return ui::FormatString(kStrFaceNotFound, state_.sourceFace);
-    case RunError::SourceNotLibrary: return ui::FormatString(kStrFaceNotLibrary, state_.sourceFace);
+    case RunError::SourceNotLibrary: return SourceRefusal(state_.sourceFace, result.sourceFault);
     case RunError::DocumentPath: return ui::FormatString(kStrDocumentNotWritable, detail);
     case RunError::FontNotCreated: return ui::FormatString(kStrFontNotCreated, detail);
     case RunError::FontNotWritten: return ui::FormatString(kStrFontNotWritten, detail);
@@ -253,8 +279,6 @@ void CMainWindow::FinishFontCacheRebuild(bool ok) {
 void CMainWindow::ReportOutcome(const TranscodeResult& result, const QString& documentPath) {
   for (const UninstallResult& old : result.uninstalled)
     if (!old.keptFile.empty()) ui::ShowMessage(this, kStrKeptFile, QString::fromStdString(old.keptFile));
-  if (!result.refused.empty())
-    ui::ShowMessage(this, kStrRefusedGlyphs, QString::number(result.refused.size()));
   QString text;
   QMessageBox::Icon icon = QMessageBox::Information;
   if (result.error != RunError::None) {
@@ -262,8 +286,15 @@ void CMainWindow::ReportOutcome(const TranscodeResult& result, const QString& do
     icon = QMessageBox::Warning;
   } else {
     text = ui::FormatString(kStrRunDone, QString::number(result.fonts.size()));
-    if (result.documentWritten)
-      text += "\n" + ui::FormatString(kStrDocumentWritten, documentPath);
+    if (result.documentWritten) text += "\n" + ui::FormatString(kStrDocumentWritten, documentPath);
+    // Characters drawn empty are said, never left to be found in print.
+    std::vector<std::uint16_t> refused;
+    for (const RefusedGlyph& glyph : result.refused) refused.push_back(glyph.code);
+    if (!refused.empty())
+      text += "\n\n" + ui::LoadString(kStrRefusedGlyphs).arg(refused.size()).arg(CodeList(refused));
+    if (!result.missing.empty())
+      text +=
+          "\n\n" + ui::LoadString(kStrMissingGlyphs).arg(result.missing.size()).arg(CodeList(result.missing));
   }
   // What was converted is on the clipboard, also when the run stopped early.
   if (result.converted) text += "\n\n" + ui::LoadString(kStrOnClipboard);

@@ -61,6 +61,7 @@ class CMainWindow : public QMainWindow {
   // What keeps a face, a document path or a finished run from being
   // usable, in the user's words; empty when nothing does.
   static QString FaceProblem(const QString& face);
+  static QString SourceRefusal(const QString& face, fontstore::LibraryFontFault fault);
   static QString DocumentProblem(const QString& path);
   QString RunErrorMessage(const TranscodeResult& result) const;
 

@@ -56,6 +56,10 @@ inline constexpr int kStrFilePreview = 231;
 inline constexpr int kStrNameCut = 232;
 inline constexpr int kStrNameNotBig5 = 233;
 inline constexpr int kStrFileNameUnsafe = 234;
+// A library font the font-library tools refuse: %1 the face, %2 what is wrong.
+inline constexpr int kStrFaceRefused = 235;
+// Characters drawn empty in the run's fonts: %1 how many, %2 which.
+inline constexpr int kStrMissingGlyphs = 236;
 
 // ---- dialogs ----------------------------------------------------------
 inline constexpr int kIddAbout = 100;

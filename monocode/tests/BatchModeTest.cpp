@@ -98,6 +98,32 @@ TEST(BatchMode, PrintsTheTextAndTheFontsAndWritesTheDocument) {
   EXPECT_EQ(space->advance, 16);
 }
 
+// Characters drawn empty are named on standard error, one line each and
+// their count; the fonts stand, so the run exits 0.
+TEST(BatchMode, NamesTheCharactersDrawnEmpty) {
+  monotest::Environment env;
+  const std::vector<std::uint16_t> codes = monotest::CommonCodes(4);  // 一 乙 丁 七
+  auto spec = monotest::LibraryFontWith({codes[0], codes[1]});
+  spec.glyphs.push_back({codes[2], fixture::CompositeGlyph(1)});
+  env.InstallLibraryFont(monotest::kLibraryFace, spec);
+  const std::string text = env.Scratch("in.txt");
+  fixture::WriteText(text, "一丁七乙丁");
+  std::ostringstream out, err;
+  const int status = monocode::RunBatch(
+      {"--face", monotest::kLibraryFace, "--name", "NAME", "--file", "FILE", text}, out, err);
+  EXPECT_EQ(status, monocode::kExitSuccess) << err.str();
+  EXPECT_EQ(out.str(), "!\"#$\"");
+  std::istringstream lines(err.str());
+  std::vector<std::string> said;
+  for (std::string line; std::getline(lines, line);) said.push_back(line);
+  ASSERT_EQ(said.size(), 4u) << err.str();
+  EXPECT_EQ(said[0], "NAME001\t" + env.Fonts("FILE001.TTF"));
+  EXPECT_TRUE(said[1].starts_with("monocode: warning: 丁 (A442) drawn empty, its glyph not copied: "))
+      << said[1];
+  EXPECT_EQ(said[2], "monocode: warning: 七 (A443) drawn empty, the library font has no glyph for it");
+  EXPECT_EQ(said[3], "monocode: warning: 2 characters drawn empty (1 glyphs not copied, 1 not in the font)");
+}
+
 TEST(BatchMode, BadUsageIsStatusTwoErrorsAreStatusOne) {
   Batch b;
   const std::string text = b.TextFile("in.txt", "一");

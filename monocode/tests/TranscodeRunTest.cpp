@@ -9,9 +9,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 #include "fontstore/BigEndian.h"
+#include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
 #include "monocode/FontInstall.h"
@@ -194,6 +198,100 @@ TEST(TranscodeRun, InvalidTrailBytesAreDroppedMissingCharactersStillGetACode) {
   const auto empty = monotest::LoadGlyph(result.fonts[0].path, 2);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->points.empty());
+}
+
+void PutU16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t value) {
+  data[at] = static_cast<std::uint8_t>(value >> 8);
+  data[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+// Makes the loca range of the font's last glyph end past glyf.
+void PointLastGlyphPastGlyf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto record = [&](const char* tag) -> std::pair<std::uint32_t, std::uint32_t> {
+    const std::uint16_t tables = *fontstore::ReadU16(font, 4);
+    for (std::size_t i = 0; i < tables; ++i)
+      if (std::string(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i) == tag)
+        return {*fontstore::ReadU32(font, 20 + 16 * i), *fontstore::ReadU32(font, 24 + 16 * i)};
+    return {0, 0};
+  };
+  const auto [headAt, headLength] = record("head");
+  const auto [locaAt, locaLength] = record("loca");
+  const auto [glyfAt, glyfLength] = record("glyf");
+  (void)headLength, (void)glyfAt;
+  const bool shortLoca = *fontstore::ReadS16(font, headAt + 50) == 0;
+  const std::uint32_t past = glyfLength + 64;
+  if (shortLoca) {
+    PutU16(font, locaAt + locaLength - 2, static_cast<std::uint16_t>(past / 2));
+  } else {
+    PutU16(font, locaAt + locaLength - 4, static_cast<std::uint16_t>(past >> 16));
+    PutU16(font, locaAt + locaLength - 2, static_cast<std::uint16_t>(past));
+  }
+  fixture::WriteBytes(path, font);
+}
+
+// A damaged library glyph is not copied: its character keeps its code and
+// is drawn empty, and the run names it (and the characters the font lacks);
+// the other characters are copied as ever.
+TEST(TranscodeRun, DamagedLibraryGlyphsAreDrawnEmptyAndNamed) {
+  using Glyph = std::vector<std::uint8_t>;
+  struct Case {
+    const char* name;
+    std::function<void(Glyph&)> damage;  // of a two-contour glyph's data
+    bool locaPastGlyf = false;
+  };
+  const Case cases[] = {
+      {"a reserved flag bit", [](Glyph& g) { g[16] |= 0x80; }},
+      {"a flag repeat past the last point", [](Glyph& g) { g[16] = 0x09, g[17] = 200; }},
+      {"a short-x flag that does not fit the data", [](Glyph& g) { g[16] |= 0x02, g[17] |= 0x02; }},
+      {"endPtsOfContours descending", [](Glyph& g) { PutU16(g, 12, 2); }},
+      {"instructions past the end", [](Glyph& g) { PutU16(g, 14, 0xFFF0); }},
+      {"a wild coordinate", [](Glyph& g) { PutU16(g, 32, 0x3000); }},
+      {"a composite glyph", [](Glyph& g) { g = fixture::CompositeGlyph(1); }},
+      {"loca past glyf", [](Glyph&) {}, true},
+  };
+  const std::vector<std::uint16_t> codes = monotest::CommonCodes(6);
+  const std::uint16_t damaged = codes[4], absent = codes[5];
+  for (const Case& c : cases) {
+    for (const bool rotate : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (rotate ? ", turned" : ""));
+      Environment env;
+      auto spec = monotest::LibraryFontWith({codes[0], codes[1], codes[2], codes[3]});
+      Glyph glyph = fixture::SimpleGlyph({5, 5});
+      c.damage(glyph);
+      spec.glyphs.push_back({damaged, glyph});  // the last glyph id
+      const std::string library = env.InstallLibraryFont(monotest::kLibraryFace, spec);
+      if (c.locaPastGlyf) PointLastGlyphPastGlyf(library);
+
+      TranscodeRequest request;
+      request.options.rotate90 = rotate;
+      request.sourceFace = monotest::kLibraryFace;
+      request.faceName = "NAME";
+      request.fileName = "FILE";
+      request.big5Text = Bytes(codes[0]) + Bytes(damaged) + Bytes(absent) + Bytes(codes[1]) + Bytes(damaged);
+      request.rebuildFontCache = false;
+      const TranscodeResult result = monocode::TranscodeRun(request);
+      ASSERT_EQ(result.error, RunError::None) << monocode::RunErrorText(result);
+      EXPECT_EQ(result.text, "!\"#$\"");
+      ASSERT_EQ(result.refused.size(), 1u);
+      EXPECT_EQ(result.refused[0].code, damaged);
+      EXPECT_FALSE(result.refused[0].reason.empty());
+      EXPECT_EQ(result.missing, std::vector<std::uint16_t>{absent});
+      ASSERT_EQ(result.fonts.size(), 1u);
+      const std::string& font = result.fonts[0].path;
+      for (const unsigned slot : {3u, 4u}) {
+        const auto empty = monotest::LoadGlyph(font, slot);
+        ASSERT_TRUE(empty);
+        EXPECT_TRUE(empty->points.empty()) << "slot " << slot;
+      }
+      for (const auto& [slot, code] : {std::pair{2u, codes[0]}, std::pair{5u, codes[1]}}) {
+        const auto copied = monotest::LoadGlyph(font, slot);
+        ASSERT_TRUE(copied);
+        EXPECT_FALSE(copied->points.empty()) << fontstore::FormatCodeHex(code);
+      }
+    }
+  }
 }
 
 TEST(TranscodeRun, ASecondRunStartsFromAnEmptyTableAndReplacesTheFonts) {

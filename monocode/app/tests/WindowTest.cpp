@@ -285,9 +285,14 @@ class WindowTest : public QObject {
     const Case cases[] = {
         {"NAME", "FILE", {"NAME001、NAME002", "FILE001.TTF、FILE002.TTF"}, true},
         {"NAME", "ABCDEFG", {"ABCDE001.TTF", "「ABCDEFG」超過 5 個位元組，只取「ABCDE」"}, true},
-        {"NAME", QStringLiteral("中文字"), {QStringLiteral("中文001.TTF"), QStringLiteral("只取「中文」")}, true},
-        {QStringLiteral("一二三四五六七八九十一二三四五六"), "F",
-         {QStringLiteral("一二三四五六七八九十一二三四001"), QStringLiteral("超過 28 個位元組")}, true},
+        {"NAME",
+         QStringLiteral("中文字"),
+         {QStringLiteral("中文001.TTF"), QStringLiteral("只取「中文」")},
+         true},
+        {QStringLiteral("一二三四五六七八九十一二三四五六"),
+         "F",
+         {QStringLiteral("一二三四五六七八九十一二三四001"), QStringLiteral("超過 28 個位元組")},
+         true},
         {QStringLiteral("N😀"), "F", {QStringLiteral("😀")}, false},
         {"N", "a/b", {QStringLiteral("不能含有 /")}, false},
     };
@@ -312,7 +317,8 @@ class WindowTest : public QObject {
     monotest::Environment env;
     env.InstallLibraryFont(monotest::kLibraryFace, monotest::LibraryFontWith(monotest::CommonCodes(4)));
     // A rebuild that works until the test lets it go (10 s at most).
-    auto release = std::make_shared<std::atomic<bool>>(false), done = std::make_shared<std::atomic<bool>>(false);
+    auto release = std::make_shared<std::atomic<bool>>(false),
+         done = std::make_shared<std::atomic<bool>>(false);
     CMainWindow window;
     window.SetCacheRebuilder([release, done](const std::string& folder) {
       for (int i = 0; i < 200 && !release->load(); ++i) QThread::msleep(50);
@@ -349,9 +355,10 @@ class WindowTest : public QObject {
   void runErrorsAreToldInChinese() {
     CMainWindow window;
     window.State().sourceFace = QStringLiteral("F");
-    const RunError errors[] = {RunError::BadNames,       RunError::SourceNotFound, RunError::SourceNotLibrary,
-                               RunError::DocumentPath,   RunError::FontNotCreated, RunError::FontNotWritten,
-                               RunError::DocumentFull,   RunError::DocumentNotWritten};
+    const RunError errors[] = {RunError::BadNames,         RunError::SourceNotFound,
+                               RunError::SourceNotLibrary, RunError::DocumentPath,
+                               RunError::FontNotCreated,   RunError::FontNotWritten,
+                               RunError::DocumentFull,     RunError::DocumentNotWritten};
     const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
     for (RunError error : errors) {
       TranscodeResult result;
@@ -359,6 +366,21 @@ class WindowTest : public QObject {
       result.errorDetail = "X";
       const QString message = window.RunErrorMessage(result);
       QVERIFY(message.contains(QRegularExpression(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"))));
+      for (const auto& match : latinWord.globalMatch(message))
+        QCOMPARE(match.captured(), QStringLiteral("TrueType"));
+    }
+    // A refused library font says what is wrong with it, in Chinese too.
+    using fontstore::LibraryFontFault;
+    for (LibraryFontFault fault :
+         {LibraryFontFault::CannotOpen, LibraryFontFault::NotAFont, LibraryFontFault::DamagedTables,
+          LibraryFontFault::NotEditable, LibraryFontFault::GlyphsUnreadable}) {
+      TranscodeResult result;
+      result.error = RunError::SourceNotLibrary;
+      result.sourceFault = fault;
+      result.sourceProblem = "head.unitsPerEm is 0";
+      const QString message = window.RunErrorMessage(result);
+      QVERIFY2(message.contains(QString::fromUtf8(fontstore::LibraryFontFaultText(fault))),
+               qPrintable(message));
       for (const auto& match : latinWord.globalMatch(message))
         QCOMPARE(match.captured(), QStringLiteral("TrueType"));
     }
