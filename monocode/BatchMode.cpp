@@ -1,10 +1,5 @@
 #include "monocode/BatchMode.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -54,46 +49,6 @@ struct Arguments {
   std::optional<std::string> face, name, file, wri, textPath;
   TranscodeOptions options;
 };
-
-// The most bytes a text of kMaxTextCharacters characters takes: four per
-// character in UTF-8, after a byte-order mark. A file (or /dev/zero) that
-// goes on past that holds more characters than a text may have, so reading
-// stops there instead of filling memory.
-constexpr std::size_t kMaxTextFileBytes = 4 * kMaxTextCharacters + 3;
-
-enum class TextFileProblem { None, TooLong, NotReadable };
-
-// The text file's bytes, at most kMaxTextFileBytes of them; "-" is standard
-// input. A folder is an error, never an empty text.
-TextFileProblem ReadTextFile(const std::string& path, std::string& bytes, std::string& error) {
-  int fd = STDIN_FILENO;
-  if (path != "-") {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error = path + ": " + std::strerror(errno);
-      return TextFileProblem::NotReadable;
-    }
-  }
-  TextFileProblem problem = TextFileProblem::None;
-  char block[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = path + ": " + std::strerror(errno);
-      problem = TextFileProblem::NotReadable;
-      break;
-    }
-    if (got == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > kMaxTextFileBytes) {
-      problem = TextFileProblem::TooLong;
-      break;
-    }
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  if (fd != STDIN_FILENO) ::close(fd);
-  return problem;
-}
 
 std::string CharacterList(const std::vector<char32_t>& characters) {
   std::string list;

@@ -1,7 +1,12 @@
 #include "monocode/TextInput.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/CodePage950.h"
@@ -31,6 +36,50 @@ std::uint16_t Big5CodeOf(char32_t cp) {
 }
 
 }  // namespace
+
+TextFileProblem ReadTextFile(const std::string& path, std::string& bytes, std::string& error) {
+  int fd = STDIN_FILENO;
+  if (path != "-") {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = path + ": " + std::strerror(errno);
+      return TextFileProblem::NotReadable;
+    }
+  }
+  TextFileProblem problem = TextFileProblem::None;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = path + ": " + std::strerror(errno);
+      problem = TextFileProblem::NotReadable;
+      break;
+    }
+    if (got == 0) break;
+    const std::size_t room = kMaxTextFileBytes - bytes.size();
+    if (static_cast<std::size_t>(got) > room) {
+      bytes.append(block, room);
+      problem = TextFileProblem::TooLong;
+      break;
+    }
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  if (fd != STDIN_FILENO) ::close(fd);
+  if (problem == TextFileProblem::TooLong) {
+    // Back to the start of a UTF-8 sequence the limit cut short.
+    std::size_t lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 &&
+           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+      --lead;
+    if (lead > 0) {
+      const auto first = static_cast<unsigned char>(bytes[lead - 1]);
+      const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+      if (length > bytes.size() - (lead - 1)) bytes.resize(lead - 1);
+    }
+  }
+  return problem;
+}
 
 std::size_t CharacterCount(std::string_view utf8) {
   std::size_t count = 0;

@@ -32,6 +32,24 @@ std::size_t CharacterCount(std::string_view utf8);
 // kMaxTextCharacters characters.
 LoadedText AppendTextFile(std::string_view existing, std::string_view fileBytes);
 
+// The most bytes a text of kMaxTextCharacters characters takes: four per
+// character in UTF-8, after a byte-order mark. A file (or /dev/zero) that
+// goes on past that holds more characters than a text may have, so reading
+// stops there instead of filling memory.
+inline constexpr std::size_t kMaxTextFileBytes = 4 * kMaxTextCharacters + 3;
+
+enum class TextFileProblem {
+  None,
+  TooLong,      // more than kMaxTextFileBytes: bytes hold the first of them
+  NotReadable,  // missing, a folder, no permission, a read error (error says which)
+};
+
+// A text file's bytes, at most kMaxTextFileBytes of them; "-" is standard
+// input. A folder is an error, never an empty text. When the file is too
+// long, bytes end on a whole character (a UTF-8 sequence cut by the limit is
+// left out, so the text's encoding is still recognised).
+TextFileProblem ReadTextFile(const std::string& path, std::string& bytes, std::string& error);
+
 // The run's input: code page 950 bytes, CR LF line ends (a lone CR or LF
 // counts as one line end). Characters without a Big5 code are listed, in
 // order of first appearance, and left out of the bytes.

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -194,13 +193,14 @@ QString CTextDialog::Text() const {
 }
 
 bool CTextDialog::AppendFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  const LoadedText loaded =
-      AppendTextFile(text_->toPlainText().toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  // Read no further than the longest text could reach: a huge file (or a
+  // device that never ends) gives its first part, never all of memory.
+  std::string bytes, error;
+  const TextFileProblem reading = ReadTextFile(path.toStdString(), bytes, error);
+  if (reading == TextFileProblem::NotReadable) return false;
+  const LoadedText loaded = AppendTextFile(text_->toPlainText().toStdString(), bytes);
   text_->setPlainText(QString::fromStdString(loaded.text));
-  if (loaded.truncated)
+  if (loaded.truncated || reading == TextFileProblem::TooLong)
     ui::ShowMessage(this, kStrTextTruncated, QString(), QMessageBox::Ok, QMessageBox::Information);
   return true;
 }

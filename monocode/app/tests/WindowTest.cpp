@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "monocode/TextInput.h"
 #include "monocode/app/Application.h"
 #include "monocode/app/Dialogs.h"
 #include "monocode/app/MainWindow.h"
@@ -156,6 +157,30 @@ class WindowTest : public QObject {
     QVERIFY(dialog.AppendFile(big5));
     QCOMPARE(dialog.Text(), QStringLiteral("x一        !"));
     QVERIFY(!dialog.AppendFile(QString::fromStdString(env.Scratch("missing.txt"))));
+  }
+
+  // A file longer than any text is read only as far as the limit: its
+  // first 32767 characters, in the encoding the whole file has, and the
+  // Chinese message; a device that never ends is no different.
+  void overLongTextFileGivesItsFirstPartAndTheMessage() {
+    monotest::Environment env;
+    const std::string utf8 = env.Scratch("long.txt");
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "一";  // 150000 bytes, past the byte limit mid-character
+    QVERIFY(fixture::WriteText(utf8, text));
+    const std::pair<std::string, QChar> cases[] = {{utf8, QChar(0x4E00)}, {"/dev/zero", QChar(0)}};
+    for (const auto& [path, character] : cases) {
+      messages().clear();
+      CTextDialog dialog({}, QString());
+      QVERIFY(dialog.AppendFile(QString::fromStdString(path)));
+      QCOMPARE(messages().size(), 1);
+      QVERIFY2(messages().first().contains(QStringLiteral("只讀入前面的部分")),
+               qPrintable(messages().first()));
+      const QString loaded = dialog.Text();
+      QCOMPARE(loaded.size(), qsizetype(kMaxTextCharacters));
+      QCOMPARE(loaded.count(character), qsizetype(kMaxTextCharacters));
+    }
+    QVERIFY(!Exists(env.FontsFolder()) || std::filesystem::is_empty(env.FontsFolder()));
   }
 
   void nameDialogStaysOpenUntilBothNamesAreGiven() {
