@@ -75,6 +75,7 @@ std::vector<std::string> RepairGeneratedFonts() {
   if (!key.Open(core::RegistryRoot::LocalMachine, fontlocate::kInstalledFontsKey)) return deleted;
   const std::optional<std::vector<std::string>> values = key.ValueNames();
   if (!values) return deleted;  // unreadable: no file is known to be without its value
+  std::vector<core::RegistryValueChange> orphans;
   for (const std::string& value : *values) {
     const std::optional<std::string> file = key.QueryString(value);
     if (!file) continue;
@@ -82,9 +83,9 @@ std::vector<std::string> RepairGeneratedFonts() {
     const std::string path = fonts + "/" + *file;
     if (value.ends_with(fontlocate::kTrueTypeValueSuffix) && IsGeneratedFileName(*file) &&
         file->find('/') == std::string::npos && lstat(path.c_str(), &info) != 0 && errno == ENOENT)
-      key.DeleteValue(value);
+      orphans.push_back({value, std::nullopt});
   }
-  key.Flush();
+  if (!orphans.empty()) key.SetValues(orphans);
   for (const std::string& name : entries) {
     if (!IsGeneratedFileName(name) || std::find(named.begin(), named.end(), name) != named.end()) continue;
     const std::string path = fonts + "/" + name;
@@ -169,24 +170,20 @@ InstallResult InstallStagedFonts(const std::vector<StagedFont>& fonts,
                                  std::vector<UninstallResult>& replaced) {
   InstallResult result;
   if (fonts.empty()) return result;
+  // Every value of the run in one write of the hive: a crash leaves all the
+  // old values or all the new ones, and the disk is flushed once, not once
+  // per font.
   core::RegistryKey key;
+  std::vector<core::RegistryValueChange> changes;
+  for (const StagedFont& font : fonts)
+    changes.push_back({InstalledFontValueName(font.faceName), core::RegistryValue::String(font.fileName)});
+  std::vector<std::optional<core::RegistryValue>> oldValues;
+  const bool ok = key.Create(core::RegistryRoot::LocalMachine, fontlocate::kInstalledFontsKey) &&
+                  key.SetValues(changes, &oldValues) && oldValues.size() == fonts.size();
   std::vector<std::optional<std::string>> oldFiles;
-  bool ok = key.Create(core::RegistryRoot::LocalMachine, fontlocate::kInstalledFontsKey);
-  for (const StagedFont& font : fonts) {
-    if (!ok) break;
-    const std::string valueName = InstalledFontValueName(font.faceName);
-    oldFiles.push_back(key.QueryString(valueName));
-    ok = key.SetString(valueName, font.fileName);
-  }
-  if (!ok || !key.Flush()) {
-    // Back to the values there were: the old files are all still in place.
-    for (std::size_t i = 0; i < oldFiles.size() && key.IsOpen(); ++i) {
-      const std::string valueName = InstalledFontValueName(fonts[i].faceName);
-      if (oldFiles[i])
-        key.SetString(valueName, *oldFiles[i]);
-      else
-        key.DeleteValue(valueName);
-    }
+  for (const auto& value : oldValues) oldFiles.push_back(value ? value->AsString() : std::nullopt);
+  if (!ok) {
+    // Nothing was written: the old values and files are all still in place.
     DiscardStagedFonts(fonts);
     result.error = InstallError::RegistryFailed;
     result.path = fonts.front().path;

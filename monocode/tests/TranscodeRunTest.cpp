@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -291,6 +292,54 @@ TEST(TranscodeRun, DamagedLibraryGlyphsAreDrawnEmptyAndNamed) {
         EXPECT_FALSE(copied->points.empty()) << fontstore::FormatCodeHex(code);
       }
     }
+  }
+}
+
+// How often the installed-fonts hive was put in place by a rename (it is
+// only ever replaced whole), counted from when the counter was made.
+class HiveWrites {
+ public:
+  HiveWrites() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    const std::string hive = core::RegistryHivePath(core::RegistryRoot::LocalMachine);
+    name_ = std::filesystem::path(hive).filename().string();
+    inotify_add_watch(fd_, std::filesystem::path(hive).parent_path().c_str(), IN_MOVED_TO);
+  }
+  ~HiveWrites() { close(fd_); }
+  int Count() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && name_ == event->name) ++count_;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count_;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  int count_ = 0;
+};
+
+// The values of all a run's fonts go into the hive in one write, also when
+// they replace the fonts of an earlier run.
+TEST(TranscodeRun, ARunWritesTheInstalledFontsOnceWhateverItsNumberOfFonts) {
+  Transcoder t;
+  HiveWrites writes;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const TranscodeResult result = t.Run(t.Distinct(2 * 95 + 5));
+    ASSERT_EQ(result.error, RunError::None) << monocode::RunErrorText(result);
+    ASSERT_EQ(result.fonts.size(), 3u);
+    // The second run's values are the first's: written at most once more.
+    if (run == 1)
+      EXPECT_EQ(writes.Count(), 1);
+    else
+      EXPECT_LE(writes.Count(), 2);
+    for (const auto& font : result.fonts)
+      EXPECT_EQ(InstalledValue(font.faceName), std::filesystem::path(font.path).filename().string());
   }
 }
 

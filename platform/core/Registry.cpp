@@ -315,6 +315,32 @@ bool RegistryHive::DeleteValue(std::string_view key, std::string_view name) {
   });
 }
 
+bool RegistryHive::SetValues(std::string_view key, const std::vector<RegistryValueChange>& changes,
+                             std::vector<std::optional<RegistryValue>>* previous) {
+  auto names = SplitKeyPath(key);
+  if (!names) return Fail(RegistryError::InvalidName);
+  return Transaction::Modify(*this, [&](HiveKey& root) {
+    HiveKey* k = root.Find(*names);
+    if (!k) {
+      Fail(RegistryError::NotFound);
+      return Change::Failed;
+    }
+    if (previous) previous->clear();
+    bool changed = false;
+    for (const RegistryValueChange& change : changes) {
+      if (previous) {
+        const HiveValue* found = k->FindValue(change.name);
+        previous->push_back(found ? std::optional(found->value) : std::nullopt);
+      }
+      if (change.value)
+        changed = k->SetValue(change.name, *change.value) || changed;
+      else
+        changed = k->RemoveValue(change.name) || changed;
+    }
+    return changed ? Change::Changed : Change::Unchanged;
+  });
+}
+
 std::optional<std::vector<std::string>> RegistryHive::ValueNames(std::string_view key) {
   return Transaction::Inspect(*this, key, [](const HiveKey& k) {
     std::vector<std::string> result;
@@ -401,6 +427,12 @@ bool RegistryKey::SetDword(std::string_view name, std::uint32_t number) {
 bool RegistryKey::DeleteValue(std::string_view name) {
   if (NotOpen()) return false;
   return hive_.DeleteValue(key_, name);
+}
+
+bool RegistryKey::SetValues(const std::vector<RegistryValueChange>& changes,
+                            std::vector<std::optional<RegistryValue>>* previous) {
+  if (NotOpen()) return false;
+  return hive_.SetValues(key_, changes, previous);
 }
 
 std::optional<std::vector<std::string>> RegistryKey::ValueNames() {

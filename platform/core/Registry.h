@@ -112,6 +112,14 @@ struct HiveProblem {
   std::string message;
 };
 
+// One change of a batch (RegistryHive::SetValues): the value set, or
+// deleted when there is none (deleting a value that is not there is no
+// error).
+struct RegistryValueChange {
+  std::string name;
+  std::optional<RegistryValue> value;
+};
+
 // One hive file. The object holds only the path and the outcome of the last
 // operation; every call goes to the disk.
 class RegistryHive {
@@ -135,6 +143,12 @@ class RegistryHive {
   // Sets (adds or replaces) a value of an existing key.
   bool SetValue(std::string_view key, std::string_view name, const RegistryValue& value);
   bool DeleteValue(std::string_view key, std::string_view name);
+  // Applies the changes, in order, to an existing key in one transaction:
+  // one write of the hive for all of them, so other programs (and a crash)
+  // see all of them or none. previous (when given) receives, for each
+  // change, the value it found (nullopt: none), read under the same lock.
+  bool SetValues(std::string_view key, const std::vector<RegistryValueChange>& changes,
+                 std::vector<std::optional<RegistryValue>>* previous = nullptr);
 
   // Value names in the order they were first set; subkey names sorted
   // ignoring ASCII case.
@@ -190,6 +204,9 @@ class RegistryKey {
   bool SetString(std::string_view name, std::string_view text);
   bool SetDword(std::string_view name, std::uint32_t number);
   bool DeleteValue(std::string_view name);
+  // Several values in one write of the hive (RegistryHive::SetValues).
+  bool SetValues(const std::vector<RegistryValueChange>& changes,
+                 std::vector<std::optional<RegistryValue>>* previous = nullptr);
 
   std::optional<std::vector<std::string>> ValueNames();
   std::optional<std::vector<std::string>> SubkeyNames();

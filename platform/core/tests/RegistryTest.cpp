@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,70 @@ TEST_F(RegistryTest, EnumerationOrder) {
   ASSERT_TRUE(hive.SetValue("k", "zeta", RegistryValue::Dword(9)));
   EXPECT_EQ(hive.ValueNames("k"), (std::vector<std::string>{"zeta", "Alpha", "mid", ""}));
   EXPECT_EQ(hive.SubkeyNames("k"), (std::vector<std::string>{"a", "b", "C"}));
+}
+
+// How often a file was put in place by a rename in its folder (a hive is
+// only ever replaced whole), counted from when the counter was made.
+class ReplacementCounter {
+ public:
+  explicit ReplacementCounter(const std::string& path)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(fs::path(path).filename().string()) {
+    inotify_add_watch(fd_, fs::path(path).parent_path().c_str(), IN_MOVED_TO);
+  }
+  ~ReplacementCounter() { close(fd_); }
+  int Count() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && name_ == event->name) ++count_;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count_;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  int count_ = 0;
+};
+
+TEST_F(RegistryTest, SeveralValuesChangeInOneWriteOfTheHive) {
+  RegistryHive hive(hivePath_);
+  ASSERT_TRUE(hive.CreateKey("Fonts"));
+  ASSERT_TRUE(hive.SetValue("Fonts", "old", RegistryValue::String("old.ttf")));
+  ASSERT_TRUE(hive.SetValue("Fonts", "kept", RegistryValue::String("kept.ttf")));
+  ReplacementCounter writes(hivePath_);
+
+  std::vector<core::RegistryValueChange> changes;
+  for (int i = 1; i <= 30; ++i)
+    changes.push_back(
+        {"NAME" + std::to_string(i), RegistryValue::String("FILE" + std::to_string(i) + ".TTF")});
+  changes.push_back({"OLD", RegistryValue::String("new.ttf")});  // names fold case, as everywhere
+  changes.push_back({"absent", std::nullopt});                   // deleting nothing is no error
+  changes.push_back({"kept", std::nullopt});
+  std::vector<std::optional<RegistryValue>> previous;
+  ASSERT_TRUE(hive.SetValues("Fonts", changes, &previous)) << hive.LastError().Text();
+  EXPECT_EQ(writes.Count(), 1);
+
+  ASSERT_EQ(previous.size(), changes.size());
+  for (int i = 0; i < 30; ++i) EXPECT_FALSE(previous[i].has_value());
+  EXPECT_EQ(previous[30], RegistryValue::String("old.ttf"));
+  EXPECT_FALSE(previous[31].has_value());
+  EXPECT_EQ(previous[32], RegistryValue::String("kept.ttf"));
+  EXPECT_EQ(hive.QueryValue("Fonts", "NAME30"), RegistryValue::String("FILE30.TTF"));
+  EXPECT_EQ(hive.QueryValue("Fonts", "old"), RegistryValue::String("new.ttf"));
+  EXPECT_FALSE(hive.QueryValue("Fonts", "kept").has_value());
+  EXPECT_EQ(hive.ValueNames("Fonts")->size(), 31u);
+
+  // The same again changes nothing and writes nothing; a missing key is an
+  // error and writes nothing either.
+  changes.pop_back();
+  ASSERT_TRUE(hive.SetValues("Fonts", changes));
+  EXPECT_FALSE(hive.SetValues("NoSuchKey", changes));
+  EXPECT_EQ(hive.LastError().code, RegistryError::NotFound);
+  EXPECT_EQ(writes.Count(), 1);
 }
 
 TEST_F(RegistryTest, MissingKeysValuesAndBadNamesAreErrors) {
