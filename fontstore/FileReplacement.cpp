@@ -3,16 +3,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <system_error>
 #include <utility>
 
 #include "fontstore/Sfnt.h"
 #include "platform/core/FileReplace.h"
+#include "platform/core/Posix.h"
 
 namespace fontstore {
 namespace {
@@ -42,20 +41,6 @@ std::optional<fs::path> FollowLinks(fs::path path, std::string& detail) {
   return std::nullopt;
 }
 
-// A name no other save uses: a crash may leave a copy behind, and two
-// programs creating the same new file must not share one.
-std::string CopyNameFor(const fs::path& target) {
-  std::random_device random;
-  const std::uint64_t tag = (std::uint64_t{random()} << 32) ^ random();
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string suffix;
-  for (int shift = 60; shift >= 0; shift -= 4) suffix += kHex[(tag >> shift) & 0xF];
-  static constexpr std::string_view kEnd = ".saving";
-  // Cut (for the copy only) so that names up to the folder's limit still save.
-  const std::string stem = core::TemporaryStem(target.string(), 2 + suffix.size() + kEnd.size());
-  return "." + fs::path(stem).filename().string() + "." + suffix + std::string(kEnd);
-}
-
 std::string SystemText(int error) { return std::generic_category().message(error); }
 
 }  // namespace
@@ -80,10 +65,7 @@ bool FileReplacement::Fail(Failure failure, std::string detail) {
 void FileReplacement::Discard() {
   copy_.Close();
   target_.Close();
-  if (!copyPath_.empty()) {
-    std::error_code ec;
-    fs::remove(copyPath_, ec);
-  }
+  temporary_.reset();  // an uncommitted copy goes with it
   copyPath_.clear();
 }
 
@@ -113,13 +95,18 @@ bool FileReplacement::Begin(const std::string& path, bool mustExist) {
     return Fail(Failure::TargetMissing, "the file does not exist");
   }
 
-  const fs::path copy = target->parent_path() / CopyNameFor(*target);
-  if (!copy_.Open(copy.string(), core::FileAccess::CreateReadWrite, core::FileShare::DenyAll)) {
-    const std::string text = copy_.LastError().Text();
+  // The copy has no name while it is made where the file system allows, so
+  // a save killed halfway leaves nothing that fontconfig would list as a
+  // font; it is opened a second time as a File for the writers.
+  temporary_ = std::make_unique<core::TemporaryBeside>();
+  if (!temporary_->Create(targetPath_, core::ReplacementMode(targetPath_)) ||
+      !copy_.Open(temporary_->OpenablePath(), core::FileAccess::CreateReadWrite, core::FileShare::DenyAll)) {
+    const std::string text = temporary_->Descriptor() < 0 ? SystemText(errno) : copy_.LastError().Text();
+    temporary_.reset();
     target_.Close();
     return Fail(Failure::CannotCreateCopy, text);
   }
-  copyPath_ = copy.string();
+  copyPath_ = temporary_->OpenablePath();
   return true;
 }
 
@@ -128,13 +115,8 @@ bool FileReplacement::CopyTarget() {
   if (!SaveStepAllowed("copy")) return Fail(Failure::WriteFailed, "copying the file failed");
   const auto length = target_.Length();
   if (!length) return Fail(Failure::WriteFailed, target_.LastError().Text());
-  std::array<std::uint8_t, 16 * kChunkSize> buffer;
-  for (std::uint64_t done = 0; done < *length;) {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), *length - done));
-    const std::span<std::uint8_t> block(buffer.data(), n);
-    if (!ReadBlock(target_, done, block)) return Fail(Failure::WriteFailed, target_.LastError().Text());
-    if (!WriteBlock(copy_, done, block)) return Fail(Failure::WriteFailed, copy_.LastError().Text());
-    done += n;
+  if (!core::CopyFileData(target_.Descriptor(), copy_.Descriptor(), *length)) {
+    return Fail(Failure::WriteFailed, "copying the file failed: " + SystemText(errno));
   }
   return true;
 }
@@ -145,16 +127,16 @@ bool FileReplacement::Commit() {
     return Fail(Failure::WriteFailed, "flushing the new contents failed: " + copy_.LastError().Text());
   }
   if (target_.IsOpen()) {
-    const int error = !SaveStepAllowed("permissions")                                  ? EIO
-                      : ::chmod(copyPath_.c_str(), core::ReplacementMode(targetPath_)) ? errno
-                                                                                       : 0;
+    const int error = !SaveStepAllowed("permissions")                                           ? EIO
+                      : ::fchmod(copy_.Descriptor(), core::ReplacementMode(targetPath_)) != 0 ? errno
+                                                                                                : 0;
     if (error != 0)
       return Fail(Failure::WriteFailed, "keeping the file's permissions failed: " + SystemText(error));
   }
   // The same last step as every whole-file replacement: rename, then sync the folder.
-  const int error = !SaveStepAllowed("rename")                       ? EIO
-                    : !core::RenameIntoPlace(copyPath_, targetPath_) ? errno
-                                                                     : 0;
+  const int error = !SaveStepAllowed("rename")              ? EIO
+                    : !temporary_->CommitOver(targetPath_, true) ? errno
+                                                           : 0;
   if (error != 0) return Fail(Failure::WriteFailed, "replacing the file failed: " + SystemText(error));
   // The copy is closed only after it took the file's place, so nobody opens
   // the new file before we are done with it.

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/File.h"
+#include "platform/core/FileReplace.h"
 
 namespace fontstore {
 
@@ -64,6 +66,7 @@ class FileReplacement {
 
   core::File target_;
   core::File copy_;
+  std::unique_ptr<core::TemporaryBeside> temporary_;
   std::string targetPath_;
   std::string copyPath_;
   bool committed_ = false;

@@ -149,6 +149,8 @@ TEST_F(SaveSafetyTest, DyingAtAnyWriteStepLeavesTheOldFileWhole) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(store_fixture::ReadFileBytes(path_), before);
+    // Nothing of the unfinished save is left for fontconfig (or the user) to find.
+    EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
     EudcFontDocument doc;
     EXPECT_TRUE(doc.Open(kSystemDefaultEudcFont, path_));
   }

@@ -49,6 +49,8 @@ class File {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
+  // The open descriptor (-1 when closed), for copies the kernel does.
+  int Descriptor() const { return fd_; }
 
   bool Seek(std::uint64_t offset);
   std::optional<std::uint64_t> Position();

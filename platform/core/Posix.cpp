@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 #include <utility>
 
 namespace core {
@@ -84,6 +86,55 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t cap) {
     return file;
   }
   return ReadWholeFile(fd.Get(), cap);
+}
+
+namespace {
+
+// What copy_file_range says when it cannot copy between these two files at
+// all (another file system on an older kernel, a file system without it).
+bool KernelCopyUnsupported(int error) {
+  return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
+}
+
+bool CopyInBlocks(int from, int to, std::uint64_t offset, std::uint64_t length) {
+  constexpr std::size_t kBlock = 1 << 20;
+  std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, length)));
+  while (length > 0) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length));
+    const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;  // the file ended before length
+      return false;
+    }
+    for (std::size_t done = 0; done < static_cast<std::size_t>(got);) {
+      const ssize_t put = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got) - done,
+                                   static_cast<off_t>(offset + done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += static_cast<std::size_t>(put);
+    }
+    offset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyFileData(int from, int to, std::uint64_t length) {
+  loff_t in = 0, out = 0;
+  while (static_cast<std::uint64_t>(in) < length) {
+    const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length - in), 0);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && KernelCopyUnsupported(errno)) {
+      return CopyInBlocks(from, to, static_cast<std::uint64_t>(in), length - static_cast<std::uint64_t>(in));
+    }
+    if (n == 0) errno = EIO;  // the file ended before length
+    return false;
+  }
+  return true;
 }
 
 bool LockExclusive(int fd, bool wait) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,12 @@ struct WholeFile {
 WholeFile ReadWholeFile(int fd, std::size_t cap);
 // The same by path; opening never blocks (a pipe is refused, not waited on).
 WholeFile ReadWholeFile(const std::string& path, std::size_t cap);
+
+// Copies length bytes from the start of one open file to the start of
+// another, in the kernel where it can (copy_file_range: no trip through
+// user memory, and a shared extent where the file system has them), else
+// in large blocks. The file positions are left alone. False with errno set.
+bool CopyFileData(int from, int to, std::uint64_t length);
 
 // An exclusive flock on the open file, retried when a signal interrupts the
 // wait. With wait false it fails at once (EWOULDBLOCK) while another open
