@@ -4,8 +4,11 @@
 //   - monocode, 32767 characters of Debian's Ming font (about 3000 distinct,
 //     32 fonts) with the Write document, against writing the same bytes into
 //     as many files, each synced;
-//   - eudctool link and unlink, against the same commands under a suite
-//     prefix, which leaves the caches alone.
+//   - eudctool link and unlink, a put of a new code into a linked file and
+//     glyphsplit's first extraction, against the same commands under a suite
+//     prefix, which leaves the caches alone;
+//   - eudctool put into a full-size EUDC file (6219 glyphs), against cp and
+//     sync of the same file: a save costs about a copy.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -174,6 +177,83 @@ BENCHMARK(BM_LinkWithoutTheCacheStep)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_UnlinkAsAUserGetsIt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_UnlinkWithoutTheCacheStep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
+// eudctool put of a new code into the EUDC file linked to the face, the
+// file put back as it was between runs.
+void PutIntoALinkedFile(benchmark::State& state, bool underPrefix) {
+  fixture::TempFolder root("benchfontcache");
+  const UserScope user(root.Path(), underPrefix ? root.File("prefix") : std::string());
+  const std::string eudc = root.File("mine.tte"), pristine = root.File("pristine.tte");
+  fixture::WriteText(root.File("square.json"),
+                     "{\"contours\": [[[100, 0, 1], [100, 600, 1], [700, 600, 1], [700, 0, 1]]]}");
+  if (!Run(state, {EUDCTOOL_PROGRAM, "create", eudc}) ||
+      !Run(state, {EUDCTOOL_PROGRAM, "put", eudc, "FA40", root.File("square.json")}) ||
+      !Run(state, {EUDCTOOL_PROGRAM, "link", kFace, eudc}))
+    return;
+  fs::copy_file(eudc, pristine);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::copy_file(pristine, eudc, fs::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    if (!Run(state, {EUDCTOOL_PROGRAM, "put", eudc, "FA41", root.File("square.json")})) break;
+  }
+}
+void BM_PutIntoALinkedFileAsAUserGetsIt(benchmark::State& state) { PutIntoALinkedFile(state, false); }
+void BM_PutIntoALinkedFileWithoutTheCacheStep(benchmark::State& state) { PutIntoALinkedFile(state, true); }
+BENCHMARK(BM_PutIntoALinkedFileAsAUserGetsIt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_PutIntoALinkedFileWithoutTheCacheStep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
+// glyphsplit's first extraction of the Ming face: the new file linked, the
+// links' fontconfig file written and its folder's cache rebuilt.
+void FirstExtraction(benchmark::State& state, bool underPrefix) {
+  if (!fixture::DebianMingFont()) return state.SkipWithError("fonts-arphic-bsmi00lp is not installed");
+  fixture::TempFolder root("benchfontcache");
+  const UserScope user(root.Path(), underPrefix ? root.File("prefix") : std::string());
+  for (auto _ : state) {
+    state.PauseTiming();
+    fixture::RunProgram({EUDCTOOL_PROGRAM, "unlink", kFace});
+    fs::remove_all(root.File("out"));
+    fs::create_directories(root.File("out"));
+    state.ResumeTiming();
+    if (!Run(state, {GLYPHSPLIT_PROGRAM, "--out", root.File("out"), kFace})) break;
+  }
+}
+void BM_FirstExtractionAsAUserGetsIt(benchmark::State& state) { FirstExtraction(state, false); }
+void BM_FirstExtractionWithoutTheCacheStep(benchmark::State& state) { FirstExtraction(state, true); }
+BENCHMARK(BM_FirstExtractionAsAUserGetsIt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+BENCHMARK(BM_FirstExtractionWithoutTheCacheStep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
+// A save against a copy: eudctool put of a new code into a full-size EUDC
+// file (not linked, so no cache step), and cp + sync of the same file.
+void BM_PutIntoAFullSizeFile(benchmark::State& state) {
+  fixture::TempFolder root("benchfontcache");
+  const UserScope user(root.Path(), root.File("prefix"));
+  const std::string eudc = root.File("mine.tte"), pristine = root.File("pristine.tte");
+  fixture::WriteText(root.File("square.json"),
+                     "{\"contours\": [[[100, 0, 1], [100, 600, 1], [700, 600, 1], [700, 0, 1]]]}");
+  if (!Run(state, {EUDCTOOL_PROGRAM, "create", pristine})) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::copy_file(pristine, eudc, fs::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    if (!Run(state, {EUDCTOOL_PROGRAM, "put", eudc, "FA41", root.File("square.json")})) break;
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(eudc));
+}
+BENCHMARK(BM_PutIntoAFullSizeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
+void BM_CopyAndSyncTheSameFile(benchmark::State& state) {
+  fixture::TempFolder root("benchfontcache");
+  const std::string pristine = root.File("pristine.tte"), copy = root.File("copy.tte");
+  if (!Run(state, {EUDCTOOL_PROGRAM, "create", pristine})) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(copy);
+    state.ResumeTiming();
+    if (!Run(state, {"cp", pristine, copy}) || !Run(state, {"sync", copy})) break;
+  }
+}
+BENCHMARK(BM_CopyAndSyncTheSameFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,5 +264,11 @@ int main(int argc, char** argv) {
        {"BM_LinkAsAUserGetsIt/min_time:1.000/real_time", "BM_LinkWithoutTheCacheStep/min_time:1.000/real_time",
         " (goal: the link under 0.1 s)"},
        {"BM_UnlinkAsAUserGetsIt/min_time:1.000/real_time", "BM_UnlinkWithoutTheCacheStep/min_time:1.000/real_time",
-        " (goal: the unlink under 0.1 s)"}});
+        " (goal: the unlink under 0.1 s)"},
+       {"BM_PutIntoALinkedFileAsAUserGetsIt/min_time:1.000/real_time",
+        "BM_PutIntoALinkedFileWithoutTheCacheStep/min_time:1.000/real_time", " (goal: the put under 0.1 s)"},
+       {"BM_FirstExtractionAsAUserGetsIt/min_time:1.000/real_time",
+        "BM_FirstExtractionWithoutTheCacheStep/min_time:1.000/real_time", " (goal: the extraction under 0.1 s)"},
+       {"BM_PutIntoAFullSizeFile/min_time:1.000/real_time", "BM_CopyAndSyncTheSameFile/min_time:1.000/real_time",
+        " (goal: at most 1.3)"}});
 }
