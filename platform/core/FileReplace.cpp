@@ -211,12 +211,12 @@ std::string TemporaryBeside::OpenablePath() const {
   return name_.empty() ? "/proc/self/fd/" + std::to_string(fd_.Get()) : name_;
 }
 
-bool TemporaryBeside::CommitOver(const std::string& path) {
+bool TemporaryBeside::CommitOver(const std::string& path, bool flushed) {
   if (!fd_.Valid()) {
     errno = EBADF;
     return false;
   }
-  if (::fsync(fd_.Get()) != 0) return false;
+  if (!flushed && ::fsync(fd_.Get()) != 0) return false;
   if (name_.empty()) {
     // An unnamed file can only be linked under a new name, never over path.
     const std::string source = OpenablePath();

@@ -81,10 +81,10 @@ class TemporaryBeside {
   // A name the temporary can be opened by while it is being written (its
   // own name, or /proc/self/fd/N for an unnamed one).
   std::string OpenablePath() const;
-  // Flushes it to the disk and renames it over path (named first where it
-  // had no name), then syncs the folder. False with errno set; path is
-  // untouched then.
-  bool CommitOver(const std::string& path);
+  // Flushes it to the disk (unless the caller just did) and renames it over
+  // path (named first where it had no name), then syncs the folder. False
+  // with errno set; path is untouched then.
+  bool CommitOver(const std::string& path, bool flushed = false);
 
  private:
   UniqueFd fd_;
