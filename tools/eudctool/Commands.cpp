@@ -175,7 +175,7 @@ const Command kCommands[] = {
      "replaced, per mapping, and names the codes left. A bad MAP line, text\n"
      "that is not UTF-8 (the offset of the first bad byte is given), a damaged\n"
      "archive or XML part, IN over 256 MiB, a document that unpacks past\n"
-     "1 GiB or holds an XML part over 64 MiB is an error (exit status 1) and\n"
+     "1 GiB or holds an XML part over 32 MiB is an error (exit status 1) and\n"
      "nothing is written. OUT is written beside and renamed into place, and is\n"
      "never IN itself, under any name.",
      RunMigrate},

@@ -20,7 +20,7 @@ namespace eudctool {
 struct DocumentLimits {
   std::uint64_t unpackedBytes = std::uint64_t{1} << 30;
   // An XML part is read into a tree many times its size, twice.
-  std::uint64_t xmlPartBytes = std::uint64_t{64} << 20;
+  std::uint64_t xmlPartBytes = std::uint64_t{32} << 20;
   std::uint64_t entries = 65536;
 };
 

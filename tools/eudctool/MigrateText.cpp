@@ -48,7 +48,7 @@ std::string MigrateUtf8(std::string_view text, const MigrationMap& map, Migratio
 }
 
 void AppendMigratedUtf8(std::string& out, std::string_view text, const MigrationMap& map,
-                        MigrationTally& tally) {
+                        MigrationTally& tally, bool escapeMarkup) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     // Private-use characters take 3 bytes (lead EE or EF) or 4 (lead F3 or
@@ -70,6 +70,9 @@ void AppendMigratedUtf8(std::string& out, std::string_view text, const Migration
     const char32_t result = MigrateCharacter(c.codePoint, map, tally);
     if (result == c.codePoint) {
       out.append(text.substr(pos, c.length));
+    } else if (escapeMarkup && result < 0x80 &&
+               std::string_view("<&>\"'").find(static_cast<char>(result)) != std::string_view::npos) {
+      out.append("&#" + std::to_string(static_cast<unsigned>(result)) + ";");
     } else {
       core::AppendUtf8(out, result);
     }

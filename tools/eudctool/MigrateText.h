@@ -32,8 +32,9 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view text);
 // Valid UTF-8 text with each mapped private-use character replaced; every
 // other byte, a byte order mark and line ends included, stays as it was.
 std::string MigrateUtf8(std::string_view text, const MigrationMap& map, MigrationTally& tally);
-// The same, appended to out.
+// The same, appended to out. With escapeMarkup a character that would be
+// markup in XML character data (< & > " ') is written as a reference.
 void AppendMigratedUtf8(std::string& out, std::string_view text, const MigrationMap& map,
-                        MigrationTally& tally);
+                        MigrationTally& tally, bool escapeMarkup = false);
 
 }  // namespace eudctool

@@ -1,6 +1,5 @@
 #include "tools/eudctool/MigrateXml.h"
 
-#include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -81,15 +80,82 @@ DocPtr ReadPart(std::string_view xml, std::string& error) {
   return doc;
 }
 
-// The canonical form of a document (comments kept): what a reader sees of
-// it, whatever its quoting, spacing or character references.
-std::optional<std::string> Canonical(xmlDoc* doc) {
-  xmlChar* text = nullptr;
-  const int size = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 1, &text);
-  if (size < 0 || text == nullptr) return std::nullopt;
-  std::string result(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
-  xmlFree(text);
-  return result;
+const char* Text(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
+
+// What a reader sees of a list of sibling nodes, whatever the quoting,
+// spacing or character references: one token per node (kind, then its
+// fields, each ended by a NUL, which no XML text holds), adjacent text
+// joined. Only character data is written as it stands, so replacing
+// characters in the tokens of one document gives the tokens of the other
+// exactly when the two differ by those characters alone.
+void AppendTokens(const xmlNode* node, std::string& out) {
+  std::string text;
+  const auto field = [&out](const char* value) {
+    out += value;
+    out += '\0';
+  };
+  for (; node != nullptr; node = node->next) {
+    if (node->type == XML_TEXT_NODE) {
+      text += Text(node->content);
+      continue;
+    }
+    if (!text.empty()) {
+      out += 'T';
+      field(text.c_str());
+      text.clear();
+    }
+    switch (node->type) {
+      case XML_ELEMENT_NODE:
+        out += 'E';
+        field(node->ns ? Text(node->ns->href) : "");
+        field(Text(node->name));
+        for (const xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next) {
+          out += 'N';
+          field(Text(ns->prefix));
+          field(Text(ns->href));
+        }
+        for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+          out += 'A';
+          field(attribute->ns ? Text(attribute->ns->href) : "");
+          field(Text(attribute->name));
+          std::string value;
+          for (const xmlNode* part = attribute->children; part != nullptr; part = part->next) {
+            value += Text(part->content);
+          }
+          field(value.c_str());
+        }
+        AppendTokens(node->children, out);
+        out += '/';
+        break;
+      case XML_CDATA_SECTION_NODE:
+        out += 'D';
+        field(Text(node->content));
+        break;
+      case XML_COMMENT_NODE:
+        out += 'C';
+        field(Text(node->content));
+        break;
+      case XML_PI_NODE:
+        out += 'P';
+        field(Text(node->name));
+        field(Text(node->content));
+        break;
+      default:  // nothing else is left in a part without a document type
+        out += '?';
+        out += std::to_string(static_cast<int>(node->type));
+        break;
+    }
+  }
+  if (!text.empty()) {
+    out += 'T';
+    field(text.c_str());
+  }
+}
+
+std::string Tokens(const xmlDoc* doc) {
+  std::string tokens;
+  AppendTokens(doc->children, tokens);
+  return tokens;
 }
 
 class PartRewriter {
@@ -134,7 +200,7 @@ class PartRewriter {
   bool CharacterData(std::string_view stops) {
     for (;;) {
       const std::size_t next = in_.find_first_of(std::string(stops) + "&", pos_);
-      Raw(next == std::string_view::npos ? in_.size() : next);
+      Raw(next == std::string_view::npos ? in_.size() : next, true);
       if (pos_ == in_.size() || in_[pos_] != '&') return true;
       if (!Reference()) return false;
     }
@@ -187,9 +253,11 @@ class PartRewriter {
     return true;
   }
 
-  // Bytes from pos_ to end, private-use characters among them replaced.
-  void Raw(std::size_t end) {
-    AppendMigratedUtf8(out_, in_.substr(pos_, end - pos_), map_, tally_);
+  // Bytes from pos_ to end, private-use characters among them replaced;
+  // in character data (text and attribute values) one that becomes a
+  // markup character is written as a reference.
+  void Raw(std::size_t end, bool characterData = false) {
+    AppendMigratedUtf8(out_, in_.substr(pos_, end - pos_), map_, tally_, characterData);
     pos_ = end;
   }
 
@@ -209,7 +277,7 @@ std::optional<std::string> MigrateXmlPart(std::string_view xml, const MigrationM
   {
     const DocPtr before = ReadPart(xml, error);
     if (!before) return std::nullopt;
-    expected = Canonical(before.get());
+    expected = Tokens(before.get());
   }
   MigrationTally counted;
   PartRewriter rewriter(xml, map, counted);
@@ -225,7 +293,7 @@ std::optional<std::string> MigrateXmlPart(std::string_view xml, const MigrationM
 
   std::string afterError;
   std::optional<std::string> got;
-  if (const DocPtr after = ReadPart(result, afterError)) got = Canonical(after.get());
+  if (const DocPtr after = ReadPart(result, afterError)) got = Tokens(after.get());
   MigrationTally ignored;
   if (!expected || !got || MigrateUtf8(*expected, map, ignored) != *got) {
     error = "the rewritten part does not read back as the same document" +

@@ -142,6 +142,22 @@ TEST(MigrateXmlTest, ChangesOnlyTheCharactersWhereverTextCanHoldThem) {
   EXPECT_EQ(tally.unmapped, (std::map<char32_t, std::size_t>{{0xE005, 1}}));
 }
 
+// A private-use character may stand for a markup character: in text and
+// attribute values it becomes a reference; where none can stand (a comment
+// that would hold --) the part is refused rather than broken.
+TEST(MigrateXmlTest, WritesMarkupCharactersAsReferences) {
+  std::string error;
+  const auto map = MigrationMap::Parse("U+E002\tU+003C\nU+E003\tU+0022\nU+E004\tU+002D\n", error);
+  ASSERT_TRUE(map) << error;
+  MigrationTally tally;
+  const auto out =
+      MigrateXmlPart("<r a=\"" + U8(0xE003) + "\">" + U8(0xE002) + "&amp;</r>", *map, tally, error);
+  ASSERT_TRUE(out) << error;
+  EXPECT_EQ(*out, "<r a=\"&#34;\">&#60;&amp;</r>");
+  EXPECT_FALSE(MigrateXmlPart("<r><!-- " + U8(0xE004) + U8(0xE004) + " --></r>", *map, tally, error));
+  EXPECT_TRUE(Contains(error, "does not read back")) << error;
+}
+
 TEST(MigrateXmlTest, RefusesWhatItCannotRewriteSafely) {
   const MigrationMap map = TestMap();
   const struct {
