@@ -64,6 +64,35 @@ BatchRun Batch(const std::vector<std::string>& args) {
   return {status, err.str()};
 }
 
+// One contour of 16-bit coordinates, with the box given: a square whose
+// top bulges through the off-curve point (300, 440) up to y = 420.
+Bytes BulgingSquare(std::int16_t yMax) {
+  const struct {
+    std::int16_t x, y;
+    bool on;
+  } points[] = {{100, 0, true}, {500, 0, true}, {500, 400, true}, {300, 440, false}, {100, 400, true}};
+  Bytes g(12, 0);
+  PutU16(g, 0, 1);
+  PutU16(g, 2, 100), PutU16(g, 4, 0), PutU16(g, 6, 500), PutU16(g, 8, static_cast<std::uint16_t>(yMax));
+  g.resize(14);
+  PutU16(g, 10, std::size(points) - 1);
+  PutU16(g, 12, 0);  // no instructions
+  for (const auto& p : points) g.push_back(p.on ? 0x01 : 0x00);
+  std::int16_t previous = 0;
+  for (const auto& p : points) {
+    g.resize(g.size() + 2);
+    PutU16(g, g.size() - 2, static_cast<std::uint16_t>(p.x - previous));
+    previous = p.x;
+  }
+  previous = 0;
+  for (const auto& p : points) {
+    g.resize(g.size() + 2);
+    PutU16(g, g.size() - 2, static_cast<std::uint16_t>(p.y - previous));
+    previous = p.y;
+  }
+  return g;
+}
+
 // Glyph ids follow the order of the glyphs: 1 一, 2 中, 3 a spare sound
 // glyph, 4 文 (last, so that its loca entry is the last one).
 fixture::LibraryFontSpec FontWith(const Bytes& damagedGlyph, const std::string& family) {
@@ -100,6 +129,10 @@ TEST(DamagedGlyphTest, ADamagedGlyphIsLeftOutAndNamedAndTheRestIsDrawn) {
       {"a composite of a damaged glyph", [](Bytes& g) { g = fixture::CompositeGlyph(4); }},
       {"a composite of a sound glyph", [](Bytes& g) { g = fixture::CompositeGlyph(3); }, false, false},
       {"a sound glyph", [](Bytes&) {}, false, false},
+      // Fonts give the box of the curves: a control point may lie outside
+      // it (most glyphs of AR PL UMing do), the curve may not.
+      {"a control point outside the box", [](Bytes& g) { g = BulgingSquare(420); }, false, false},
+      {"a curve outside the box", [](Bytes& g) { g = BulgingSquare(400); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
