@@ -37,6 +37,26 @@ std::string DrawingBytes(ExportFormat format, const TextPath& path, const Drawin
   return {};
 }
 
+bool WriteDrawingFile(ExportFormat format, const TextPath& path, const DrawingInfo& info,
+                      const std::string& target, const ByteSink& written) {
+  if (format != ExportFormat::Dxf) return core::ReplaceFileContents(target, DrawingBytes(format, path, info));
+  // The DXF of a long text runs to tens of megabytes: it goes to the disk
+  // piece by piece as it is made.
+  int error = 0;
+  {
+    core::ReplacingWriter file(target);
+    const bool ok =
+        file.Open() &&
+        WriteDxf(path, info,
+                 [&](std::string_view piece) { return file.Write(piece) && (!written || written(piece)); }) &&
+        file.Commit();
+    if (ok) return true;
+    error = errno;
+  }
+  errno = error;  // what the abandoned temporary's removal did is no news
+  return false;
+}
+
 ExportResult ExportText(const GlyphSource& glyphs, const ExportRequest& request) {
   ExportResult result;
   const auto format = FormatOfPath(request.outputPath);
@@ -58,14 +78,13 @@ ExportResult ExportText(const GlyphSource& glyphs, const ExportRequest& request)
     result.error = ExportError::NoOutline;
     return result;
   }
-  const TextPath* path = &laidOut;
-  result.truncated = path->truncated;
-  result.charactersWritten = path->characters.size();
+  result.truncated = laidOut.truncated;
+  result.charactersWritten = laidOut.characters.size();
   DrawingInfo info;
   info.textBytes = request.big5Text.size();
   info.pointSizeTenths = request.pointSizeTenths;
   info.titleUtf8 = core::Big5ToUtf8(request.big5Text);
-  if (!core::ReplaceFileContents(request.outputPath, DrawingBytes(*format, *path, info))) {
+  if (!WriteDrawingFile(*format, laidOut, info, request.outputPath)) {
     result.error = ExportError::CannotWrite;
     result.systemError = errno;
     result.targetKind = core::NonRegularKind(request.outputPath);

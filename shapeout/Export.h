@@ -22,6 +22,13 @@ std::optional<ExportFormat> FormatOfPath(const std::string& path);
 // The file's bytes for a text path.
 std::string DrawingBytes(ExportFormat format, const TextPath& path, const DrawingInfo& info);
 
+// Writes the drawing over target, crash-safe: a failed or killed write
+// leaves the target as it was and nothing beside it. The DXF drawing is
+// streamed, and written (when given) sees each of its pieces once the piece
+// is in the file. False with errno set.
+bool WriteDrawingFile(ExportFormat format, const TextPath& path, const DrawingInfo& info,
+                      const std::string& target, const ByteSink& written = {});
+
 // The longest text the exporter takes, in Big5 bytes.
 inline constexpr std::size_t kMaxTextBytes = 256;
 

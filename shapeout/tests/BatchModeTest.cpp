@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <sstream>
 
@@ -197,6 +199,89 @@ TEST_F(BatchModeTest, EudcCharactersComeFromTheLinkedFileWhereDrawnElseFromTheFa
     EXPECT_EQ(path->characters.size(), 3u);
     EXPECT_TRUE(path->characters[0].outlined && path->characters[1].outlined);
   }
+}
+
+// A path of one long curvy contour: a DXF of some megabytes.
+TextPath LongCurvyPath() {
+  TextPath path;
+  constexpr int kNodes = 3000;
+  for (int i = 0; i < kNodes; ++i) {
+    PathNode n;
+    n.anchor = {static_cast<std::int16_t>(i * 7 % 30000), static_cast<std::int16_t>(100 + i % 500)};
+    n.in = {static_cast<std::int16_t>(n.anchor.x + 3), static_cast<std::int16_t>(n.anchor.y - 5)};
+    n.out = {static_cast<std::int16_t>(n.anchor.x - 3), static_cast<std::int16_t>(n.anchor.y + 5)};
+    n.Set(NodeFlag::CurveIn);
+    n.Set(NodeFlag::CurveOut);
+    if (i == 0) n.Set(NodeFlag::SubpathStart);
+    if (i == kNodes - 1) n.Set(NodeFlag::SubpathEnd), n.Set(NodeFlag::GlyphEnd);
+    if (i == 0 || i == kNodes - 1) n.Set(NodeFlag::SubpathClosed);
+    path.nodes.push_back(n);
+  }
+  path.subpathCount = 1;
+  return path;
+}
+
+// The largest regular file the process has open in folder, by its open
+// descriptors (an unnamed temporary has no name to look for).
+long LargestOpenFileIn(const std::string& folder) {
+  long largest = -1;
+  for (int fd = 0; fd < 1024; ++fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    target[n] = 0;
+    struct stat st {};
+    if (std::string(target).starts_with(folder + "/") && fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+      largest = std::max<long>(largest, st.st_size);
+  }
+  return largest;
+}
+
+// A run killed while its DXF is being written leaves the old file as it
+// was and nothing beside it: the pieces went into a temporary that dies
+// with the process.
+TEST(KilledExportTest, ADxfWriteKilledHalfwayLeavesTheOldFileAndNothingBeside) {
+  fixture::TempFolder folder("shapeout-kill");
+  const std::string target = folder.File("big.dxf");
+  fixture::WriteText(target, "old drawing");
+  const TextPath path = LongCurvyPath();
+  const DrawingInfo info{130, 360, ""};
+  ASSERT_GT(WriteDxf(path, info).size(), 4 * kDrawingPieceBytes);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    std::size_t pieces = 0;
+    long bytes = 0;
+    WriteDrawingFile(ExportFormat::Dxf, path, info, target, [&](std::string_view piece) {
+      bytes += static_cast<long>(piece.size());
+      // The second piece is in the file: tell how much the file beside the
+      // target holds, and die there.
+      if (++pieces == 2) {
+        const long held[2] = {LargestOpenFileIn(folder.Path()), bytes};
+        (void)!write(report[1], held, sizeof held);
+        kill(getpid(), SIGKILL);
+      }
+      return true;
+    });
+    _exit(0);
+  }
+  close(report[1]);
+  long held[2] = {-1, 0};  // the file beside the target, the pieces made
+  const ssize_t got = read(report[0], held, sizeof held);
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "the write ended before its second piece";
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof held));
+  EXPECT_GT(held[1], static_cast<long>(kDrawingPieceBytes));
+  EXPECT_EQ(held[0], held[1]) << "the pieces go to the disk as they are made";
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"big.dxf"});
+  EXPECT_EQ(fixture::ReadText(target), "old drawing");
 }
 
 }  // namespace
