@@ -111,6 +111,10 @@ int RunMigrate(const Invocation& inv) {
     if (!document) return inv.UserError(PrintableText(in) + ": " + PrintableText(error));
     result = std::move(document->bytes);
   } else {
+    if (input->starts_with("\xFF\xFE") || input->starts_with("\xFE\xFF")) {
+      return inv.UserError(PrintableText(in) +
+                           ": UTF-16 text; convert it to UTF-8 first (iconv -f UTF-16 -t UTF-8)");
+    }
     if (const auto bad = FindInvalidUtf8(*input)) {
       return inv.UserError(PrintableText(in) +
                            ": not UTF-8 text (nor an OpenDocument file): invalid byte at offset " +

@@ -67,7 +67,8 @@ DocPtr ReadPart(std::string_view xml, std::string& error) {
     error = capture.Message();
     return nullptr;
   }
-  if (doc->encoding != nullptr && xmlStrcasecmp(doc->encoding, BAD_CAST "UTF-8") != 0) {
+  if (doc->encoding != nullptr && xmlStrcasecmp(doc->encoding, BAD_CAST "UTF-8") != 0 &&
+      xmlStrcasecmp(doc->encoding, BAD_CAST "UTF8") != 0) {
     error = std::string("declared in ") + reinterpret_cast<const char*>(doc->encoding) + ", not UTF-8";
     return nullptr;
   }

@@ -113,6 +113,7 @@ TEST_F(MigrateCommandTest, RefusesBadInputAndWritesNothing) {
       {"bad map line", kMap + "U+E002\tU+E003\n", "x" + U8(0xE000), "map.tsv: line 4: U+E003 cannot replace"},
       {"invalid UTF-8", "" + kMap, U8(0xE000) + "ab\xC3(",
        "not UTF-8 text (nor an OpenDocument file): invalid byte at offset 5"},
+      {"UTF-16", kMap, std::string("\xFF\xFE\x00\xE0\n\x00", 6), "UTF-16 text; convert it to UTF-8 first"},
       {"damaged zip", kMap, odt.substr(0, odt.size() / 2), "damaged zip"},
       {"damaged XML", kMap, migrate_fixture::Zip(badXml), "content.xml: line"},
   };

@@ -182,7 +182,8 @@ TEST(MigrateXmlTest, RefusesWhatItCannotRewriteSafely) {
 }
 
 TEST(MigrateXmlTest, GivesBackAPartWithoutPrivateUseCharactersAsItWas) {
-  const std::string xml = "<?xml version=\"1.0\"?>\n<r a='&#x4E00;'>&#65;<![CDATA[<>]]></r>";
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf8\"?>\n<r a='&#x4E00;'>&#65;<![CDATA[<>]]></r>";
   MigrationTally tally;
   std::string error;
   EXPECT_EQ(MigrateXmlPart(xml, TestMap(), tally, error), xml) << error;
