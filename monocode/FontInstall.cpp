@@ -50,6 +50,14 @@ bool IsGeneratedFontTemporary(std::string_view name) {
   return at != std::string_view::npos && name.size() - at == 11 && IsGeneratedFileName(name.substr(0, at));
 }
 
+// Flushes the folder of path, so that the renames made in it survive a crash.
+void SyncFolderOf(const std::string& path) {
+  const int fd = open(core::DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
@@ -189,20 +197,26 @@ InstallResult InstallStagedFonts(const std::vector<StagedFont>& fonts,
     result.path = fonts.front().path;
     return result;
   }
+  // The files renamed in, then the folder flushed once for all of them: a
+  // crash before that leaves some renames undone, which is what a kill
+  // between two renames leaves too (values whose old file or temporary is
+  // still there, set right by the next run's repair).
   std::vector<std::string> placed;
   for (const StagedFont& font : fonts) {
-    if (!core::RenameIntoPlace(font.temporary, font.path)) {
+    if (rename(font.temporary.c_str(), font.path.c_str()) != 0) {
+      const int error = errno;
       unlink(font.temporary.c_str());
       if (result.Ok()) {
         result.error = InstallError::WriteFailed;
-        result.systemError = errno;
+        result.systemError = error;
         result.path = font.path;
       }
       continue;
     }
     placed.push_back(font.path);
-    core::ActivateFontFile(font.path);
   }
+  if (!placed.empty()) SyncFolderOf(placed.front());
+  for (const std::string& path : placed) core::ActivateFontFile(path);
   // The older fonts of these faces: replaced in place, or their own files
   // deleted now that the new ones stand.
   for (std::size_t i = 0; i < fonts.size(); ++i) {
