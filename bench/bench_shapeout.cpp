@@ -1,11 +1,24 @@
 // The exporter on a text of 128 complex characters (256 bytes): the text
 // path from the Debian Ming font (a fixture font where it is missing) and
 // each writer. The goal for a whole export, path and file, is 50 ms.
+//
+// Then whole programs side by side, as a user runs them: shapeout writing
+// the DXF of 65 such characters (as many as the drawing holds) in Debian's
+// Ming font, against HarfBuzz's hb-view drawing the same text in the same
+// font as SVG and as EPS. Goal: the DXF no slower than either.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "platform/core/CodePage950.h"
 
 #include "platform/core/Utf8.h"
 #include "platform/core/tests/FontFixture.h"
@@ -109,4 +122,68 @@ void BM_WholeExport(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeExport)->Unit(benchmark::kMillisecond);
 
+// ---- whole programs -------------------------------------------------------
+
+constexpr char kHbView[] = "/usr/bin/hb-view";
+constexpr std::size_t kDrawnCharacters = 65;
+
+// The 65 characters, in UTF-8 as both programs take them.
+std::string SixtyFiveCharacters() {
+  std::string big5;
+  const std::string one = shapeout::ConvertText(kText).big5;
+  while (big5.size() < 2 * kDrawnCharacters) big5 += one;
+  return core::Big5ToUtf8(big5.substr(0, 2 * kDrawnCharacters));
+}
+
+// Runs a program with its output thrown away; false when it fails.
+bool Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Each program on its own argument list, timed by the wall clock.
+void RunProgramBenchmark(benchmark::State& state, const std::vector<std::string>& args) {
+  if (!fixture::DebianMingFont()) return state.SkipWithError("fonts-arphic-bsmi00lp is not installed");
+  if (access(args[0].c_str(), X_OK) != 0)
+    return state.SkipWithError((args[0] + " is missing (hb-view comes with libharfbuzz-bin)").c_str());
+  for (auto _ : state)
+    if (!Spawn(args)) return state.SkipWithError((args[0] + " failed").c_str());
+}
+
+void BM_ShapeoutDxfProgram(benchmark::State& state) {
+  Setup& s = Shared();
+  RunProgramBenchmark(state, {SHAPEOUT_PROGRAM, "--face", "AR PL Mingti2L Big5", "--text",
+                              SixtyFiveCharacters(), s.folder->Root() + "/program.dxf"});
+}
+BENCHMARK(BM_ShapeoutDxfProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void HbView(benchmark::State& state, const char* format) {
+  const auto ming = fixture::DebianMingFont();
+  RunProgramBenchmark(state,
+                      {kHbView, "--font-file=" + ming.value_or(""), std::string("--output-format=") + format,
+                       "--output-file=" + Shared().folder->Root() + "/hb." + format, SixtyFiveCharacters()});
+}
+void BM_HbViewSvgProgram(benchmark::State& state) { HbView(state, "svg"); }
+void BM_HbViewEpsProgram(benchmark::State& state) { HbView(state, "eps"); }
+BENCHMARK(BM_HbViewSvgProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_HbViewEpsProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_ShapeoutDxfProgram/min_time:2.000/real_time",
+                                "BM_HbViewSvgProgram/min_time:2.000/real_time", " (goal: at most 1)"},
+                               {"BM_ShapeoutDxfProgram/min_time:2.000/real_time",
+                                "BM_HbViewEpsProgram/min_time:2.000/real_time", " (goal: at most 1)"}});
+}
