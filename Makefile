@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build test interop bench run clean fuzz fuzz-replay install
+.PHONY: all deps configure build test interop bench run clean fuzz fuzz-replay install deb
 
 all: build
 
@@ -45,6 +45,12 @@ fuzz-replay: deps
 # programs read, under PREFIX; DESTDIR stages them for a package.
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The same files as one Debian package, eudc-suite_<version>_<arch>.deb in
+# BUILD_DIR, installed under /usr (lintian on it shows what it thinks).
+deb: build
+	@cd $(BUILD_DIR) && cpack -G DEB --config CPackConfig.cmake >/dev/null
+	@ls $(BUILD_DIR)/eudc-suite_*.deb
 
 run: build
 	@$(BUILD_DIR)/charsmith/shell/charsmith
