@@ -161,8 +161,8 @@ std::optional<std::string> FontGlyphSource::Damage(std::uint16_t code) const {
   // named, not silently replaced by the face's glyph.
   if (eudc_ && fontstore::IsEudcCode(code))
     if (const unsigned id = eudc_->GlyphIndex(code)) {
-      if (!eudcCheck_) return std::nullopt;
-      if (auto problem = eudcCheck_->Problem(id)) return "in the linked EUDC file, " + *problem;
+      if (eudcCheck_)
+        if (auto problem = eudcCheck_->Problem(id)) return "in the linked EUDC file, " + *problem;
       core::GlyphMetrics metrics;
       if (!eudc_->GlyphOutline(code, &metrics).empty()) return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fontstore/BigEndian.h"
+#include "fontstore/EudcLink.h"
 #include "fontstore/tests/LibraryFontFixture.h"
 #include "platform/core/CodePage950.h"
 #include "platform/core/tests/SuiteFixture.h"
@@ -185,6 +186,41 @@ TEST(DamagedGlyphTest, ADamagedGlyphIsLeftOutAndNamedAndTheRestIsDrawn) {
       EXPECT_TRUE(path.characters[1].outlined);
     }
   }
+}
+
+// A character drawn in the face's EUDC file is judged there: damaged, it is
+// named, not drawn from the face instead.
+TEST(DamagedGlyphTest, ADamagedGlyphInTheLinkedEudcFileIsNamed) {
+  testing::LibraryFonts fonts;
+  fixture::TempFolder folder("shapeout-damaged");
+  const std::string family = std::string(suite::libraryFacePrefix) + " Damaged Big5";
+  fixture::LibraryFontSpec face = FontWith(fixture::SimpleGlyph({5}), family);
+  face.glyphs.push_back({0xFA40, fixture::SimpleGlyph({3})});  // the face's own glyph there
+  ASSERT_TRUE(fonts.Add("face.ttf", fixture::BuildLibraryFont(face)));
+  fixture::LibraryFontSpec eudc;
+  eudc.families = {{0x0409, "Linked EUDC"}};
+  Bytes damaged = fixture::SimpleGlyph({5, 5});
+  PutU16(damaged, 14, 0xFFF0);  // instructions past the end
+  eudc.glyphs = {{0xFA40, damaged}, {0xFA41, fixture::SimpleGlyph({4})}};
+  const std::string eudcFile = folder.File("mine.tte");
+  ASSERT_TRUE(fixture::WriteBytes(eudcFile, fixture::BuildLibraryFont(eudc)));
+  fixture::TempFolder prefix("shapeout-prefix");
+  fixture::PrefixScope scope(prefix.Path());
+  ASSERT_TRUE(fontstore::EnsureEudcKey());
+  fontstore::WriteEudcLink(family, eudcFile);
+
+  const BatchRun run =
+      Batch({"--face", family, "--text", "\uE000\uE001" + Utf8(kFirst), folder.File("d.svg")});
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_TRUE(run.err.starts_with("shapeout: U+E000 \uE000 left out: in the linked EUDC file, ")) << run.err;
+  EXPECT_NE(run.err.find("1 character left out"), std::string::npos) << run.err;
+  const auto glyphs = OpenFace(family);
+  ASSERT_TRUE(glyphs);
+  const TextPath path = LayOutText(*glyphs, ConvertText("\uE000\uE001" + Utf8(kFirst)).big5);
+  ASSERT_EQ(path.characters.size(), 3u);
+  EXPECT_FALSE(path.characters[0].outlined);
+  EXPECT_TRUE(path.characters[1].outlined);
+  EXPECT_TRUE(path.characters[2].outlined);
 }
 
 // Nothing left to draw: nothing is written, and the damaged characters are
