@@ -77,7 +77,8 @@ std::string CharsetElement(const std::vector<std::uint16_t>& codePoints) {
 
 struct LinkedFile {
   std::string path;
-  std::string link;  // its name in the link folder
+  std::string link;      // its name in the link folder
+  std::string scanPath;  // the file as fontconfig finds it
   std::string family;
   std::vector<std::uint16_t> drawn;
 };
@@ -104,9 +105,9 @@ std::string StringElement(const std::string& text) { return "<string>" + XmlText
 // the oldest version there is, so that where nothing else tells fonts apart
 // (a family no font has, a configuration without fallback lists) every
 // other font comes first.
-std::string ScanRule(const std::string& folder, const LinkedFile& file) {
+std::string ScanRule(const LinkedFile& file) {
   return "  <match target=\"scan\">\n"
-         "    <test name=\"file\">" + StringElement(folder + "/" + file.link) + "</test>\n"
+         "    <test name=\"file\">" + StringElement(file.scanPath) + "</test>\n"
          "    <edit name=\"family\" mode=\"assign\" binding=\"same\">" + StringElement(file.family) + "</edit>\n"
          "    <edit name=\"charset\" mode=\"assign\" binding=\"same\">" + CharsetElement(file.drawn) + "</edit>\n"
          "    <edit name=\"fontversion\" mode=\"assign\" binding=\"same\"><int>0</int></edit>\n"
@@ -130,6 +131,57 @@ std::string AfterFamilyRule(const std::string& face, const std::string& family) 
          "    <test name=\"family\">" + StringElement(face) + "</test>\n"
          "    <edit name=\"family\" mode=\"append\" binding=\"same\">" + StringElement(family) + "</edit>\n"
          "  </match>\n";
+}
+
+// The EUDC family after every family a pattern names, weakly bound: for a
+// set installed for the whole machine, whose fonts are not known when the
+// set is built. Weakly bound, it never outranks a font that suits the
+// pattern's language, so asking for any family gives what it gave before.
+std::string LastFamilyRule(const std::string& family) {
+  return "  <match target=\"pattern\">\n"
+         "    <edit name=\"family\" mode=\"append_last\" binding=\"weak\">" + StringElement(family) + "</edit>\n"
+         "  </match>\n";
+}
+
+// Everything the generated rules say, whoever's links they describe.
+struct RulesInput {
+  std::string comment;                           // the file's opening comment
+  std::string folder;                            // the font folder the file names; empty for none
+  std::map<std::string, LinkedFile> files;       // by path, so the text does not depend on link order
+  std::map<std::string, std::string> faceLinks;  // face -> path
+  std::map<std::pair<std::string, int>, YieldingFont> yielding;
+  std::set<std::string> otherFamilies;  // the default file goes after each of these
+  bool defaultAfterAll = false;         // ... or after every family of a pattern
+};
+
+// The one generator of the suite's fontconfig files: a user's links and the
+// sets installed for a whole machine are described by the same rules.
+std::string RulesText(const RulesInput& in) {
+  std::string text =
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n" +
+      in.comment + "<fontconfig>\n";
+  if (in.files.empty()) return text + "</fontconfig>\n";
+  if (!in.folder.empty()) text += "  <dir>" + XmlText(in.folder) + "</dir>\n";
+  if (!in.yielding.empty()) {
+    // Fonts that give way are reached through the suite's folder only.
+    std::set<std::string> rejected;
+    for (const auto& [key, font] : in.yielding) rejected.insert(font.file);
+    text += "  <selectfont>\n    <rejectfont>\n";
+    for (const std::string& file : rejected) text += "      <glob>" + XmlText(file) + "</glob>\n";
+    text += "    </rejectfont>\n  </selectfont>\n";
+  }
+  for (const auto& [path, file] : in.files) text += ScanRule(file);
+  for (const auto& [key, font] : in.yielding) text += YieldRule(in.folder, font);
+  for (const auto& [face, path] : in.faceLinks) {
+    if (face != kSystemDefaultEudcFont) text += AfterFamilyRule(face, in.files.at(path).family);
+  }
+  if (const auto found = in.faceLinks.find(kSystemDefaultEudcFont); found != in.faceLinks.end()) {
+    const std::string& family = in.files.at(found->second).family;
+    for (const std::string& other : in.otherFamilies) text += AfterFamilyRule(other, family);
+    if (in.defaultAfterAll) text += LastFamilyRule(family);
+  }
+  return text + "</fontconfig>\n";
 }
 
 // fontconfig's globs know '*' and '?' only; a path without them names one file.
@@ -244,8 +296,14 @@ std::string FontconfigLinkFolder() { return core::DataDirectory() + "/fonts"; }
 FontconfigMirror BuildFontconfigMirror() {
   FontconfigMirror mirror;
   const std::string folder = FontconfigLinkFolder();
-  std::map<std::string, LinkedFile> files;       // by path, so the text does not depend on registry order
-  std::map<std::string, std::string> faceLinks;  // face -> path
+  RulesInput in;
+  in.comment =
+      "<!-- Written by the EUDC suite from its EUDC links (HKEY_CURRENT_USER\\EUDC\\950);\n"
+      "     rewritten whenever a link or a linked file changes. Asking for a font gives\n"
+      "     the same font with or without this file: only the drawn EUDC codes come\n"
+      "     from the linked files. -->\n";
+  auto& files = in.files;
+  auto& faceLinks = in.faceLinks;
   for (const auto& [face, path] : ListEudcLinks()) {
     if (path.empty() || path.front() != '/') {
       mirror.problems.push_back(face + ": " + path + " is not an absolute path");
@@ -263,34 +321,25 @@ FontconfigMirror BuildFontconfigMirror() {
         continue;
       }
       const std::string link = "eudc-" + HashText(path) + ".tte";
-      found = files.emplace(path, LinkedFile{path, link, MirrorFamilyName(path), std::move(*drawn)}).first;
+      found = files.emplace(path, LinkedFile{path, link, folder + "/" + link, MirrorFamilyName(path), std::move(*drawn)})
+                  .first;
     }
     faceLinks[face] = path;
   }
-  const auto defaultLink = faceLinks.find(kSystemDefaultEudcFont);
-  const LinkedFile* defaultFile = defaultLink == faceLinks.end() ? nullptr : &files.at(defaultLink->second);
-
-  std::string& text = mirror.text;
-  text =
-      "<?xml version=\"1.0\"?>\n"
-      "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-      "<!-- Written by the EUDC suite from its EUDC links (HKEY_CURRENT_USER\\EUDC\\950);\n"
-      "     rewritten whenever a link or a linked file changes. Asking for a font gives\n"
-      "     the same font with or without this file: only the drawn EUDC codes come\n"
-      "     from the linked files. -->\n"
-      "<fontconfig>\n";
   if (files.empty()) {
-    text += "</fontconfig>\n";
+    mirror.text = RulesText(in);
     return mirror;
   }
+  const auto defaultLink = faceLinks.find(kSystemDefaultEudcFont);
+  const LinkedFile* defaultFile = defaultLink == faceLinks.end() ? nullptr : &files.at(defaultLink->second);
 
   // The fonts installed now, and which of them draw codes an EUDC file draws.
   std::vector<char32_t> drawnAnywhere;
   for (const auto& [path, file] : files) drawnAnywhere.insert(drawnAnywhere.end(), file.drawn.begin(), file.drawn.end());
   std::sort(drawnAnywhere.begin(), drawnAnywhere.end());
   drawnAnywhere.erase(std::unique(drawnAnywhere.begin(), drawnAnywhere.end()), drawnAnywhere.end());
-  std::map<std::pair<std::string, int>, YieldingFont> yielding;
-  std::set<std::string> otherFamilies;  // installed, without a link of their own
+  auto& yielding = in.yielding;
+  auto& otherFamilies = in.otherFamilies;  // installed, without a link of their own
   for (const core::KnownFont& font : core::ListKnownFonts(drawnAnywhere, folder)) {
     if (files.count(font.file)) continue;
     // A font linked under any of its names gives way to those links; any
@@ -326,25 +375,30 @@ FontconfigMirror BuildFontconfigMirror() {
   for (const auto& [key, font] : yielding) links.emplace(font.link, font.file);
   mirror.links.assign(links.begin(), links.end());
 
-  text += "  <dir>" + XmlText(folder) + "</dir>\n";
-  if (!yielding.empty()) {
-    // Fonts that give way are reached through the suite's folder only.
-    std::set<std::string> rejected;
-    for (const auto& [key, font] : yielding) rejected.insert(font.file);
-    text += "  <selectfont>\n    <rejectfont>\n";
-    for (const std::string& file : rejected) text += "      <glob>" + XmlText(file) + "</glob>\n";
-    text += "    </rejectfont>\n  </selectfont>\n";
-  }
-  for (const auto& [path, file] : files) text += ScanRule(folder, file);
-  for (const auto& [key, font] : yielding) text += YieldRule(folder, font);
-  for (const auto& [face, path] : faceLinks) {
-    if (face != kSystemDefaultEudcFont) text += AfterFamilyRule(face, files.at(path).family);
-  }
-  if (defaultFile) {
-    for (const std::string& family : otherFamilies) text += AfterFamilyRule(family, defaultFile->family);
-  }
-  text += "</fontconfig>\n";
+  in.folder = folder;
+  mirror.text = RulesText(in);
   return mirror;
+}
+
+std::optional<std::string> MachineEudcSetConfig(const std::vector<MachineEudcLink>& links, std::string* problem) {
+  RulesInput in;
+  in.comment =
+      "<!-- Installed with an EUDC set of the EUDC suite for every user of this machine.\n"
+      "     A user's own EUDC links are read after this file and come first. Asking\n"
+      "     for a font gives the same font with or without it: only the drawn EUDC\n"
+      "     codes come from the set's files. -->\n";
+  for (const MachineEudcLink& link : links) {
+    if (link.path.empty() || link.path.front() != '/' || !FitsInXml(link.face) || !FitsInXml(link.path) ||
+        link.face.empty()) {
+      if (problem) *problem = link.face + ": the name or path cannot be told to fontconfig";
+      return std::nullopt;
+    }
+    in.files.emplace(link.path, LinkedFile{link.path, BaseName(link.path), link.path, MirrorFamilyName(link.path),
+                                           link.drawn});
+    in.faceLinks[link.face] = link.path;
+  }
+  in.defaultAfterAll = true;
+  return RulesText(in);
 }
 
 namespace {

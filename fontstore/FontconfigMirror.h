@@ -68,6 +68,24 @@ struct MirrorUpdate {
   std::vector<std::string> problems;
 };
 
+// A link of an EUDC set installed for every user of a machine: the face
+// (kSystemDefaultEudcFont for the set's default file), the file where it is
+// installed and the codes it draws.
+struct MachineEudcLink {
+  std::string face;
+  std::string path;
+  std::vector<std::uint16_t> drawn;
+};
+
+// The fontconfig file of such a set, for /etc/fonts/conf.d: the same rules
+// as a user's links, with the files found where they are installed (a font
+// folder fontconfig reads already) and nothing said of the machine's other
+// fonts, which are not known when the set is built. It is read before the
+// users' own files (its number is lower than 50), so a user's link of a face
+// comes before the set's. nullopt, with the reason, for a face or path that
+// cannot be written into the file.
+std::optional<std::string> MachineEudcSetConfig(const std::vector<MachineEudcLink>& links, std::string* problem);
+
 // Writes the configuration when its text differs from the file on disk
 // (crash-safe) and sets the link folder to hold exactly the links it
 // describes, then rebuilds the fontconfig cache of the link folder (under a

@@ -89,7 +89,10 @@ const Command kCommands[] = {
     {"links", "", "list the links of font faces to EUDC files",
      "One line per link in HKEY_CURRENT_USER\\EUDC\\950 of the suite's registry:\n"
      "the face (SystemDefaultEUDCFont for the default EUDC file), a tab, the\n"
-     "file's path.",
+     "file's path.\n"
+     "Then one line per link of an EUDC set installed for every user of the\n"
+     "machine (eudctool package), with a third field 'system:SET'; these are\n"
+     "read-only here, and a user's own link of the same face comes first.",
      RunLinks},
     {"link", "FACE FILE", "link a font face to an EUDC file",
      "Makes FILE (its full path) the EUDC file of FACE; the face\n"
@@ -102,7 +105,7 @@ const Command kCommands[] = {
      "Deletes the link of FACE (SystemDefaultEUDCFont for the default EUDC\n"
      "file) while holding the EUDC suspension. The EUDC file stays on disk.",
      RunUnlink},
-    {"readings", "[export]",
+    {"readings", "[export | import FILE]",
      "list the registered input-method readings, or mirror them into the desktop's input methods",
      "Without an argument prints every word of the suite's input-method\n"
      "dictionaries, one line each: METHOD, READING, CHARACTER, tab-separated.\n"
@@ -113,7 +116,10 @@ const Command kCommands[] = {
      "target with what was added and what was there already; a target that is\n"
      "not installed is skipped with a note. A user database of another layout,\n"
      "damaged or locked by another program is left untouched and the run exits\n"
-     "with status 1. Exporting again adds nothing twice.",
+     "with status 1. Exporting again adds nothing twice.\n"
+     "'import FILE' registers the readings of FILE (METHOD, READING, CHARACTER\n"
+     "lines, tab-separated, as an EUDC set's package installs them) in the\n"
+     "suite's dictionaries; a reading registered already is not added again.",
      RunReadings},
     {"fontconfig", "[--check | --update]",
      "show the fontconfig file that lets other programs draw linked characters",
@@ -180,7 +186,22 @@ const Command kCommands[] = {
      "never IN itself, under any name.",
      RunMigrate},
     {"package", "--name NAME --version V [--default FILE.tte] [--face FACE=FILE.tte]... [--readings] --out DIR",
-     "build a Debian package that installs EUDC files for every user of a machine", "", RunPackage},
+     "build a Debian package that installs EUDC files for every user of a machine",
+     "Writes DIR/NAME_V_all.deb (V without its epoch), which installs for every\n"
+     "user of a machine: the EUDC files under /usr/share/fonts/eudc-suite/NAME/\n"
+     "(--default for the default EUDC file, --face FACE=FILE.tte for a face,\n"
+     "as often as needed), a fontconfig file that links them as 'link' does\n"
+     "for one user (/etc/fonts/conf.d/45-eudc-suite-NAME.conf; a user's own\n"
+     "links come first), and /usr/share/eudc-suite/sets/NAME/ with the set's\n"
+     "version and links. With --readings it also holds the registered readings\n"
+     "of the set's characters, which charsmith imports into each user's input\n"
+     "methods on its first start after the set is installed or upgraded\n"
+     "('readings import FILE' does the same by hand). Installing, upgrading and\n"
+     "removing the package rebuild fontconfig's caches. NAME is a Debian\n"
+     "package name (lower-case letters, digits, + - .), V a Debian version\n"
+     "([EPOCH:]UPSTREAM[-REVISION]); anything else is refused and nothing is\n"
+     "written. Needs dpkg-deb.",
+     RunPackage},
 };
 
 }  // namespace

@@ -41,6 +41,11 @@ int RunLinks(const Invocation& inv) {
   for (const auto& [face, path] : fontstore::ListEudcLinks()) {
     inv.out << PrintableText(face) << '\t' << PrintableText(path) << '\n';
   }
+  // The sets installed for every user, read-only, after the user's own.
+  for (const fontstore::MachineEudcSetLink& link : fontstore::ListMachineEudcLinks()) {
+    inv.out << PrintableText(link.face) << '\t' << PrintableText(link.path) << "\tsystem:" << PrintableText(link.set)
+            << '\n';
+  }
   return kExitSuccess;
 }
 

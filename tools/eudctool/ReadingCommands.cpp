@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fontstore/EudcLink.h"
 #include "platform/core/ReadingExport.h"
 #include "platform/core/Utf8.h"
 #include "tools/eudctool/Arguments.h"
@@ -40,6 +41,12 @@ int ExportAll(const Invocation& inv) {
   return ReportProblems(inv, problems) && !failed ? kExitSuccess : kExitUserError;
 }
 
+int ImportFile(const Invocation& inv, const std::string& path) {
+  const fontstore::ReadingsImport imported = fontstore::ImportReadingsFile(path);
+  inv.out << imported.added << " readings added, " << imported.present << " registered already\n";
+  return ReportProblems(inv, imported.problems) ? kExitSuccess : kExitUserError;
+}
+
 }  // namespace
 
 int RunReadings(const Invocation& inv) {
@@ -47,7 +54,8 @@ int RunReadings(const Invocation& inv) {
   if (!a) return kExitBadUsage;
   if (a->values.empty()) return ListReadings(inv);
   if (a->values.size() == 1 && a->values[0] == "export") return ExportAll(inv);
-  return inv.BadUsage("readings takes nothing or 'export'");
+  if (a->values.size() == 2 && a->values[0] == "import") return ImportFile(inv, a->values[1]);
+  return inv.BadUsage("readings takes nothing, 'export' or 'import FILE'");
 }
 
 }  // namespace eudctool

@@ -1,0 +1,115 @@
+#include "tools/eudctool/PackageFormat.h"
+
+#include <algorithm>
+
+namespace eudctool {
+namespace {
+
+bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllOf(std::string_view text, bool allowHyphen) {
+  return std::all_of(text.begin(), text.end(), [allowHyphen](char c) {
+    return IsAlnum(c) || c == '.' || c == '+' || c == '~' || (allowHyphen && c == '-');
+  });
+}
+
+// Rebuilds the caches of the system's font folders; only caches that are out
+// of date are rebuilt, so this is quick. A failure must not leave the
+// package half configured: the cache is rebuilt again by the next program
+// that finds it out of date.
+constexpr char kCacheRebuild[] =
+    "    if command -v fc-cache >/dev/null 2>&1; then\n"
+    "      if [ -n \"${DPKG_ROOT:-}\" ]; then\n"
+    "        fc-cache --sysroot=\"$DPKG_ROOT\" /usr/share/fonts || true\n"
+    "      else\n"
+    "        fc-cache /usr/share/fonts || true\n"
+    "      fi\n"
+    "    fi\n";
+
+}  // namespace
+
+bool IsValidPackageName(std::string_view name) {
+  if (name.size() < 2 || name.size() > 64) return false;
+  if (!((name[0] >= 'a' && name[0] <= 'z') || IsDigit(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || IsDigit(c) || c == '+' || c == '-' || c == '.';
+  });
+}
+
+bool IsValidPackageVersion(std::string_view version) {
+  if (version.empty() || version.size() > 100) return false;
+  std::string_view rest = version;
+  if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
+    const std::string_view epoch = rest.substr(0, colon);
+    if (epoch.empty() || epoch.size() > 9 || !std::all_of(epoch.begin(), epoch.end(), IsDigit)) return false;
+    rest = rest.substr(colon + 1);
+  }
+  std::string_view upstream = rest;
+  const auto hyphen = rest.rfind('-');
+  if (hyphen != std::string_view::npos) {
+    const std::string_view revision = rest.substr(hyphen + 1);
+    if (revision.empty() || !AllOf(revision, false)) return false;
+    upstream = rest.substr(0, hyphen);
+  }
+  return !upstream.empty() && IsDigit(upstream[0]) && AllOf(upstream, hyphen != std::string_view::npos);
+}
+
+std::string VersionInFileName(std::string_view version) {
+  const auto colon = version.find(':');
+  return std::string(colon == std::string_view::npos ? version : version.substr(colon + 1));
+}
+
+std::string SetFolder(std::string_view name) { return "usr/share/eudc-suite/sets/" + std::string(name); }
+std::string SetFontFolder(std::string_view name) { return "usr/share/fonts/eudc-suite/" + std::string(name); }
+// Read before the users' own files (50-user.conf), so that a user's link of
+// a face is put before the set's.
+std::string SetFontconfigAvailable(std::string_view name) {
+  return "usr/share/fontconfig/conf.avail/45-eudc-suite-" + std::string(name) + ".conf";
+}
+std::string SetFontconfigLink(std::string_view name) {
+  return "etc/fonts/conf.d/45-eudc-suite-" + std::string(name) + ".conf";
+}
+
+std::string SetControlFile(std::string_view name, std::string_view version, std::uint64_t installedKiB) {
+  const std::string n(name);
+  return "Package: " + n + "\n"
+         "Version: " + std::string(version) + "\n"
+         "Architecture: all\n"
+         "Maintainer: EUDC set " + n + " <root@localhost>\n"
+         "Installed-Size: " + std::to_string(installedKiB) + "\n"
+         "Section: fonts\n"
+         "Priority: optional\n"
+         "Recommends: fontconfig\n"
+         "Description: EUDC characters " + n + " for every user of the machine\n"
+         " The end-user-defined characters (EUDC) of the set " + n + ", made with\n"
+         " eudctool package: its EUDC font files, linked for every user through\n"
+         " fontconfig, so that every program shows the characters. A user's own\n"
+         " EUDC links come first.\n";
+}
+
+std::string SetPostinst() {
+  return std::string(
+             "#!/bin/sh\n"
+             "set -e\n"
+             "case \"$1\" in\n"
+             "  configure|abort-upgrade|abort-remove|abort-deconfigure)\n") +
+         kCacheRebuild +
+         "    ;;\n"
+         "esac\n"
+         "exit 0\n";
+}
+
+std::string SetPostrm() {
+  return std::string(
+             "#!/bin/sh\n"
+             "set -e\n"
+             "case \"$1\" in\n"
+             "  remove|purge|abort-install|disappear)\n") +
+         kCacheRebuild +
+         "    ;;\n"
+         "esac\n"
+         "exit 0\n";
+}
+
+}  // namespace eudctool

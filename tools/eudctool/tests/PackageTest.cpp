@@ -1,0 +1,185 @@
+// eudctool package: an office's EUDC set as a Debian package, installed by
+// dpkg into a scratch root (never the machine's own files), and what every
+// program draws once it is installed, upgraded and removed.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <filesystem>
+#include <regex>
+
+#include "desktop/tests/ScratchRoot.h"
+#include "fontstore/FontconfigMirror.h"
+#include "tools/eudctool/PackageFormat.h"
+#include "tools/eudctool/tests/ToolRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop_tests::FindProgram;
+using desktop_tests::RunProgram;
+using desktop_tests::RunResult;
+using desktop_tests::ScratchRoot;
+using tool_fixture::Contains;
+
+constexpr char kSquare[] = R"({"contours": [[[100, 0, 1], [100, 600, 1], [700, 600, 1], [700, 0, 1]]]})";
+constexpr char kTriangle[] = R"({"contours": [[[100, 0, 1], [400, 800, 1], [700, 0, 1]]]})";
+
+std::string Sha256(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return "(unreadable " + path + ")";
+  return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    files.push_back(it->path().string());
+  return files;
+}
+
+TEST(PackageNames, OnlyDebianNamesAndVersionsPass) {
+  struct Case {
+    const char* text;
+    bool name;
+    bool version;
+  };
+  const Case cases[] = {
+      {"office-set", true, false},      {"ab", true, false},          {"a", false, false},
+      {"Office", false, false},         {"-ab", false, false},        {"a_b", false, false},
+      {"a b", false, false},            {"ab/../x", false, false},    {"ab\nPackage: x", false, false},
+      {"1.0", true, true},              {"1.0-1", true, true},        {"2:1.0-1", false, true},
+      {"1.0~rc1+b2", false, true},       {"1.0-1-2", true, true},      {"x1", true, false},
+      {"1:", false, false},             {"a:1", false, false},        {"1.0-", true, false},
+      {"1.0_1", false, false},          {"1 0", false, false},        {"1.0\nDepends: x", false, false},
+      {"1/2", false, false},            {"", false, false},           {"1.0-a:b", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(eudctool::IsValidPackageName(c.text), c.name) << c.text;
+    EXPECT_EQ(eudctool::IsValidPackageVersion(c.text), c.version) << c.text;
+  }
+  EXPECT_EQ(eudctool::VersionInFileName("2:1.0-1"), "1.0-1");
+}
+
+class PackageTest : public tool_fixture::ToolTest {
+ protected:
+  void SetUp() override {
+    if (FindProgram("dpkg-deb").empty()) GTEST_SKIP() << "dpkg-deb is not installed: no Debian package can be built";
+    UseOwnPrefix();
+    ASSERT_TRUE(fixture::WriteText(dir_ + "/square.json", kSquare));
+    ASSERT_TRUE(fixture::WriteText(dir_ + "/triangle.json", kTriangle));
+  }
+
+  // An EUDC file with the square at each code.
+  std::string EudcFile(const std::string& name, const std::vector<std::string>& codes,
+                       const std::string& shape = "square.json") {
+    const std::string path = dir_ + "/" + name;
+    EXPECT_EQ(Run({"create", path, "--force"}).status, 0);
+    for (const std::string& code : codes) EXPECT_EQ(Run({"put", path, code, dir_ + "/" + shape}).status, 0);
+    return path;
+  }
+
+  std::string Package(const std::string& version, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"package", "--name", "office-set", "--version", version, "--out", dir_ + "/debs"};
+    args.insert(args.end(), more.begin(), more.end());
+    const tool_fixture::Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return dir_ + "/debs/office-set_" + eudctool::VersionInFileName(version) + "_all.deb";
+  }
+};
+
+TEST_F(PackageTest, BadNameOrVersionIsRefusedAndNothingIsWritten) {
+  const std::string tte = EudcFile("set.tte", {"FA40"});
+  const std::pair<const char*, const char*> bad[] = {
+      {"Office", "1.0"}, {"office;rm", "1.0"}, {"office", "one"}, {"office", "1.0\nDepends: evil"}, {"o", "1"}};
+  for (const auto& [name, version] : bad) {
+    const tool_fixture::Result r =
+        Run({"package", "--name", name, "--version", version, "--default", tte, "--out", dir_ + "/refused"});
+    EXPECT_EQ(r.status, 1) << name << " " << version;
+    EXPECT_TRUE(Contains(r.err, "cannot be a package")) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ + "/refused")) << name << " " << version;
+  }
+  // A file that is not an EUDC file, and a face given twice, likewise.
+  ASSERT_TRUE(fixture::WriteText(dir_ + "/not.tte", "text"));
+  EXPECT_EQ(Run({"package", "--name", "office", "--version", "1", "--default", dir_ + "/not.tte", "--out",
+                 dir_ + "/refused"}).status, 1);
+  EXPECT_EQ(Run({"package", "--name", "office", "--version", "1", "--face", "F=" + tte, "--face", "F=" + tte,
+                 "--out", dir_ + "/refused"}).status, 1);
+  EXPECT_FALSE(fs::exists(dir_ + "/refused"));
+}
+
+TEST_F(PackageTest, InstallsTheFilesTheFontconfigFileAndTheReadingsAndRemovesThem) {
+  const std::string tte = EudcFile("set.tte", {"FA40", "FA41"});
+  const std::string faceFile = EudcFile("face.tte", {"FA42"});
+  // A reading of FA40 (U+E000) registered by the one who builds the set.
+  ASSERT_TRUE(fixture::WriteText(dir_ + "/mine.tsv", "cangjie\t口口\t\xEE\x80\x80\n"));
+  ASSERT_EQ(Run({"readings", "import", dir_ + "/mine.tsv"}).status, 0);
+  const std::string deb = Package("1.0-1", {"--default", tte, "--face", "新細明體=" + faceFile, "--readings"});
+  ASSERT_TRUE(fs::exists(deb));
+  // Nothing but the package is left in the folder.
+  EXPECT_EQ(FilesUnder(dir_ + "/debs"), std::vector<std::string>{deb});
+
+  ScratchRoot root(dir_ + "/root");
+  const std::string status = fixture::ReadText("/var/lib/dpkg/status");
+  const RunResult installed = root.Dpkg({"--install", deb});
+  ASSERT_EQ(installed.exitCode, 0) << installed.output;
+
+  const std::string fonts = root.File("usr/share/fonts/eudc-suite/office-set");
+  EXPECT_EQ(Sha256(fonts + "/default.tte"), Sha256(tte));
+  const std::string sets = root.File("usr/share/eudc-suite/sets/office-set");
+  EXPECT_EQ(fixture::ReadText(sets + "/version"), "1.0-1\n");
+  const std::string links = fixture::ReadText(sets + "/links");
+  EXPECT_TRUE(Contains(links, "SystemDefaultEUDCFont\t/usr/share/fonts/eudc-suite/office-set/default.tte\n")) << links;
+  EXPECT_TRUE(Contains(links, "新細明體\t/usr/share/fonts/eudc-suite/office-set/face-")) << links;
+  EXPECT_EQ(fixture::ReadText(sets + "/readings.tsv"), "cangjie\t口口\t\xEE\x80\x80\n");
+
+  // The fontconfig file is enabled in conf.d and is the one the per-user
+  // generator writes for the same links.
+  const std::string link = root.File("etc/fonts/conf.d/45-eudc-suite-office-set.conf");
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "/usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf");
+  const std::string conf = fixture::ReadText(root.File("usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf"));
+  const auto drawn = fontstore::DrawnCodePoints(tte);
+  ASSERT_TRUE(drawn);
+  std::vector<fontstore::MachineEudcLink> expected{
+      {"SystemDefaultEUDCFont", "/usr/share/fonts/eudc-suite/office-set/default.tte", *drawn}};
+  std::string ignored;
+  const std::string face = links.substr(links.find("新細明體\t") + std::string("新細明體\t").size());
+  expected.push_back({"新細明體", face.substr(0, face.find('\n')), *fontstore::DrawnCodePoints(faceFile)});
+  EXPECT_EQ(conf, fontstore::MachineEudcSetConfig(expected, &ignored).value_or(""));
+
+  // eudctool links shows the set's links as the machine's.
+  const tool_fixture::Result listed = [&] {
+    setenv("XDG_DATA_DIRS", root.File("usr/share").c_str(), 1);
+    auto r = Run({"links"});
+    unsetenv("XDG_DATA_DIRS");
+    return r;
+  }();
+  EXPECT_TRUE(Contains(listed.out,
+                       "SystemDefaultEUDCFont\t/usr/share/fonts/eudc-suite/office-set/default.tte\tsystem:office-set\n"))
+      << listed.out;
+
+  const RunResult purged = root.Dpkg({"--purge", "office-set"});
+  ASSERT_EQ(purged.exitCode, 0) << purged.output;
+  EXPECT_EQ(root.Leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(fixture::ReadText("/var/lib/dpkg/status"), status);
+}
+
+TEST_F(PackageTest, AnUpgradeWithMoreCharactersReplacesTheSet) {
+  const std::string one = Package("1.0", {"--default", EudcFile("one.tte", {"FA40"})});
+  const std::string two = Package("1.1", {"--default", EudcFile("two.tte", {"FA40", "FA41", "C6A1"})});
+  ScratchRoot root(dir_ + "/root");
+  ASSERT_EQ(root.Dpkg({"--install", one}).exitCode, 0);
+  const std::string installed = root.File("usr/share/fonts/eudc-suite/office-set/default.tte");
+  EXPECT_EQ(fontstore::DrawnCodePoints(installed)->size(), 1u);
+  const RunResult upgraded = root.Dpkg({"--install", two});
+  ASSERT_EQ(upgraded.exitCode, 0) << upgraded.output;
+  EXPECT_EQ(fontstore::DrawnCodePoints(installed)->size(), 3u);
+  EXPECT_TRUE(Contains(fixture::ReadText(root.File("usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf")),
+                       "<range><int>57344</int><int>57345</int></range>"));
+  EXPECT_EQ(fixture::ReadText(root.File("usr/share/eudc-suite/sets/office-set/version")), "1.1\n");
+}
+
+}  // namespace
