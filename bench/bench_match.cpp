@@ -33,11 +33,14 @@ bool Exists(const ReferenceFont& font) {
   return stat(font.path.c_str(), &st) == 0;
 }
 
-// Indexes are kept beside the benchmark, so a second run starts at once.
-bool BuildIndex(const std::vector<std::string_view>& families, const std::string& name, ShapeIndex& index,
-                std::string& error) {
+// Indexes are kept beside the benchmark, one per set of fonts, so a second
+// run starts at once.
+bool BuildIndex(const std::vector<std::string_view>& families, ShapeIndex& index, std::string& error) {
   BuildOptions options;
+  std::string name;
   for (auto family : families) {
+    for (char c : family) name += c == ' ' ? '_' : c;
+    name += '+';
     const ReferenceFont font = FontOf(family);
     if (!Exists(font)) {
       error = std::string(family) + " is not installed (" + ReferencePackagesText() + ")";
@@ -45,6 +48,7 @@ bool BuildIndex(const std::vector<std::string_view>& families, const std::string
     }
     options.fonts.push_back(font);
   }
+  name.pop_back();
   options.cachePath = std::string(BENCH_CACHE_DIR) + "/match-" + name + ".bin";
   int lastShown = -1;
   options.progress = [&](double share) {
@@ -95,7 +99,7 @@ void AccuracyCase(benchmark::State& state, std::string_view drawingFamily,
                   std::vector<std::string_view> indexFamilies, const std::string& name) {
   ShapeIndex index;
   std::string error;
-  if (!BuildIndex(indexFamilies, name, index, error)) {
+  if (!BuildIndex(indexFamilies, index, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -110,6 +114,7 @@ void AccuracyCase(benchmark::State& state, std::string_view drawingFamily,
   std::printf("%s: %zu drawings of %.*s against %zu candidates: first %.1f %%, among the first five %.1f %%\n",
               name.c_str(), accuracy.tried, static_cast<int>(drawingFamily.size()), drawingFamily.data(),
               index.CodePointCount(), 100.0 * accuracy.first / tried, 100.0 * accuracy.firstFive / tried);
+  std::fflush(stdout);
 }
 
 // Same style: Hanazono Mincho drawings against the CNS 11643 Sung, the Kai
@@ -138,7 +143,7 @@ void BM_QueryFullIndex(benchmark::State& state) {
   for (const auto& f : ReferenceFamilies()) all.push_back(f.family);
   ShapeIndex index;
   std::string error;
-  if (!BuildIndex(all, "full", index, error)) {
+  if (!BuildIndex(all, index, error)) {
     state.SkipWithError(error.c_str());
     return;
   }

@@ -58,6 +58,56 @@ GreyPicture DrawOutline(FT_Library library, FT_Outline& outline, int size) {
   return picture;
 }
 
+GreyPicture DrawOutlineByMoments(FT_Library library, FT_Outline& outline, int size) {
+  const std::vector<FT_Vector> original(outline.points, outline.points + outline.n_points);
+  const GreyPicture box = DrawOutline(library, outline, size);
+  if (box.pixels.empty()) return box;
+  // The moments of the ink as drawn in its box, in pixels with y upward.
+  double mass = 0, sumX = 0, sumY = 0, sumXX = 0, sumYY = 0;
+  for (int row = 0; row < size; ++row) {
+    const double y = size - (row + 0.5);
+    for (int column = 0; column < size; ++column) {
+      const double ink = box.pixels[row * size + column];
+      if (ink == 0) continue;
+      const double x = column + 0.5;
+      mass += ink;
+      sumX += ink * x;
+      sumY += ink * y;
+      sumXX += ink * x * x;
+      sumYY += ink * y * y;
+    }
+  }
+  if (mass <= 0) return box;
+  const double meanX = sumX / mass, meanY = sumY / mass;
+  const double deviationX = std::sqrt(std::max(0.0, sumXX / mass - meanX * meanX));
+  const double deviationY = std::sqrt(std::max(0.0, sumYY / mass - meanY * meanY));
+  const double inner = size * (1 - 2 * kMarginShare);
+  // A shape of one thin stroke keeps its box scale along that axis.
+  const double scaleX = deviationX > 1 ? std::min(inner / (4 * deviationX), 4.0) : 1.0;
+  const double scaleY = deviationY > 1 ? std::min(inner / (4 * deviationY), 4.0) : 1.0;
+  // The box drawing moved its points to 26.6 pixels; move them on from there.
+  for (int i = 0; i < outline.n_points; ++i) {
+    FT_Vector& p = outline.points[i];
+    p.x = static_cast<FT_Pos>(std::lround(((p.x / 64.0 - meanX) * scaleX + size / 2.0) * 64));
+    p.y = static_cast<FT_Pos>(std::lround(((p.y / 64.0 - meanY) * scaleY + size / 2.0) * 64));
+  }
+  GreyPicture picture;
+  picture.width = size;
+  picture.height = size;
+  picture.pixels.assign(static_cast<std::size_t>(size) * size, 0);
+  FT_Bitmap bitmap;
+  FT_Bitmap_Init(&bitmap);
+  bitmap.rows = static_cast<unsigned>(size);
+  bitmap.width = static_cast<unsigned>(size);
+  bitmap.pitch = size;
+  bitmap.buffer = picture.pixels.data();
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  const bool drawn = FT_Outline_Get_Bitmap(library, &outline, &bitmap) == 0;
+  std::copy(original.begin(), original.end(), outline.points);
+  return drawn ? picture : GreyPicture{};
+}
+
 std::unique_ptr<ReferenceFace> ReferenceFace::Open(const std::string& path, int faceIndex) {
   std::unique_ptr<ReferenceFace> face(new ReferenceFace);
   if (!face->library_.get()) return nullptr;
@@ -86,11 +136,19 @@ std::vector<char32_t> ReferenceFace::Ideographs() const {
 }
 
 GreyPicture ReferenceFace::Draw(char32_t codePoint, int size) const {
-  const FT_UInt glyph = FT_Get_Char_Index(face_, codePoint);
-  if (glyph == 0) return {};
-  if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {};
-  if (face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return {};
+  if (!LoadOutline(codePoint)) return {};
   return DrawOutline(library_.get(), face_->glyph->outline, size);
+}
+
+GreyPicture ReferenceFace::DrawByMoments(char32_t codePoint, int size) const {
+  if (!LoadOutline(codePoint)) return {};
+  return DrawOutlineByMoments(library_.get(), face_->glyph->outline, size);
+}
+
+bool ReferenceFace::LoadOutline(char32_t codePoint) const {
+  const FT_UInt glyph = FT_Get_Char_Index(face_, codePoint);
+  return glyph != 0 && FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+         face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
 }
 
 }  // namespace shapematch::detail

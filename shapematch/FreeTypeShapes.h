@@ -35,6 +35,12 @@ class FreeTypeLibrary {
 // centred; empty when it has no ink.
 GreyPicture DrawOutline(FT_Library library, FT_Outline& outline, int size);
 
+// The same outline placed by its ink's moments instead of its ink box: the
+// centre of the ink in the middle, and each axis scaled so that four
+// standard deviations of the ink span the square less the margin. Steadier
+// than the box across styles, where one long stroke moves the box.
+GreyPicture DrawOutlineByMoments(FT_Library library, FT_Outline& outline, int size);
+
 // A reference font file, opened for drawing its glyphs.
 class ReferenceFace {
  public:
@@ -48,9 +54,12 @@ class ReferenceFace {
   // The glyph of the code point drawn normalised; empty when the font has no
   // glyph for it or the glyph has no ink.
   GreyPicture Draw(char32_t codePoint, int size) const;
+  GreyPicture DrawByMoments(char32_t codePoint, int size) const;
 
  private:
   ReferenceFace() = default;
+  // Loads the glyph's outline, in font units, into the glyph slot.
+  bool LoadOutline(char32_t codePoint) const;
   FreeTypeLibrary library_;
   FT_Face face_ = nullptr;
 };

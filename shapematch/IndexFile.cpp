@@ -11,7 +11,7 @@ namespace {
 constexpr char kMagic[8] = {'E', 'U', 'D', 'C', 'S', 'H', 'P', 'X'};
 // Raised whenever the features change, so vectors of another kind are never
 // compared with new ones.
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kFeatureSignature =
     (kDirections << 24) | (kCoarseZones << 16) | (kFineZones << 8) | kShapeImageSize;
 constexpr std::uint32_t kMaxSections = 4096;

@@ -111,7 +111,11 @@ std::optional<ShapeFeatures> FeaturesOfPicture(const GreyPicture& picture, bool 
   return features;
 }
 
-GreyPicture DrawNormalised(const ShapeOutline& outline, int size) {
+namespace {
+
+// Draws the outline with draw, through a FreeType outline of its points.
+template <typename Draw>
+GreyPicture DrawShape(const ShapeOutline& outline, int size, Draw draw) {
   std::vector<FT_Vector> points;
   std::vector<char> tags;
   std::vector<short> ends;
@@ -135,11 +139,17 @@ GreyPicture DrawNormalised(const ShapeOutline& outline, int size) {
   ft.contours = ends.data();
   ft.flags = FT_OUTLINE_NONE;
   detail::FreeTypeLibrary library;
-  return detail::DrawOutline(library.get(), ft, size);
+  return draw(library.get(), ft, size);
+}
+
+}  // namespace
+
+GreyPicture DrawNormalised(const ShapeOutline& outline, int size) {
+  return DrawShape(outline, size, detail::DrawOutline);
 }
 
 std::optional<ShapeFeatures> FeaturesOfOutline(const ShapeOutline& outline) {
-  const GreyPicture picture = DrawNormalised(outline, kShapeImageSize);
+  const GreyPicture picture = DrawShape(outline, kShapeImageSize, detail::DrawOutlineByMoments);
   if (picture.pixels.empty()) return std::nullopt;
   return FeaturesOfPicture(picture);
 }

@@ -1,6 +1,8 @@
 // The shape of a glyph as a small vector that compares across styles: the
-// glyph's ink box is scaled (keeping its proportions) into a fixed square
-// and drawn in grey; at every edge the grey's gradient is split between the
+// glyph is drawn in grey into a fixed square, placed by the moments of its
+// ink (the ink's centre in the middle, each axis scaled to four standard
+// deviations of the ink, which one long stroke moves far less than it moves
+// the ink box); at every edge the grey's gradient is split between the
 // two nearest of eight directions, and each direction's strength is pooled
 // over a grid of overlapping zones (a tent blur). A square root of every
 // value evens out thick and thin strokes, and the vector is scaled to unit
@@ -62,7 +64,8 @@ std::optional<ShapeFeatures> FeaturesOfOutline(const ShapeOutline& outline);
 std::optional<ShapeFeatures> FeaturesOfPicture(const GreyPicture& picture, bool withFine = true);
 
 // The outline drawn into a size x size picture, its ink box scaled to fill
-// the square less a margin, keeping its proportions; empty when no ink.
+// the square less a margin, keeping its proportions (for showing it); empty
+// when no ink.
 GreyPicture DrawNormalised(const ShapeOutline& outline, int size);
 
 // Coarse score: the dot product of two coarse vectors (larger is nearer).

@@ -98,7 +98,7 @@ bool IndexGlyphs(ShapeIndex::Section& section, int threads, std::size_t doneBefo
       if (first >= codePoints.size()) return;
       const std::size_t last = std::min(first + kBatch, codePoints.size());
       for (std::size_t i = first; face && i < last; ++i) {
-        const GreyPicture picture = face->Draw(codePoints[i], kShapeImageSize);
+        const GreyPicture picture = face->DrawByMoments(codePoints[i], kShapeImageSize);
         if (picture.pixels.empty()) continue;
         if (auto features = FeaturesOfPicture(picture, false)) {
           coarse[i] = features->coarse;
@@ -279,7 +279,7 @@ std::vector<Candidate> ShapeIndex::Query(const ShapeFeatures& drawing, int top) 
     const char32_t codePoint = section.codePoints[hit.entry];
     const detail::ReferenceFace* face = faces_->Get(section.font);
     if (!face) continue;
-    const auto features = FeaturesOfPicture(face->Draw(codePoint, kShapeImageSize));
+    const auto features = FeaturesOfPicture(face->DrawByMoments(codePoint, kShapeImageSize));
     if (!features) continue;
     const double similarity = Similarity(drawing.fine, features->fine);
     auto [slot, added] = best.try_emplace(codePoint);
