@@ -154,8 +154,7 @@ int RunBatch(std::span<const std::string> args, std::ostream& out, std::ostream&
   if (text.big5.size() > kMaxTextBytes)
     return Failure(err, "the text takes " + std::to_string(text.big5.size()) + " bytes in Big5; at most " +
                             std::to_string(kMaxTextBytes) + " are allowed");
-  const std::vector<std::string> library = LibraryFaceNames();
-  if (std::find(library.begin(), library.end(), *o->face) == library.end())
+  if (!IsInstalledLibraryFace(*o->face))
     return Failure(err, "'" + *o->face +
                             "' is not an installed face of the font library (a Big5 TrueType face "
                             "whose name begins with \"" +

@@ -112,6 +112,12 @@ ExportResult ExportText(const ExportRequest& request) {
 
 bool IsLibraryFaceName(const std::string& faceName) { return faceName.starts_with(suite::libraryFacePrefix); }
 
+bool IsInstalledLibraryFace(const std::string& faceName) {
+  if (!IsLibraryFaceName(faceName)) return false;
+  const auto file = core::FindFaceFile(faceName);
+  return file && core::FontFileCharset(file->path, file->faceIndex) == core::kChineseBig5Charset;
+}
+
 std::vector<std::string> LibraryFaceNames() {
   std::vector<std::string> names;
   for (const std::string& name : core::FaceNamesWithCharset(core::kChineseBig5Charset))

@@ -69,6 +69,9 @@ ExportResult ExportText(const GlyphSource& glyphs, const ExportRequest& request)
 // whose name begins with the library's face-name prefix, sorted.
 std::vector<std::string> LibraryFaceNames();
 bool IsLibraryFaceName(const std::string& faceName);
+// Whether faceName is one of LibraryFaceNames, found without listing every
+// installed font (which opens each font file once per process).
+bool IsInstalledLibraryFace(const std::string& faceName);
 
 }  // namespace shapeout
 

@@ -73,6 +73,11 @@ TEST_F(BatchModeTest, RefusesWithAReasonAndLeavesTheTargetAlone) {
   if (!ownDevice) {
     ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
   }
+  // A face of the library's name without Big5 is no face of the library.
+  fixture::OutlineFontSpec latin;
+  latin.family = face_ + " Latin";
+  latin.glyphs = {{0x0041, 0, {{{0, 0}, {0, 500}, {300, 0}}}, 400}};
+  ASSERT_TRUE(fonts_.Add("latin.ttf", fixture::BuildOutlineFont(latin)));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -92,6 +97,7 @@ TEST_F(BatchModeTest, RefusesWithAReasonAndLeavesTheTargetAlone) {
       {{"--face", face_, "--text", "   ", target}, kExitFailure, "no character of the text"},
       {{"--face", "DejaVu Sans", "--text", "中", target}, kExitFailure, "font library"},
       {{"--face", std::string(face_) + " Missing", "--text", "中", target}, kExitFailure, "font library"},
+      {{"--face", latin.family, "--text", "中", target}, kExitFailure, "font library"},
       {{"--face", face_, "--text", "中", missingFolder}, kExitFailure, "cannot write"},
       {{"--face", face_, "--text", "中", folderAsTarget},
        kExitFailure,
