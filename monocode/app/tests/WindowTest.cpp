@@ -32,6 +32,7 @@
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StringTable.h"
 
 namespace monocode {
 namespace {
@@ -233,15 +234,45 @@ class WindowTest : public QObject {
     QVERIFY(messages().first().contains(QStringLiteral("😀")));
   }
 
+  // The result names the characters drawn empty, in one message: a glyph
+  // too damaged to copy, and one the face lacks.
+  void resultNamesTheCharactersDrawnEmpty() {
+    monotest::Environment env;
+    const std::vector<std::uint16_t> codes = monotest::CommonCodes(4);  // 一 乙 丁 七
+    fixture::LibraryFontSpec spec = monotest::LibraryFontWith({codes[0], codes[1]});
+    spec.glyphs.push_back({codes[2], fixture::CompositeGlyph(1)});
+    env.InstallLibraryFont(monotest::kLibraryFace, spec);
+    CMainWindow window;
+    window.State().sourceFace = monotest::kLibraryFace;
+    window.State().text = QStringLiteral("一丁七乙丁");
+    window.State().faceName = QStringLiteral("NAME");
+    window.State().fileName = QStringLiteral("FILE");
+    const TranscodeResult result = window.Transcode(QString());
+    QCOMPARE(int(result.error), int(RunError::None));
+    QCOMPARE(messages().size(), 1);
+    const QString said = messages().first();
+    QVERIFY2(said.contains(ui::LoadString(kStrRefusedGlyphs).arg(1).arg(QStringLiteral("丁"))),
+             qPrintable(said));
+    QVERIFY2(said.contains(ui::LoadString(kStrMissingGlyphs).arg(1).arg(QStringLiteral("七"))),
+             qPrintable(said));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.IsRebuildingFontCache(), 30000);
+  }
+
   // Nothing is asked for a face the run cannot use, and the reason is Chinese.
   void faceIsCheckedBeforeAnythingIsAsked() {
     monotest::Environment env;
     fixture::LibraryFontSpec otherMaker = monotest::LibraryFontWith(monotest::CommonCodes(2));
     otherMaker.fontRevision = 0x00010000;
     env.InstallLibraryFont("AR PL Other Maker", otherMaker);
+    // A font every font-library tool refuses: the editor could not edit its em.
+    fixture::LibraryFontSpec damaged = monotest::LibraryFontWith(monotest::CommonCodes(2));
+    damaged.unitsPerEm = 0;
+    env.InstallLibraryFont("AR PL Damaged", damaged);
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("AR PL Other Maker"), QStringLiteral("不是字型庫的字型")},
         {QStringLiteral("AR PL Absent"), QStringLiteral("找不到字型")},
+        {QStringLiteral("AR PL Damaged"),
+         QString::fromUtf8(fontstore::LibraryFontFaultText(fontstore::LibraryFontFault::NotEditable))},
     };
     for (const auto& [face, says] : cases) {
       messages().clear();
