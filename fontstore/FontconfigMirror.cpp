@@ -133,13 +133,15 @@ std::string AfterFamilyRule(const std::string& face, const std::string& family) 
          "  </match>\n";
 }
 
-// The EUDC family after every family a pattern names, weakly bound: for a
-// set installed for the whole machine, whose fonts are not known when the
-// set is built. Weakly bound, it never outranks a font that suits the
-// pattern's language, so asking for any family gives what it gave before.
-std::string LastFamilyRule(const std::string& family) {
-  return "  <match target=\"pattern\">\n"
-         "    <edit name=\"family\" mode=\"append_last\" binding=\"weak\">" + StringElement(family) + "</edit>\n"
+// For a set whose machine's fonts are not known when it is built: every
+// font of the face (face empty: every font) gives its glyphs at the drawn
+// codes away at scan time. Put before the linked files' own rules, which
+// set their charsets afresh.
+std::string YieldAtScanRule(const std::string& face, const std::vector<std::uint16_t>& drawn) {
+  std::string rule = "  <match target=\"scan\">\n";
+  if (!face.empty()) rule += "    <test name=\"family\" qual=\"any\">" + StringElement(face) + "</test>\n";
+  return rule + "    <edit name=\"charset\" mode=\"assign\" binding=\"same\"><minus><name>charset</name>" +
+         CharsetElement(drawn) + "</minus></edit>\n"
          "  </match>\n";
 }
 
@@ -151,7 +153,7 @@ struct RulesInput {
   std::map<std::string, std::string> faceLinks;  // face -> path
   std::map<std::pair<std::string, int>, YieldingFont> yielding;
   std::set<std::string> otherFamilies;  // the default file goes after each of these
-  bool defaultAfterAll = false;         // ... or after every family of a pattern
+  bool yieldAtScan = false;             // other fonts give way by scan rules of their own
 };
 
 // The one generator of the suite's fontconfig files: a user's links and the
@@ -171,6 +173,10 @@ std::string RulesText(const RulesInput& in) {
     for (const std::string& file : rejected) text += "      <glob>" + XmlText(file) + "</glob>\n";
     text += "    </rejectfont>\n  </selectfont>\n";
   }
+  if (in.yieldAtScan) {
+    for (const auto& [face, path] : in.faceLinks)
+      text += YieldAtScanRule(face == kSystemDefaultEudcFont ? std::string() : face, in.files.at(path).drawn);
+  }
   for (const auto& [path, file] : in.files) text += ScanRule(file);
   for (const auto& [key, font] : in.yielding) text += YieldRule(in.folder, font);
   for (const auto& [face, path] : in.faceLinks) {
@@ -179,7 +185,6 @@ std::string RulesText(const RulesInput& in) {
   if (const auto found = in.faceLinks.find(kSystemDefaultEudcFont); found != in.faceLinks.end()) {
     const std::string& family = in.files.at(found->second).family;
     for (const std::string& other : in.otherFamilies) text += AfterFamilyRule(other, family);
-    if (in.defaultAfterAll) text += LastFamilyRule(family);
   }
   return text + "</fontconfig>\n";
 }
@@ -397,7 +402,12 @@ std::optional<std::string> MachineEudcSetConfig(const std::vector<MachineEudcLin
                                            link.drawn});
     in.faceLinks[link.face] = link.path;
   }
-  in.defaultAfterAll = true;
+  // No family is put after the others for the default file: which families
+  // there are is not known here, and one put after every pattern's families
+  // would be what a pattern naming no installed family gets. With every
+  // other font's glyphs at its drawn codes given away, the default file is
+  // the one font left for them, which programs fall back to by coverage.
+  in.yieldAtScan = true;
   return RulesText(in);
 }
 

@@ -79,8 +79,10 @@ struct MachineEudcLink {
 
 // The fontconfig file of such a set, for /etc/fonts/conf.d: the same rules
 // as a user's links, with the files found where they are installed (a font
-// folder fontconfig reads already) and nothing said of the machine's other
-// fonts, which are not known when the set is built. It is read before the
+// folder fontconfig reads already). The machine's other fonts are not known
+// when the set is built: the fonts of a linked face (for the default file,
+// every font) give their own glyphs at the drawn codes away by scan rules,
+// which take effect when the caches are rebuilt in full. It is read before the
 // users' own files (its number is lower than 50), so a user's link of a face
 // comes before the set's. nullopt, with the reason, for a face or path that
 // cannot be written into the file.

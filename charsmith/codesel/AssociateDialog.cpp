@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "charsmith/codesel/AssociationList.h"
@@ -108,19 +109,35 @@ CAssociateDialog::CAssociateDialog(QWidget* parent) : QDialog(parent) {
   FillList();
 }
 
+namespace {
+
+// Marks the link of an EUDC set installed for every user of the machine:
+// shown where the user has no link of their own, never written or edited
+// here (the user's own link, once made, comes first).
+constexpr char kMachineLinkSuffix[] = "（全系統）";
+
+}  // namespace
+
 void CAssociateDialog::FillList() {
+  std::map<std::string, std::string> machineLinks;  // face -> file, the first set's
+  for (const auto& link : fontstore::ListMachineEudcLinks()) machineLinks.emplace(link.face, link.path);
+  // The user's link, else the machine's, marked and without a file of the
+  // user's to change or remove.
+  const auto addEntry = [&](const std::string& face, const QString& shown, bool sorted) {
+    QString file = QString::fromStdString(fontstore::ReadEudcLink(face));
+    int flags = file.isEmpty() ? 0 : CAssociationList::kHasFile;
+    if (const auto machine = machineLinks.find(face); file.isEmpty() && machine != machineLinks.end())
+      file = QString::fromStdString(machine->second) + QString::fromUtf8(kMachineLinkSuffix);
+    list_->AddEntry(shown, file, flags, sorted);
+  };
   // One row per font: a font with an English and a Chinese name shows the
   // name its link is kept under, else the first it lists.
   const auto linked = [](const std::string& face) { return !fontstore::ReadEudcLink(face).empty(); };
   for (const std::string& face : core::FaceNamesWithCharset(core::kChineseBig5Charset, linked)) {
     if (face.empty() || face.front() == '@') continue;  // vertical faces
-    const QString file = QString::fromStdString(fontstore::ReadEudcLink(face));
-    list_->AddEntry(QString::fromStdString(face), file, file.isEmpty() ? 0 : CAssociationList::kHasFile);
+    addEntry(face, QString::fromStdString(face), true);
   }
-  const QString defaultFile =
-      QString::fromStdString(fontstore::ReadEudcLink(fontstore::kSystemDefaultEudcFont));
-  list_->AddEntry(ui::LoadString(charsmith::kStrDefaultEudc), defaultFile,
-                  defaultFile.isEmpty() ? 0 : CAssociationList::kHasFile, false);
+  addEntry(fontstore::kSystemDefaultEudcFont, ui::LoadString(charsmith::kStrDefaultEudc), false);
   list_->FinishLayout();
   list_->setCurrentRow(0);
   FitListToEntries();

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "charsmith/shell/Application.h"
+#include "fontstore/EudcLink.h"
 #include "platform/ui/Startup.h"
 
 namespace {
@@ -29,5 +30,9 @@ int main(int argc, char** argv) {
     }
   }
   if (const int status = ui::ReportMissingDisplay("charsmith")) return status;
+  // Readings of EUDC sets installed or upgraded since the last start.
+  for (const auto& [set, imported] : fontstore::ImportNewMachineReadings()) {
+    for (const std::string& problem : imported.problems) std::cerr << "charsmith: " << set << ": " << problem << '\n';
+  }
   return charsmith::RunCharsmith(argc, argv);
 }

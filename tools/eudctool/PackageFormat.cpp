@@ -14,17 +14,15 @@ bool AllOf(std::string_view text, bool allowHyphen) {
   });
 }
 
-// Rebuilds the caches of the system's font folders; only caches that are out
-// of date are rebuilt, so this is quick. A failure must not leave the
-// package half configured: the cache is rebuilt again by the next program
-// that finds it out of date.
+// Rebuilds the caches of the machine's font folders in full: the set's
+// fontconfig file changes what other fonts are taken to draw, which only a
+// rescan of them applies. A failure must not leave the package half
+// configured; programs still see the set's files, from a cache made at
+// their start. Installed into another root (dpkg --root, which sets
+// DPKG_ROOT) the fonts and caches are that system's, rebuilt there.
 constexpr char kCacheRebuild[] =
-    "    if command -v fc-cache >/dev/null 2>&1; then\n"
-    "      if [ -n \"${DPKG_ROOT:-}\" ]; then\n"
-    "        fc-cache --sysroot=\"$DPKG_ROOT\" /usr/share/fonts || true\n"
-    "      else\n"
-    "        fc-cache /usr/share/fonts || true\n"
-    "      fi\n"
+    "    if [ -z \"${DPKG_ROOT:-}\" ] && command -v fc-cache >/dev/null 2>&1; then\n"
+    "      fc-cache -s -f || true\n"
     "    fi\n";
 
 }  // namespace

@@ -32,10 +32,10 @@ std::string SetFontconfigLink(std::string_view name);
 // DEBIAN/control of the set's package.
 std::string SetControlFile(std::string_view name, std::string_view version, std::uint64_t installedKiB);
 
-// DEBIAN/postinst and DEBIAN/postrm: fontconfig's caches of the font
-// folders rebuilt (where fc-cache is installed), so that programs started
-// afterwards see the set as installed, upgraded or removed; in a root that
-// dpkg --root installs into, that root's caches.
+// DEBIAN/postinst and DEBIAN/postrm: fontconfig's caches of the machine's
+// font folders rebuilt (where fc-cache is installed), so that programs
+// started afterwards see the set as installed, upgraded or removed, without
+// a new login.
 std::string SetPostinst();
 std::string SetPostrm();
 

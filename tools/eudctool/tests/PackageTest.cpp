@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "desktop/tests/ScratchRoot.h"
+#include "fontstore/EudcLink.h"
 #include "fontstore/FontconfigMirror.h"
 #include "tools/eudctool/PackageFormat.h"
 #include "tools/eudctool/tests/ToolRunner.h"
@@ -180,6 +181,174 @@ TEST_F(PackageTest, AnUpgradeWithMoreCharactersReplacesTheSet) {
   EXPECT_TRUE(Contains(fixture::ReadText(root.File("usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf")),
                        "<range><int>57344</int><int>57345</int></range>"));
   EXPECT_EQ(fixture::ReadText(root.File("usr/share/eudc-suite/sets/office-set/version")), "1.1\n");
+}
+
+// Installed sets' readings reach a user once per version of the set.
+TEST_F(PackageTest, ReadingsOfAnInstalledSetAreImportedOncePerVersion) {
+  const std::string sets = dir_ + "/share/eudc-suite/sets/office-set";
+  fs::create_directories(sets);
+  ASSERT_TRUE(fixture::WriteText(sets + "/version", "1.0\n"));
+  ASSERT_TRUE(fixture::WriteText(sets + "/readings.tsv", "cangjie\t口口\t\xEE\x80\x80\n"));
+  setenv("XDG_DATA_DIRS", (dir_ + "/share").c_str(), 1);
+  const auto first = fontstore::ImportNewMachineReadings();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].second.added, 1);
+  EXPECT_EQ(fontstore::ImportNewMachineReadings().size(), 0u);  // this version is in already
+  ASSERT_TRUE(fixture::WriteText(sets + "/version", "1.1\n"));
+  ASSERT_TRUE(fixture::WriteText(sets + "/readings.tsv", "cangjie\t口口\t\xEE\x80\x80\ncangjie\t口\t\xEE\x80\x81\n"));
+  const auto upgraded = fontstore::ImportNewMachineReadings();
+  unsetenv("XDG_DATA_DIRS");
+  ASSERT_EQ(upgraded.size(), 1u);
+  EXPECT_EQ(upgraded[0].second.added, 1);
+  EXPECT_EQ(upgraded[0].second.present, 1);
+  const tool_fixture::Result listed = Run({"readings"});
+  EXPECT_TRUE(Contains(listed.out, "口\t\xEE\x80\x81")) << listed.out;
+}
+
+constexpr char kFace[] = "AR PL Mingti2L Big5";  // Debian's Big5 Ming font
+
+// What programs on a machine with the set installed draw: pango-view and
+// fc-match run in a mount namespace of their own in which the scratch
+// root's font folders and fontconfig configuration stand where the
+// machine's would, so the set's fontconfig file finds its fonts at the paths
+// it names. The user has a home of the test's own and no links.
+class InstalledSetDrawingTest : public PackageTest {
+ protected:
+  void SetUp() override {
+    PackageTest::SetUp();
+    if (IsSkipped()) return;
+    const auto ming = fixture::DebianMingFont();
+    if (!ming) GTEST_SKIP() << "the Big5 Ming font of Debian (fonts-arphic-bsmi00lp) is not installed";
+    if (FindProgram("pango-view").empty()) GTEST_SKIP() << "pango-view (pango1.0-tools) is not installed";
+    if (RunProgram({FindProgram("unshare"), "--user", "--map-root-user", "--mount", "true"}).exitCode != 0)
+      GTEST_SKIP() << "this machine allows no mount namespace (unshare --user --mount), which the test needs to "
+                      "put the scratch root's fonts where the set's fontconfig file looks for them";
+    // The library face outside the machine's font folder, which the
+    // scratch root's folder stands in for.
+    fs::create_directories(dir_ + "/ming");
+    fs::copy_file(*ming, dir_ + "/ming/" + fs::path(*ming).filename().string());
+    root_.emplace(dir_ + "/root");
+    for (const char* folder : {"usr/share/fonts", "usr/share/fontconfig", "var/cache/fontconfig", "etc/fonts/conf.d"})
+      fs::create_directories(root_->File(folder));
+    ASSERT_TRUE(fixture::WriteText(root_->File("etc/fonts/fonts.conf"),
+                                   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                   "<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <dir>" + dir_ + "/ming</dir>\n"
+                                   "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+                                   "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n"));
+    // As Debian's 50-user.conf: the user's own files, read after the set's.
+    ASSERT_TRUE(fixture::WriteText(root_->File("etc/fonts/conf.d/50-user.conf"),
+                                   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                   "<fontconfig>\n  <include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
+                                   "</fontconfig>\n"));
+    ming_ = Sha256(*ming);
+  }
+
+  RunResult InMachine(const std::vector<std::string>& argv) {
+    const std::string home = dir_ + "/home";
+    fs::create_directories(home);
+    std::string script = "set -e\n";
+    for (const char* folder : {"/usr/share/fonts", "/usr/share/fontconfig", "/var/cache/fontconfig", "/etc/fonts"}) {
+      fs::create_directories(root_->Path() + folder);  // dpkg removes them with the set's last file
+      script += std::string("mount --bind '") + root_->Path() + folder + "' " + folder + "\n";
+    }
+    script += "exec \"$@\"\n";
+    std::vector<std::string> args{FindProgram("unshare"), "--user", "--map-root-user", "--mount", "sh", "-c", script,
+                                  "sh"};
+    args.insert(args.end(), argv.begin(), argv.end());
+    return RunProgram(args, {{"HOME", home},
+                             {"XDG_CONFIG_HOME", home + "/.config"},
+                             {"XDG_DATA_HOME", home + "/.local/share"},
+                             {"XDG_CACHE_HOME", home + "/.cache"},
+                             {"XDG_DATA_DIRS", root_->File("usr/share")},
+                             {"FONTCONFIG_FILE", ""},
+                             {"FONTCONFIG_PATH", ""},
+                             {"EUDC_SUITE_PREFIX", ""}});
+  }
+
+  // For each character pango sets of the text in the face, the SHA-256 of
+  // the file that drew it.
+  // A maintainer script of the set as the machine runs it (dpkg --root ran
+  // it with DPKG_ROOT, where it leaves the root's caches alone).
+  void RunScript(const std::string& script, const std::string& action) {
+    const RunResult run = InMachine({"/bin/sh", root_->File("var/lib/dpkg/info/office-set." + script), action});
+    EXPECT_EQ(run.exitCode, 0) << script << ": " << run.output;
+  }
+
+  std::vector<std::string> Draw(const std::string& text) {
+    const std::string layout = dir_ + "/layout.json";
+    fs::remove(layout);
+    const RunResult run = InMachine({FindProgram("pango-view"), "-q", std::string("--font=") + kFace + " 40",
+                                     "--text=" + text, "--serialize-to=" + layout, "-o", dir_ + "/drawn.png"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> files;
+    const std::string json = fixture::ReadText(layout);
+    // Each run names its font's checksum, then lists its glyphs.
+    const std::regex checksum(R"re("checksum"\s*:\s*"([0-9a-f]+)")re");
+    const std::regex glyph(R"re("glyph"\s*:)re");
+    std::smatch m;
+    std::string rest = json;
+    while (std::regex_search(rest, m, checksum)) {
+      const std::string sum = m[1];
+      rest = m.suffix();
+      const std::size_t next = rest.find("\"checksum\"");
+      const std::string run = rest.substr(0, next);
+      for (auto it = std::sregex_iterator(run.begin(), run.end(), glyph); it != std::sregex_iterator(); ++it)
+        files.push_back(sum);
+    }
+    return files;
+  }
+
+  std::string Match(const std::string& pattern) {
+    return InMachine({FindProgram("fc-match"), pattern, "file"}).output;
+  }
+
+  std::optional<ScratchRoot> root_;
+  std::string ming_;
+};
+
+TEST_F(InstalledSetDrawingTest, EveryUserSeesTheSetAfterInstallAndUpgradeAndNotAfterRemoval) {
+  const std::string one = Package("1.0", {"--default", EudcFile("one.tte", {"FA40"})});
+  const std::string two = Package("1.1", {"--default", EudcFile("two.tte", {"FA40", "FA41"})});
+  const std::string installed = "/usr/share/fonts/eudc-suite/office-set/default.tte";
+  // U+E000 is FA40, U+E001 FA41.
+  const auto before = Draw("\xEE\x80\x80");
+  ASSERT_EQ(before.size(), 1u);
+  const std::string otherFamily = Match("No Such Family");
+  const std::string face = Match(kFace);
+
+  ASSERT_EQ(root_->Dpkg({"--install", one}).exitCode, 0);
+  RunScript("postinst", "configure");
+  const std::string setOne = Sha256(root_->File(installed));
+  EXPECT_EQ(Draw("A\xEE\x80\x80"), (std::vector<std::string>{ming_, setOne}));
+  EXPECT_NE(Draw("\xEE\x80\x81"), std::vector<std::string>{setOne});
+  // Only the drawn codes changed: asking for a family gives what it gave.
+  EXPECT_EQ(Match("No Such Family"), otherFamily);
+  EXPECT_EQ(Match(kFace), face);
+
+  ASSERT_EQ(root_->Dpkg({"--install", two}).exitCode, 0);
+  RunScript("postinst", "configure");
+  const std::string setTwo = Sha256(root_->File(installed));
+  EXPECT_EQ(Draw("\xEE\x80\x80\xEE\x80\x81"), (std::vector<std::string>{setTwo, setTwo}));
+
+  ASSERT_EQ(root_->Dpkg({"--remove", "office-set"}).exitCode, 0);
+  RunScript("postrm", "remove");
+  EXPECT_EQ(Draw("\xEE\x80\x80"), before);
+}
+
+TEST_F(InstalledSetDrawingTest, AUsersOwnLinkOfTheFaceComesBeforeTheSet) {
+  const std::string set = Package("1.0", {"--face", std::string(kFace) + "=" + EudcFile("set.tte", {"FA40", "FA41"})});
+  ASSERT_EQ(root_->Dpkg({"--install", set}).exitCode, 0);
+  RunScript("postinst", "configure");
+  const std::vector<std::string> files = FilesUnder(root_->File("usr/share/fonts/eudc-suite/office-set"));
+  ASSERT_EQ(files.size(), 1u);
+  const std::string setFile = Sha256(files.front());
+  EXPECT_EQ(Draw("\xEE\x80\x80"), std::vector<std::string>{setFile});
+
+  // The user's own file draws FA40 only, as a triangle.
+  const std::string mine = EudcFile("mine.tte", {"FA40"}, "triangle.json");
+  const RunResult linked = InMachine({EUDCTOOL_PATH, "link", kFace, mine});
+  ASSERT_EQ(linked.exitCode, 0) << linked.output;
+  EXPECT_EQ(Draw("\xEE\x80\x80\xEE\x80\x81"), (std::vector<std::string>{Sha256(mine), setFile}));
 }
 
 }  // namespace
