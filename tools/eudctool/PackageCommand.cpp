@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -131,28 +132,52 @@ std::uint64_t InstalledKiB(const std::string& root) {
   return total;
 }
 
+bool RunTo(std::vector<std::string> args, const char* stdoutPath, const std::string& logPath, std::string& error);
+
 // dpkg-deb --build; its complaint in error on failure.
 bool BuildDeb(const std::string& root, const std::string& deb, const std::string& logPath, std::string& error) {
-  std::vector<std::string> args{"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root, deb};
+  return RunTo({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root, deb}, "/dev/null", logPath, error);
+}
+
+// gzip -9n, as Debian's documentation is compressed: no name, no time.
+bool Gzip(const std::string& path, std::string& error) {
+  return RunTo({"gzip", "-9n", path}, "/dev/null", path + ".log", error) &&
+         (std::filesystem::remove(path + ".log"), true);
+}
+
+// The changelog's date, in the form Debian's changelogs take.
+std::string ChangelogDate() {
+  char text[64];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S +0000", &utc);
+  return text;
+}
+
+// Runs a program, standard output to stdoutPath, standard error to logPath;
+// on failure error says what it complained of.
+bool RunTo(std::vector<std::string> args, const char* stdoutPath, const std::string& logPath, std::string& error) {
+  const std::string program = args.front();
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "dpkg-deb", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    error = std::string("cannot run dpkg-deb (is the package dpkg installed?): ") + std::strerror(spawned);
+    error = "cannot run " + program + ": " + std::strerror(spawned);
     return false;
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  error = "dpkg-deb failed: " + ReadBytes(logPath).value_or("");
+  error = program + " failed: " + ReadBytes(logPath).value_or("");
   while (!error.empty() && error.back() == '\n') error.pop_back();
   return false;
 }
@@ -220,6 +245,9 @@ int RunPackage(const Invocation& inv) {
   }
   if (files.empty()) return inv.BadUsage("give --default FILE.tte or --face FACE=FILE.tte");
 
+  const auto maintainer = SetMaintainer(*name, std::getenv("DEBFULLNAME"), std::getenv("DEBEMAIL"));
+  if (!maintainer) return inv.UserError("DEBFULLNAME or DEBEMAIL cannot stand in the package's Maintainer field");
+
   std::vector<fontstore::MachineEudcLink> links;
   for (SetFile& file : files) {
     auto drawn = fontstore::DrawnCodePoints(file.source);
@@ -274,8 +302,16 @@ int RunPackage(const Invocation& inv) {
       error = link + ": " + made.message();
     }
   }
+  if (ok) {
+    const std::string doc = root + "/usr/share/doc/" + *name;
+    ok = WriteFile(doc + "/copyright", SetCopyright(*name, *maintainer, ChangelogDate().substr(12, 4)), 0644, error) &&
+         WriteFile(doc + "/changelog", SetChangelog(*name, *version, *maintainer, ChangelogDate()), 0644, error) &&
+         Gzip(doc + "/changelog", error);
+  }
   OpenFolders(root);
-  ok = ok && WriteFile(root + "/DEBIAN/control", SetControlFile(*name, *version, InstalledKiB(root)), 0644, error) &&
+  ok = ok &&
+       WriteFile(root + "/DEBIAN/control", SetControlFile(*name, *version, *maintainer, InstalledKiB(root)), 0644,
+                 error) &&
        WriteFile(root + "/DEBIAN/postinst", SetPostinst(), 0755, error) &&
        WriteFile(root + "/DEBIAN/postrm", SetPostrm(), 0755, error);
   if (!ok) return inv.UserError(PrintableText(error));

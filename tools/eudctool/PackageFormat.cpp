@@ -69,12 +69,46 @@ std::string SetFontconfigLink(std::string_view name) {
   return "etc/fonts/conf.d/45-eudc-suite-" + std::string(name) + ".conf";
 }
 
-std::string SetControlFile(std::string_view name, std::string_view version, std::uint64_t installedKiB) {
+std::optional<std::string> SetMaintainer(std::string_view name, const char* fullName, const char* email) {
+  const std::string full = fullName && *fullName ? fullName : "EUDC set " + std::string(name);
+  const std::string mail = email && *email ? email : "eudc-suite@example.org";
+  const auto plain = [](const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '<' || c == '>' || c == ',';
+    });
+  };
+  const auto at = mail.find('@');
+  if (!plain(full) || !plain(mail) || mail.find(' ') != std::string::npos || at == std::string::npos || at == 0 ||
+      at + 1 == mail.size() || full.size() > 200 || mail.size() > 200)
+    return std::nullopt;
+  return full + " <" + mail + ">";
+}
+
+std::string SetCopyright(std::string_view name, std::string_view maintainer, std::string_view year) {
+  return "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+         "Upstream-Name: " + std::string(name) + "\n"
+         "Comment: EUDC characters drawn for their users and packaged with eudctool package.\n"
+         "\n"
+         "Files: *\n"
+         "Copyright: " + std::string(year) + " " + std::string(maintainer) + "\n"
+         "License: other\n"
+         " The characters of this set are its makers'; ask them before passing them on.\n";
+}
+
+std::string SetChangelog(std::string_view name, std::string_view version, std::string_view maintainer,
+                         std::string_view date) {
+  return std::string(name) + " (" + std::string(version) + ") unstable; urgency=medium\n\n"
+         "  * The EUDC set as built by eudctool package.\n\n"
+         " -- " + std::string(maintainer) + "  " + std::string(date) + "\n";
+}
+
+std::string SetControlFile(std::string_view name, std::string_view version, std::string_view maintainer,
+                           std::uint64_t installedKiB) {
   const std::string n(name);
   return "Package: " + n + "\n"
          "Version: " + std::string(version) + "\n"
          "Architecture: all\n"
-         "Maintainer: EUDC set " + n + " <root@localhost>\n"
+         "Maintainer: " + std::string(maintainer) + "\n"
          "Installed-Size: " + std::to_string(installedKiB) + "\n"
          "Section: fonts\n"
          "Priority: optional\n"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,19 @@ std::string SetFontFolder(std::string_view name);
 std::string SetFontconfigAvailable(std::string_view name);
 std::string SetFontconfigLink(std::string_view name);
 
+// The Maintainer field: "DEBFULLNAME <DEBEMAIL>" as Debian's tools take
+// them from the environment, else the set's own placeholder. nullopt when
+// either holds what cannot stand in a control file.
+std::optional<std::string> SetMaintainer(std::string_view name, const char* fullName, const char* email);
+
 // DEBIAN/control of the set's package.
-std::string SetControlFile(std::string_view name, std::string_view version, std::uint64_t installedKiB);
+std::string SetControlFile(std::string_view name, std::string_view version, std::string_view maintainer,
+                           std::uint64_t installedKiB);
+
+// /usr/share/doc/NAME/copyright and the changelog (before gzip) of the set.
+std::string SetCopyright(std::string_view name, std::string_view maintainer, std::string_view year);
+std::string SetChangelog(std::string_view name, std::string_view version, std::string_view maintainer,
+                         std::string_view date);
 
 // DEBIAN/postinst and DEBIAN/postrm: fontconfig's caches of the machine's
 // font folders rebuilt (where fc-cache is installed), so that programs

@@ -108,6 +108,12 @@ TEST_F(PackageTest, BadNameOrVersionIsRefusedAndNothingIsWritten) {
                  dir_ + "/refused"}).status, 1);
   EXPECT_EQ(Run({"package", "--name", "office", "--version", "1", "--face", "F=" + tte, "--face", "F=" + tte,
                  "--out", dir_ + "/refused"}).status, 1);
+  // Nor can the Maintainer field taken from the environment carry a field of its own.
+  setenv("DEBEMAIL", "office@example.org\nDepends: evil", 1);
+  const tool_fixture::Result mail =
+      Run({"package", "--name", "office", "--version", "1", "--default", tte, "--out", dir_ + "/refused"});
+  unsetenv("DEBEMAIL");
+  EXPECT_EQ(mail.status, 1) << mail.err;
   EXPECT_FALSE(fs::exists(dir_ + "/refused"));
 }
 
