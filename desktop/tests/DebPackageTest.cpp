@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -35,7 +35,9 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // Newest modification time of the files the package is made of.
 fs::file_time_type NewestInput() {
@@ -73,8 +75,9 @@ class DebPackageTest : public ::testing::Test {
       // process may still be reading.
       const std::string building = folder + "/building";
       fs::remove_all(building);
-      const RunResult built = RunProgram({SUITE_CPACK_COMMAND, "-G", "DEB", "--config",
-                                          std::string(SUITE_BINARY_DIR) + "/CPackConfig.cmake", "-B", building});
+      const RunResult built =
+          RunProgram({SUITE_CPACK_COMMAND, "-G", "DEB", "--config",
+                      std::string(SUITE_BINARY_DIR) + "/CPackConfig.cmake", "-B", building});
       buildLog_ = built.output;
       if (const auto deb = found(building)) {
         if (old && fs::path(*old).filename() != fs::path(*deb).filename()) fs::remove(*old);
@@ -92,7 +95,8 @@ class DebPackageTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (FindProgram("dpkg-deb").empty()) GTEST_SKIP() << "dpkg-deb is not installed: no Debian package can be built";
+    if (FindProgram("dpkg-deb").empty())
+      GTEST_SKIP() << "dpkg-deb is not installed: no Debian package can be built";
     ASSERT_FALSE(deb_.empty()) << "cpack made no package:\n" << buildLog_;
     root_ = work_ + "/root-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(root_);
@@ -139,10 +143,11 @@ TEST_F(DebPackageTest, InstallsUnderUsrIntoAScratchRootAndItsProgramsRunFromTher
     EXPECT_EQ(help.exitCode, 0) << program << ": " << help.output;
     EXPECT_TRUE(Contains(help.output, program)) << program << ": " << help.output;
   }
-  for (const char* file : {"usr/share/doc/eudc-suite/copyright", "usr/share/doc/eudc-suite/changelog.gz",
-                           "usr/share/doc/eudc-suite/README.md", "usr/share/mime/packages/eudc-suite.xml",
-                           "usr/share/eudc-suite/glyphsplit/faces.txt", "usr/share/applications/charsmith.desktop",
-                           "usr/share/icons/hicolor/scalable/apps/charsmith.svg"}) {
+  for (const char* file :
+       {"usr/share/doc/eudc-suite/copyright", "usr/share/doc/eudc-suite/changelog.gz",
+        "usr/share/doc/eudc-suite/README.md", "usr/share/mime/packages/eudc-suite.xml",
+        "usr/share/eudc-suite/glyphsplit/faces.txt", "usr/share/applications/charsmith.desktop",
+        "usr/share/icons/hicolor/scalable/apps/charsmith.svg"}) {
     EXPECT_TRUE(fs::is_regular_file(root.File(file))) << file;
   }
 
@@ -151,7 +156,8 @@ TEST_F(DebPackageTest, InstallsUnderUsrIntoAScratchRootAndItsProgramsRunFromTher
                                                {"EUDC_SUITE_PREFIX", root_ + "-prefix"}};
   const std::string eudctool = root.File("usr/bin/eudctool");
   const std::string tte = root_ + "-mine.tte";
-  std::ofstream(root_ + "-square.json") << R"({"contours": [[[100, 0, 1], [100, 600, 1], [700, 600, 1], [700, 0, 1]]]})";
+  std::ofstream(root_ + "-square.json")
+      << R"({"contours": [[[100, 0, 1], [100, 600, 1], [700, 600, 1], [700, 0, 1]]]})";
   EXPECT_EQ(RunProgram({eudctool, "create", tte}, env).exitCode, 0);
   EXPECT_EQ(RunProgram({eudctool, "put", tte, "FA40", root_ + "-square.json"}, env).exitCode, 0);
   const RunResult listed = RunProgram({eudctool, "list", tte}, env);

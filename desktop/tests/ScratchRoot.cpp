@@ -38,7 +38,8 @@ ScratchRoot::ScratchRoot(std::string path) : path_(std::move(path)) {
 
 RunResult ScratchRoot::Dpkg(const std::vector<std::string>& args,
                             const std::map<std::string, std::string>& environment) const {
-  std::vector<std::string> argv{FindProgram("dpkg"), "--root=" + path_, "--force-not-root", "--force-depends",
+  std::vector<std::string> argv{FindProgram("dpkg"),         "--root=" + path_,
+                                "--force-not-root",          "--force-depends",
                                 "--force-script-chrootless", "--log=" + path_ + "/var/log/dpkg.log"};
   fs::create_directories(path_ + "/var/log");
   argv.insert(argv.end(), args.begin(), args.end());

@@ -127,15 +127,18 @@ std::uint64_t InstalledKiB(const std::string& root) {
       continue;
     }
     std::error_code sizeError;
-    if (it->is_regular_file(sizeError) && !it->is_symlink(sizeError)) total += (it->file_size(sizeError) + 1023) / 1024;
+    if (it->is_regular_file(sizeError) && !it->is_symlink(sizeError))
+      total += (it->file_size(sizeError) + 1023) / 1024;
   }
   return total;
 }
 
-bool RunTo(std::vector<std::string> args, const char* stdoutPath, const std::string& logPath, std::string& error);
+bool RunTo(std::vector<std::string> args, const char* stdoutPath, const std::string& logPath,
+           std::string& error);
 
 // dpkg-deb --build; its complaint in error on failure.
-bool BuildDeb(const std::string& root, const std::string& deb, const std::string& logPath, std::string& error) {
+bool BuildDeb(const std::string& root, const std::string& deb, const std::string& logPath,
+              std::string& error) {
   return RunTo({"dpkg-deb", "--root-owner-group", "-Zxz", "--build", root, deb}, "/dev/null", logPath, error);
 }
 
@@ -157,7 +160,8 @@ std::string ChangelogDate() {
 
 // Runs a program, standard output to stdoutPath, standard error to logPath;
 // on failure error says what it complained of.
-bool RunTo(std::vector<std::string> args, const char* stdoutPath, const std::string& logPath, std::string& error) {
+bool RunTo(std::vector<std::string> args, const char* stdoutPath, const std::string& logPath,
+           std::string& error) {
   const std::string program = args.front();
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -174,8 +178,7 @@ bool RunTo(std::vector<std::string> args, const char* stdoutPath, const std::str
     return false;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
   error = program + " failed: " + ReadBytes(logPath).value_or("");
   while (!error.empty() && error.back() == '\n') error.pop_back();
@@ -184,7 +187,8 @@ bool RunTo(std::vector<std::string> args, const char* stdoutPath, const std::str
 
 // The registered readings of the characters the set draws, as the set's
 // readings file holds them.
-std::string ReadingsText(const std::vector<SetFile>& files, std::size_t& count, std::vector<std::string>& problems) {
+std::string ReadingsText(const std::vector<SetFile>& files, std::size_t& count,
+                         std::vector<std::string>& problems) {
   std::set<char32_t> drawn;
   for (const SetFile& file : files) drawn.insert(file.drawn.begin(), file.drawn.end());
   std::string text;
@@ -214,22 +218,26 @@ int RunPackage(const Invocation& inv) {
   const auto name = a.Value("--name");
   const auto version = a.Value("--version");
   const auto out = a.Value("--out");
-  if (!name || !version || !out || out->empty()) return inv.BadUsage("package needs --name, --version and --out");
+  if (!name || !version || !out || out->empty())
+    return inv.BadUsage("package needs --name, --version and --out");
 
   // Both go into the control file and into paths: nothing else gets through.
   if (!IsValidPackageName(*name)) {
-    return inv.UserError("'" + PrintableText(*name) +
-                         "' cannot be a package name: use 2 to 64 lower-case letters, digits, '+', '-' and '.', "
-                         "starting with a letter or digit");
+    return inv.UserError(
+        "'" + PrintableText(*name) +
+        "' cannot be a package name: use 2 to 64 lower-case letters, digits, '+', '-' and '.', "
+        "starting with a letter or digit");
   }
   if (!IsValidPackageVersion(*version)) {
-    return inv.UserError("'" + PrintableText(*version) +
-                         "' cannot be a package version: use [EPOCH:]UPSTREAM[-REVISION], UPSTREAM starting with "
-                         "a digit, of letters, digits and . + ~");
+    return inv.UserError(
+        "'" + PrintableText(*version) +
+        "' cannot be a package version: use [EPOCH:]UPSTREAM[-REVISION], UPSTREAM starting with "
+        "a digit, of letters, digits and . + ~");
   }
 
   std::vector<SetFile> files;
-  if (const auto file = a.Value("--default")) files.push_back({fontstore::kSystemDefaultEudcFont, *file, "default.tte", {}});
+  if (const auto file = a.Value("--default"))
+    files.push_back({fontstore::kSystemDefaultEudcFont, *file, "default.tte", {}});
   std::set<std::string> faces;
   for (const auto& [option, value] : a.options) {
     if (option != "--face") continue;
@@ -246,7 +254,8 @@ int RunPackage(const Invocation& inv) {
   if (files.empty()) return inv.BadUsage("give --default FILE.tte or --face FACE=FILE.tte");
 
   const auto maintainer = SetMaintainer(*name, std::getenv("DEBFULLNAME"), std::getenv("DEBEMAIL"));
-  if (!maintainer) return inv.UserError("DEBFULLNAME or DEBEMAIL cannot stand in the package's Maintainer field");
+  if (!maintainer)
+    return inv.UserError("DEBFULLNAME or DEBEMAIL cannot stand in the package's Maintainer field");
 
   std::vector<fontstore::MachineEudcLink> links;
   for (SetFile& file : files) {
@@ -275,7 +284,8 @@ int RunPackage(const Invocation& inv) {
     return inv.UserError(PrintableText(*out) + ": cannot make the folder: " + made.message());
 
   StagingFolder staging(*out, *name);
-  if (staging.Path().empty()) return inv.UserError(PrintableText(*out) + ": cannot write there: " + std::strerror(errno));
+  if (staging.Path().empty())
+    return inv.UserError(PrintableText(*out) + ": cannot write there: " + std::strerror(errno));
   const std::string root = staging.Path() + "/root";
   std::string error;
   bool ok = true;
@@ -304,14 +314,16 @@ int RunPackage(const Invocation& inv) {
   }
   if (ok) {
     const std::string doc = root + "/usr/share/doc/" + *name;
-    ok = WriteFile(doc + "/copyright", SetCopyright(*name, *maintainer, ChangelogDate().substr(12, 4)), 0644, error) &&
-         WriteFile(doc + "/changelog", SetChangelog(*name, *version, *maintainer, ChangelogDate()), 0644, error) &&
+    ok = WriteFile(doc + "/copyright", SetCopyright(*name, *maintainer, ChangelogDate().substr(12, 4)), 0644,
+                   error) &&
+         WriteFile(doc + "/changelog", SetChangelog(*name, *version, *maintainer, ChangelogDate()), 0644,
+                   error) &&
          Gzip(doc + "/changelog", error);
   }
   OpenFolders(root);
   ok = ok &&
-       WriteFile(root + "/DEBIAN/control", SetControlFile(*name, *version, *maintainer, InstalledKiB(root)), 0644,
-                 error) &&
+       WriteFile(root + "/DEBIAN/control", SetControlFile(*name, *version, *maintainer, InstalledKiB(root)),
+                 0644, error) &&
        WriteFile(root + "/DEBIAN/postinst", SetPostinst(), 0755, error) &&
        WriteFile(root + "/DEBIAN/postrm", SetPostrm(), 0755, error);
   if (!ok) return inv.UserError(PrintableText(error));
@@ -319,14 +331,15 @@ int RunPackage(const Invocation& inv) {
 
   const std::string deb = *out + "/" + *name + "_" + VersionInFileName(*version) + "_all.deb";
   const std::string building = staging.Path() + "/package.deb";
-  if (!BuildDeb(root, building, staging.Path() + "/dpkg-deb.log", error)) return inv.UserError(PrintableText(error));
+  if (!BuildDeb(root, building, staging.Path() + "/dpkg-deb.log", error))
+    return inv.UserError(PrintableText(error));
   fs::rename(building, deb, made);
   if (made) return inv.UserError(PrintableText(deb) + ": " + made.message());
 
   std::size_t characters = 0;
   for (const SetFile& file : files) characters += file.drawn.size();
-  inv.out << deb << ": " << files.size() << (files.size() == 1 ? " EUDC file, " : " EUDC files, ") << characters
-          << " characters";
+  inv.out << deb << ": " << files.size() << (files.size() == 1 ? " EUDC file, " : " EUDC files, ")
+          << characters << " characters";
   if (a.Has("--readings")) inv.out << ", " << readingCount << " readings";
   inv.out << '\n';
   return kExitSuccess;

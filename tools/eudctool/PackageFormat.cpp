@@ -78,43 +78,60 @@ std::optional<std::string> SetMaintainer(std::string_view name, const char* full
     });
   };
   const auto at = mail.find('@');
-  if (!plain(full) || !plain(mail) || mail.find(' ') != std::string::npos || at == std::string::npos || at == 0 ||
-      at + 1 == mail.size() || full.size() > 200 || mail.size() > 200)
+  if (!plain(full) || !plain(mail) || mail.find(' ') != std::string::npos || at == std::string::npos ||
+      at == 0 || at + 1 == mail.size() || full.size() > 200 || mail.size() > 200)
     return std::nullopt;
   return full + " <" + mail + ">";
 }
 
 std::string SetCopyright(std::string_view name, std::string_view maintainer, std::string_view year) {
   return "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-         "Upstream-Name: " + std::string(name) + "\n"
+         "Upstream-Name: " +
+         std::string(name) +
+         "\n"
          "Comment: EUDC characters drawn for their users and packaged with eudctool package.\n"
          "\n"
          "Files: *\n"
-         "Copyright: " + std::string(year) + " " + std::string(maintainer) + "\n"
+         "Copyright: " +
+         std::string(year) + " " + std::string(maintainer) +
+         "\n"
          "License: other\n"
          " The characters of this set are its makers'; ask them before passing them on.\n";
 }
 
 std::string SetChangelog(std::string_view name, std::string_view version, std::string_view maintainer,
                          std::string_view date) {
-  return std::string(name) + " (" + std::string(version) + ") unstable; urgency=medium\n\n"
+  return std::string(name) + " (" + std::string(version) +
+         ") unstable; urgency=medium\n\n"
          "  * The EUDC set as built by eudctool package.\n\n"
-         " -- " + std::string(maintainer) + "  " + std::string(date) + "\n";
+         " -- " +
+         std::string(maintainer) + "  " + std::string(date) + "\n";
 }
 
 std::string SetControlFile(std::string_view name, std::string_view version, std::string_view maintainer,
                            std::uint64_t installedKiB) {
   const std::string n(name);
-  return "Package: " + n + "\n"
-         "Version: " + std::string(version) + "\n"
+  return "Package: " + n +
+         "\n"
+         "Version: " +
+         std::string(version) +
+         "\n"
          "Architecture: all\n"
-         "Maintainer: " + std::string(maintainer) + "\n"
-         "Installed-Size: " + std::to_string(installedKiB) + "\n"
+         "Maintainer: " +
+         std::string(maintainer) +
+         "\n"
+         "Installed-Size: " +
+         std::to_string(installedKiB) +
+         "\n"
          "Section: fonts\n"
          "Priority: optional\n"
          "Recommends: fontconfig\n"
-         "Description: EUDC characters " + n + " for every user of the machine\n"
-         " The end-user-defined characters (EUDC) of the set " + n + ", made with\n"
+         "Description: EUDC characters " +
+         n +
+         " for every user of the machine\n"
+         " The end-user-defined characters (EUDC) of the set " +
+         n +
+         ", made with\n"
          " eudctool package: its EUDC font files, linked for every user through\n"
          " fontconfig, so that every program shows the characters. A user's own\n"
          " EUDC links come first.\n";

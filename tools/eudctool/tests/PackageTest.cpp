@@ -48,14 +48,14 @@ TEST(PackageNames, OnlyDebianNamesAndVersionsPass) {
     bool version;
   };
   const Case cases[] = {
-      {"office-set", true, false},      {"ab", true, false},          {"a", false, false},
-      {"Office", false, false},         {"-ab", false, false},        {"a_b", false, false},
-      {"a b", false, false},            {"ab/../x", false, false},    {"ab\nPackage: x", false, false},
-      {"1.0", true, true},              {"1.0-1", true, true},        {"2:1.0-1", false, true},
-      {"1.0~rc1+b2", false, true},       {"1.0-1-2", true, true},      {"x1", true, false},
-      {"1:", false, false},             {"a:1", false, false},        {"1.0-", true, false},
-      {"1.0_1", false, false},          {"1 0", false, false},        {"1.0\nDepends: x", false, false},
-      {"1/2", false, false},            {"", false, false},           {"1.0-a:b", false, false},
+      {"office-set", true, false}, {"ab", true, false},       {"a", false, false},
+      {"Office", false, false},    {"-ab", false, false},     {"a_b", false, false},
+      {"a b", false, false},       {"ab/../x", false, false}, {"ab\nPackage: x", false, false},
+      {"1.0", true, true},         {"1.0-1", true, true},     {"2:1.0-1", false, true},
+      {"1.0~rc1+b2", false, true}, {"1.0-1-2", true, true},   {"x1", true, false},
+      {"1:", false, false},        {"a:1", false, false},     {"1.0-", true, false},
+      {"1.0_1", false, false},     {"1 0", false, false},     {"1.0\nDepends: x", false, false},
+      {"1/2", false, false},       {"", false, false},        {"1.0-a:b", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(eudctool::IsValidPackageName(c.text), c.name) << c.text;
@@ -67,7 +67,8 @@ TEST(PackageNames, OnlyDebianNamesAndVersionsPass) {
 class PackageTest : public tool_fixture::ToolTest {
  protected:
   void SetUp() override {
-    if (FindProgram("dpkg-deb").empty()) GTEST_SKIP() << "dpkg-deb is not installed: no Debian package can be built";
+    if (FindProgram("dpkg-deb").empty())
+      GTEST_SKIP() << "dpkg-deb is not installed: no Debian package can be built";
     UseOwnPrefix();
     ASSERT_TRUE(fixture::WriteText(dir_ + "/square.json", kSquare));
     ASSERT_TRUE(fixture::WriteText(dir_ + "/triangle.json", kTriangle));
@@ -83,7 +84,8 @@ class PackageTest : public tool_fixture::ToolTest {
   }
 
   std::string Package(const std::string& version, const std::vector<std::string>& more = {}) {
-    std::vector<std::string> args{"package", "--name", "office-set", "--version", version, "--out", dir_ + "/debs"};
+    std::vector<std::string> args{"package", "--name", "office-set",  "--version",
+                                  version,   "--out",  dir_ + "/debs"};
     args.insert(args.end(), more.begin(), more.end());
     const tool_fixture::Result r = Run(args);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -93,8 +95,11 @@ class PackageTest : public tool_fixture::ToolTest {
 
 TEST_F(PackageTest, BadNameOrVersionIsRefusedAndNothingIsWritten) {
   const std::string tte = EudcFile("set.tte", {"FA40"});
-  const std::pair<const char*, const char*> bad[] = {
-      {"Office", "1.0"}, {"office;rm", "1.0"}, {"office", "one"}, {"office", "1.0\nDepends: evil"}, {"o", "1"}};
+  const std::pair<const char*, const char*> bad[] = {{"Office", "1.0"},
+                                                     {"office;rm", "1.0"},
+                                                     {"office", "one"},
+                                                     {"office", "1.0\nDepends: evil"},
+                                                     {"o", "1"}};
   for (const auto& [name, version] : bad) {
     const tool_fixture::Result r =
         Run({"package", "--name", name, "--version", version, "--default", tte, "--out", dir_ + "/refused"});
@@ -105,9 +110,13 @@ TEST_F(PackageTest, BadNameOrVersionIsRefusedAndNothingIsWritten) {
   // A file that is not an EUDC file, and a face given twice, likewise.
   ASSERT_TRUE(fixture::WriteText(dir_ + "/not.tte", "text"));
   EXPECT_EQ(Run({"package", "--name", "office", "--version", "1", "--default", dir_ + "/not.tte", "--out",
-                 dir_ + "/refused"}).status, 1);
+                 dir_ + "/refused"})
+                .status,
+            1);
   EXPECT_EQ(Run({"package", "--name", "office", "--version", "1", "--face", "F=" + tte, "--face", "F=" + tte,
-                 "--out", dir_ + "/refused"}).status, 1);
+                 "--out", dir_ + "/refused"})
+                .status,
+            1);
   // Nor can the Maintainer field taken from the environment carry a field of its own.
   setenv("DEBEMAIL", "office@example.org\nDepends: evil", 1);
   const tool_fixture::Result mail =
@@ -123,7 +132,8 @@ TEST_F(PackageTest, InstallsTheFilesTheFontconfigFileAndTheReadingsAndRemovesThe
   // A reading of FA40 (U+E000) registered by the one who builds the set.
   ASSERT_TRUE(fixture::WriteText(dir_ + "/mine.tsv", "cangjie\t口口\t\xEE\x80\x80\n"));
   ASSERT_EQ(Run({"readings", "import", dir_ + "/mine.tsv"}).status, 0);
-  const std::string deb = Package("1.0-1", {"--default", tte, "--face", "新細明體=" + faceFile, "--readings"});
+  const std::string deb =
+      Package("1.0-1", {"--default", tte, "--face", "新細明體=" + faceFile, "--readings"});
   ASSERT_TRUE(fs::exists(deb));
   // Nothing but the package is left in the folder.
   EXPECT_EQ(FilesUnder(dir_ + "/debs"), std::vector<std::string>{deb});
@@ -138,7 +148,8 @@ TEST_F(PackageTest, InstallsTheFilesTheFontconfigFileAndTheReadingsAndRemovesThe
   const std::string sets = root.File("usr/share/eudc-suite/sets/office-set");
   EXPECT_EQ(fixture::ReadText(sets + "/version"), "1.0-1\n");
   const std::string links = fixture::ReadText(sets + "/links");
-  EXPECT_TRUE(Contains(links, "SystemDefaultEUDCFont\t/usr/share/fonts/eudc-suite/office-set/default.tte\n")) << links;
+  EXPECT_TRUE(Contains(links, "SystemDefaultEUDCFont\t/usr/share/fonts/eudc-suite/office-set/default.tte\n"))
+      << links;
   EXPECT_TRUE(Contains(links, "新細明體\t/usr/share/fonts/eudc-suite/office-set/face-")) << links;
   EXPECT_EQ(fixture::ReadText(sets + "/readings.tsv"), "cangjie\t口口\t\xEE\x80\x80\n");
 
@@ -147,7 +158,8 @@ TEST_F(PackageTest, InstallsTheFilesTheFontconfigFileAndTheReadingsAndRemovesThe
   const std::string link = root.File("etc/fonts/conf.d/45-eudc-suite-office-set.conf");
   ASSERT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "/usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf");
-  const std::string conf = fixture::ReadText(root.File("usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf"));
+  const std::string conf =
+      fixture::ReadText(root.File("usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf"));
   const auto drawn = fontstore::DrawnCodePoints(tte);
   ASSERT_TRUE(drawn);
   std::vector<fontstore::MachineEudcLink> expected{
@@ -164,8 +176,9 @@ TEST_F(PackageTest, InstallsTheFilesTheFontconfigFileAndTheReadingsAndRemovesThe
     unsetenv("XDG_DATA_DIRS");
     return r;
   }();
-  EXPECT_TRUE(Contains(listed.out,
-                       "SystemDefaultEUDCFont\t/usr/share/fonts/eudc-suite/office-set/default.tte\tsystem:office-set\n"))
+  EXPECT_TRUE(Contains(
+      listed.out,
+      "SystemDefaultEUDCFont\t/usr/share/fonts/eudc-suite/office-set/default.tte\tsystem:office-set\n"))
       << listed.out;
 
   const RunResult purged = root.Dpkg({"--purge", "office-set"});
@@ -184,8 +197,9 @@ TEST_F(PackageTest, AnUpgradeWithMoreCharactersReplacesTheSet) {
   const RunResult upgraded = root.Dpkg({"--install", two});
   ASSERT_EQ(upgraded.exitCode, 0) << upgraded.output;
   EXPECT_EQ(fontstore::DrawnCodePoints(installed)->size(), 3u);
-  EXPECT_TRUE(Contains(fixture::ReadText(root.File("usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf")),
-                       "<range><int>57344</int><int>57345</int></range>"));
+  EXPECT_TRUE(
+      Contains(fixture::ReadText(root.File("usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf")),
+               "<range><int>57344</int><int>57345</int></range>"));
   EXPECT_EQ(fixture::ReadText(root.File("usr/share/eudc-suite/sets/office-set/version")), "1.1\n");
 }
 
@@ -201,7 +215,8 @@ TEST_F(PackageTest, ReadingsOfAnInstalledSetAreImportedOncePerVersion) {
   EXPECT_EQ(first[0].second.added, 1);
   EXPECT_EQ(fontstore::ImportNewMachineReadings().size(), 0u);  // this version is in already
   ASSERT_TRUE(fixture::WriteText(sets + "/version", "1.1\n"));
-  ASSERT_TRUE(fixture::WriteText(sets + "/readings.tsv", "cangjie\t口口\t\xEE\x80\x80\ncangjie\t口\t\xEE\x80\x81\n"));
+  ASSERT_TRUE(
+      fixture::WriteText(sets + "/readings.tsv", "cangjie\t口口\t\xEE\x80\x80\ncangjie\t口\t\xEE\x80\x81\n"));
   const auto upgraded = fontstore::ImportNewMachineReadings();
   unsetenv("XDG_DATA_DIRS");
   ASSERT_EQ(upgraded.size(), 1u);
@@ -227,25 +242,31 @@ class InstalledSetDrawingTest : public PackageTest {
     if (!ming) GTEST_SKIP() << "the Big5 Ming font of Debian (fonts-arphic-bsmi00lp) is not installed";
     if (FindProgram("pango-view").empty()) GTEST_SKIP() << "pango-view (pango1.0-tools) is not installed";
     if (RunProgram({FindProgram("unshare"), "--user", "--map-root-user", "--mount", "true"}).exitCode != 0)
-      GTEST_SKIP() << "this machine allows no mount namespace (unshare --user --mount), which the test needs to "
-                      "put the scratch root's fonts where the set's fontconfig file looks for them";
+      GTEST_SKIP()
+          << "this machine allows no mount namespace (unshare --user --mount), which the test needs to "
+             "put the scratch root's fonts where the set's fontconfig file looks for them";
     // The library face outside the machine's font folder, which the
     // scratch root's folder stands in for.
     fs::create_directories(dir_ + "/ming");
     fs::copy_file(*ming, dir_ + "/ming/" + fs::path(*ming).filename().string());
     root_.emplace(dir_ + "/root");
-    for (const char* folder : {"usr/share/fonts", "usr/share/fontconfig", "var/cache/fontconfig", "etc/fonts/conf.d"})
+    for (const char* folder :
+         {"usr/share/fonts", "usr/share/fontconfig", "var/cache/fontconfig", "etc/fonts/conf.d"})
       fs::create_directories(root_->File(folder));
-    ASSERT_TRUE(fixture::WriteText(root_->File("etc/fonts/fonts.conf"),
-                                   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                                   "<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <dir>" + dir_ + "/ming</dir>\n"
-                                   "  <cachedir>/var/cache/fontconfig</cachedir>\n"
-                                   "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n"));
+    ASSERT_TRUE(fixture::WriteText(
+        root_->File("etc/fonts/fonts.conf"),
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <dir>" +
+            dir_ +
+            "/ming</dir>\n"
+            "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+            "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n"));
     // As Debian's 50-user.conf: the user's own files, read after the set's.
-    ASSERT_TRUE(fixture::WriteText(root_->File("etc/fonts/conf.d/50-user.conf"),
-                                   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                                   "<fontconfig>\n  <include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
-                                   "</fontconfig>\n"));
+    ASSERT_TRUE(fixture::WriteText(
+        root_->File("etc/fonts/conf.d/50-user.conf"),
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig>\n  <include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
+        "</fontconfig>\n"));
     ming_ = Sha256(*ming);
   }
 
@@ -253,13 +274,14 @@ class InstalledSetDrawingTest : public PackageTest {
     const std::string home = dir_ + "/home";
     fs::create_directories(home);
     std::string script = "set -e\n";
-    for (const char* folder : {"/usr/share/fonts", "/usr/share/fontconfig", "/var/cache/fontconfig", "/etc/fonts"}) {
+    for (const char* folder :
+         {"/usr/share/fonts", "/usr/share/fontconfig", "/var/cache/fontconfig", "/etc/fonts"}) {
       fs::create_directories(root_->Path() + folder);  // dpkg removes them with the set's last file
       script += std::string("mount --bind '") + root_->Path() + folder + "' " + folder + "\n";
     }
     script += "exec \"$@\"\n";
-    std::vector<std::string> args{FindProgram("unshare"), "--user", "--map-root-user", "--mount", "sh", "-c", script,
-                                  "sh"};
+    std::vector<std::string> args{
+        FindProgram("unshare"), "--user", "--map-root-user", "--mount", "sh", "-c", script, "sh"};
     args.insert(args.end(), argv.begin(), argv.end());
     return RunProgram(args, {{"HOME", home},
                              {"XDG_CONFIG_HOME", home + "/.config"},
@@ -276,15 +298,17 @@ class InstalledSetDrawingTest : public PackageTest {
   // A maintainer script of the set as the machine runs it (dpkg --root ran
   // it with DPKG_ROOT, where it leaves the root's caches alone).
   void RunScript(const std::string& script, const std::string& action) {
-    const RunResult run = InMachine({"/bin/sh", root_->File("var/lib/dpkg/info/office-set." + script), action});
+    const RunResult run =
+        InMachine({"/bin/sh", root_->File("var/lib/dpkg/info/office-set." + script), action});
     EXPECT_EQ(run.exitCode, 0) << script << ": " << run.output;
   }
 
   std::vector<std::string> Draw(const std::string& text) {
     const std::string layout = dir_ + "/layout.json";
     fs::remove(layout);
-    const RunResult run = InMachine({FindProgram("pango-view"), "-q", std::string("--font=") + kFace + " 40",
-                                     "--text=" + text, "--serialize-to=" + layout, "-o", dir_ + "/drawn.png"});
+    const RunResult run =
+        InMachine({FindProgram("pango-view"), "-q", std::string("--font=") + kFace + " 40", "--text=" + text,
+                   "--serialize-to=" + layout, "-o", dir_ + "/drawn.png"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::string> files;
     const std::string json = fixture::ReadText(layout);
@@ -342,7 +366,8 @@ TEST_F(InstalledSetDrawingTest, EveryUserSeesTheSetAfterInstallAndUpgradeAndNotA
 }
 
 TEST_F(InstalledSetDrawingTest, AUsersOwnLinkOfTheFaceComesBeforeTheSet) {
-  const std::string set = Package("1.0", {"--face", std::string(kFace) + "=" + EudcFile("set.tte", {"FA40", "FA41"})});
+  const std::string set =
+      Package("1.0", {"--face", std::string(kFace) + "=" + EudcFile("set.tte", {"FA40", "FA41"})});
   ASSERT_EQ(root_->Dpkg({"--install", set}).exitCode, 0);
   RunScript("postinst", "configure");
   const std::vector<std::string> files = FilesUnder(root_->File("usr/share/fonts/eudc-suite/office-set"));
