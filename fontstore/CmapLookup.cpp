@@ -4,6 +4,7 @@
 
 #include "fontstore/BigEndian.h"
 #include "fontstore/EudcCodeSpace.h"
+#include "fontstore/TableLayouts.h"
 
 namespace fontstore {
 namespace {
@@ -26,9 +27,9 @@ CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::st
   Clear();
   table_ = std::move(table);
   const std::span<const std::uint8_t> bytes(table_);
-  const std::uint16_t numTables = ReadU16(bytes, 2).value_or(0);
+  const std::uint16_t numTables = Read(bytes, cmap::numTables).value_or(0);
   for (std::uint32_t i = 0; i < numTables; ++i) {
-    BigEndianReader record(bytes, 4 + 8 * i);
+    BigEndianReader record(bytes, cmap::kSize + 8 * i);
     const std::uint16_t platformId = record.U16();
     const std::uint16_t encodingId = record.U16();
     const std::uint32_t offset = record.U32();

@@ -10,6 +10,7 @@
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcLink.h"
 #include "fontstore/FileReplacement.h"
+#include "fontstore/TableLayouts.h"
 #include "outline/Orientation.h"
 
 namespace fontstore {
@@ -100,50 +101,50 @@ bool EudcFontDocument::LoadTables(core::File& file) {
     }
   };
 
-  const Located os2 = locate("OS/2", true, 78);
-  std::array<std::uint8_t, 78> os2Bytes{};
+  const Located os2 = locate("OS/2", true, os2::kVersion0Size);
+  std::array<std::uint8_t, os2::kVersion0Size> os2Bytes{};
   readHeader(os2, os2Bytes);
-  const Located head = locate("head", true, 54);
-  std::array<std::uint8_t, 54> headBytes{};
+  const Located head = locate("head", true, head::kSize);
+  std::array<std::uint8_t, head::kSize> headBytes{};
   readHeader(head, headBytes);
   if (!ok) return false;
-  usWinAscent_ = *ReadU16(os2Bytes, 74);
-  usWinDescent_ = *ReadU16(os2Bytes, 76);
-  em_.unitsPerEm = *ReadU16(headBytes, 18);
-  indexToLocFormat_ = *ReadS16(headBytes, 50);
+  usWinAscent_ = *Read(os2Bytes, os2::usWinAscent);
+  usWinDescent_ = *Read(os2Bytes, os2::usWinDescent);
+  em_.unitsPerEm = *Read(headBytes, head::unitsPerEm);
+  indexToLocFormat_ = *Read(headBytes, head::indexToLocFormat);
   if (!CheckEmValues(usWinAscent_, usWinDescent_)) return false;
   if (indexToLocFormat_ != 0 && indexToLocFormat_ != 1) {
     return Fail(StoreError::DamagedFile, "head.indexToLocFormat is " + std::to_string(indexToLocFormat_));
   }
 
-  const Located cmap = locate("cmap", true, 4);
+  const Located cmap = locate("cmap", true, cmap::kSize);
   if (!ok || !LoadCmap(file, cmap.record)) return false;
 
-  const Located hhea = locate("hhea", true, 36);
-  std::array<std::uint8_t, 36> hheaBytes{};
+  const Located hhea = locate("hhea", true, hhea::kSize);
+  std::array<std::uint8_t, hhea::kSize> hheaBytes{};
   readHeader(hhea, hheaBytes);
-  const Located vhea = locate("vhea", false, 36);
-  std::array<std::uint8_t, 36> vheaBytes{};
+  const Located vhea = locate("vhea", false, vhea::kSize);
+  std::array<std::uint8_t, vhea::kSize> vheaBytes{};
   if (vhea.found) readHeader(vhea, vheaBytes);
   if (!ok) return false;
-  numberOfHMetrics_ = *ReadU16(hheaBytes, 34);
-  numOfLongVerMetrics_ = vhea.found ? *ReadU16(vheaBytes, 34) : 0;
+  numberOfHMetrics_ = *Read(hheaBytes, hhea::numberOfHMetrics);
+  numOfLongVerMetrics_ = vhea.found ? *Read(vheaBytes, vhea::numOfLongVerMetrics) : 0;
 
-  const Located hmtx = locate("hmtx", true, 4u * numberOfHMetrics_);
+  const Located hmtx = locate("hmtx", true, long_metric::kSize * numberOfHMetrics_);
   hmtxRecord_ = hmtx.record;
   if (ok && numOfLongVerMetrics_ != 0) {
-    const Located vmtx = locate("vmtx", false, 4u * numOfLongVerMetrics_);
+    const Located vmtx = locate("vmtx", false, long_metric::kSize * numOfLongVerMetrics_);
     if (vmtx.found)
       vmtxRecord_ = vmtx.record;
     else
       numOfLongVerMetrics_ = 0;
   }
-  const Located maxp = locate("maxp", true, 32);
-  std::array<std::uint8_t, 32> maxpBytes{};
+  const Located maxp = locate("maxp", true, maxp::kSize);
+  std::array<std::uint8_t, maxp::kSize> maxpBytes{};
   readHeader(maxp, maxpBytes);
   if (!ok) return false;
   maxpRecord_ = maxp.record;
-  numGlyphs_ = *ReadU16(maxpBytes, 4);
+  numGlyphs_ = *Read(maxpBytes, maxp::numGlyphs);
 
   const auto locaEntry = static_cast<std::uint32_t>(LocaEntrySize(indexToLocFormat_));
   const Located loca = locate("loca", true, locaEntry * (std::uint32_t{numGlyphs_} + 1));
@@ -438,8 +439,8 @@ bool EudcFontDocument::PlanReplacement(core::File& file, const EncodedGlyph& gly
   plan.leftSideBearing = plan.topSideBearing = 0;
   if (plan.newLength > 0) {
     plan.advance = em_.unitsPerEm;
-    plan.leftSideBearing = static_cast<std::int16_t>(*ReadS16(data, 2) - em_.emLeft);
-    plan.topSideBearing = static_cast<std::int16_t>(em_.emTop - *ReadS16(data, 8));
+    plan.leftSideBearing = static_cast<std::int16_t>(*Read(data, glyph_header::xMin) - em_.emLeft);
+    plan.topSideBearing = static_cast<std::int16_t>(em_.emTop - *Read(data, glyph_header::yMax));
   }
   return true;
 }
@@ -448,10 +449,11 @@ bool EudcFontDocument::PlanReplacement(core::File& file, const EncodedGlyph& gly
 bool EudcFontDocument::WriteMetrics(core::File& file, TableRecord& record, std::uint16_t glyphId,
                                     std::uint16_t advance, std::int16_t sideBearing, const char* name,
                                     const char* recordName) {
-  std::array<std::uint8_t, 4> entry{};
-  WriteU16(entry, 0, advance);
-  WriteS16(entry, 2, sideBearing);
-  if (!WriteStep(file, name, [&] { return WriteBlock(file, record.offset + 4ull * glyphId, entry); }))
+  std::array<std::uint8_t, long_metric::kSize> entry{};
+  Write(entry, long_metric::advance, advance);
+  Write(entry, long_metric::sideBearing, sideBearing);
+  if (!WriteStep(file, name,
+                 [&] { return WriteBlock(file, record.offset + std::uint64_t{long_metric::kSize} * glyphId, entry); }))
     return false;
   std::vector<std::uint8_t> table;
   const TableRead read = ReadPaddedTable(file, record, table);
@@ -467,11 +469,11 @@ bool EudcFontDocument::RaiseMaxp(core::File& file, const EncodedGlyph& glyph) {
   const TableRead read = ReadPaddedTable(file, maxpRecord_, maxp);
   if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for maxp");
   if (!StepDone(file, "maxp", read == TableRead::Ok)) return false;
-  const std::uint16_t maxPoints = *ReadU16(maxp, 6);
-  const std::uint16_t maxContours = *ReadU16(maxp, 8);
+  const std::uint16_t maxPoints = *Read(maxp, maxp::maxPoints);
+  const std::uint16_t maxContours = *Read(maxp, maxp::maxContours);
   if (maxPoints >= glyph.points && maxContours >= glyph.contours) return true;
-  WriteU16(maxp, 6, static_cast<std::uint16_t>(std::max<std::uint32_t>(maxPoints, glyph.points)));
-  WriteU16(maxp, 8, std::max(maxContours, glyph.contours));
+  Write(maxp, maxp::maxPoints, static_cast<std::uint16_t>(std::max<std::uint32_t>(maxPoints, glyph.points)));
+  Write(maxp, maxp::maxContours, std::max(maxContours, glyph.contours));
   maxpRecord_.checksum = TableChecksum(maxp, maxpRecord_.length);
   return WriteStep(file, "maxp",
                    [&] {

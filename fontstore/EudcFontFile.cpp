@@ -11,6 +11,7 @@
 #include "fontstore/GlyphCodec.h"
 #include "fontstore/Sfnt.h"
 #include "fontstore/SfntAssembly.h"
+#include "fontstore/TableLayouts.h"
 #include "suite/BuildSettings.h"
 
 namespace fontstore {
@@ -50,6 +51,11 @@ class TableWriter {
   }
   TableWriter& U32(std::size_t at, std::uint32_t v) {
     WriteU32(bytes_, at, v);
+    return *this;
+  }
+  template <typename T>
+  TableWriter& Set(Field<T> field, std::type_identity_t<T> v) {
+    Write<T>(bytes_, field, v);
     return *this;
   }
   Bytes Take() { return std::move(bytes_); }
@@ -114,35 +120,45 @@ Bytes NameTable() {
 }
 
 Bytes Os2Table() {
-  TableWriter os2(78);
-  os2.S16(2, 512).U16(4, 400).U16(6, 5).U16(8, 0);
-  os2.S16(10, 512).S16(12, 512).S16(14, 0).S16(16, 0);
-  os2.S16(18, 512).S16(20, 512).S16(22, 0).S16(24, 512);
-  os2.S16(26, 51).S16(28, 260).S16(30, 5);
+  TableWriter os2(os2::kVersion0Size);
+  os2.Set(os2::version, 0).Set(os2::xAvgCharWidth, 512).Set(os2::usWeightClass, 400);
+  os2.Set(os2::usWidthClass, 5).Set(os2::fsType, 0);
+  os2.Set(os2::ySubscriptXSize, 512).Set(os2::ySubscriptYSize, 512);
+  os2.Set(os2::ySubscriptXOffset, 0).Set(os2::ySubscriptYOffset, 0);
+  os2.Set(os2::ySuperscriptXSize, 512).Set(os2::ySuperscriptYSize, 512);
+  os2.Set(os2::ySuperscriptXOffset, 0).Set(os2::ySuperscriptYOffset, 512);
+  os2.Set(os2::yStrikeoutSize, 51).Set(os2::yStrikeoutPosition, 260).Set(os2::sFamilyClass, 5);
   constexpr std::uint8_t kPanose[10] = {2, 1, 6, 9, 0, 1, 1, 1, 1, 1};
-  for (std::size_t i = 0; i < 10; ++i) os2.U8(32 + i, kPanose[i]);
-  os2.U32(42, 0).U32(46, 0x00000031).U32(50, 0).U32(54, 0);
-  for (std::size_t i = 0; i < 4; ++i) os2.U8(58 + i, static_cast<std::uint8_t>(suite::libraryVendorId[i]));
-  os2.U16(62, 0x0040).U16(64, 0x0020).U16(66, 0xFEFE);
-  os2.S16(68, kAscent).S16(70, -kDescent).S16(72, 204);
-  os2.U16(74, kAscent).U16(76, kDescent);
+  for (std::size_t i = 0; i < 10; ++i) os2.U8(os2::panose + i, kPanose[i]);
+  os2.Set(os2::ulUnicodeRange1, 0).Set(os2::ulUnicodeRange2, 0x00000031);
+  os2.Set(os2::ulUnicodeRange3, 0).Set(os2::ulUnicodeRange4, 0);
+  for (std::size_t i = 0; i < 4; ++i) {
+    os2.U8(os2::achVendID + i, static_cast<std::uint8_t>(suite::libraryVendorId[i]));
+  }
+  os2.Set(os2::fsSelection, 0x0040).Set(os2::usFirstCharIndex, 0x0020).Set(os2::usLastCharIndex, 0xFEFE);
+  os2.Set(os2::sTypoAscender, kAscent).Set(os2::sTypoDescender, -kDescent).Set(os2::sTypoLineGap, 204);
+  os2.Set(os2::usWinAscent, kAscent).Set(os2::usWinDescent, kDescent);
   return os2.Take();
 }
 
 Bytes PostTable() {
-  TableWriter post(32);
-  post.U32(0, 0x00030000).U32(4, 0).S16(8, -110).S16(10, 50).U32(12, 1);
-  post.U32(16, 100000).U32(20, 1000000).U32(24, 100000).U32(28, 1000000);
+  TableWriter post(post::kSize);
+  post.Set(post::version, 0x00030000).Set(post::italicAngle, 0);
+  post.Set(post::underlinePosition, -110).Set(post::underlineThickness, 50).Set(post::isFixedPitch, 1);
+  post.Set(post::minMemType42, 100000).Set(post::maxMemType42, 1000000);
+  post.Set(post::minMemType1, 100000).Set(post::maxMemType1, 1000000);
   return post.Take();
 }
 
 // hhea and vhea have one layout and, in this file, the same values but for
 // the caret slope: upright for horizontal text, flat for vertical.
 Bytes MetricsHeaderTable(std::int16_t caretSlopeRise, std::int16_t caretSlopeRun) {
-  TableWriter header(36);
-  header.U32(0, 0x00010000).S16(4, kAscent).S16(6, -kDescent).S16(8, 204);
-  header.U16(10, kUnitsPerEm).S16(12, 0).S16(14, 0).S16(16, kUnitsPerEm);
-  header.S16(18, caretSlopeRise).S16(20, caretSlopeRun).S16(32, 0).U16(34, kEudcFileGlyphCount);
+  TableWriter header(hhea::kSize);
+  header.Set(hhea::version, 0x00010000).Set(hhea::ascender, kAscent).Set(hhea::descender, -kDescent);
+  header.Set(hhea::lineGap, 204).Set(hhea::advanceWidthMax, kUnitsPerEm);
+  header.Set(hhea::minLeftSideBearing, 0).Set(hhea::minRightSideBearing, 0).Set(hhea::xMaxExtent, kUnitsPerEm);
+  header.Set(hhea::caretSlopeRise, caretSlopeRise).Set(hhea::caretSlopeRun, caretSlopeRun);
+  header.Set(hhea::metricDataFormat, 0).Set(hhea::numberOfHMetrics, kEudcFileGlyphCount);
   return header.Take();
 }
 
@@ -150,11 +166,13 @@ Bytes HheaTable() { return MetricsHeaderTable(1, 0); }
 Bytes VheaTable() { return MetricsHeaderTable(0, 1); }
 
 Bytes HeadTable() {
-  TableWriter head(54);
-  head.U32(0, 0x00010000).U32(4, 0x00010000).U32(8, 0).U32(12, 0x5F0F3CF5);
-  head.U16(16, 3).U16(18, kUnitsPerEm);
-  head.S16(36, 0).S16(38, -kDescent).S16(40, kUnitsPerEm).S16(42, kAscent);
-  head.U16(44, 0).U16(46, 25).S16(48, 2).S16(50, 1).S16(52, 0);
+  TableWriter head(head::kSize);
+  head.Set(head::version, 0x00010000).Set(head::fontRevision, 0x00010000);
+  head.Set(head::checkSumAdjustment, 0).Set(head::magicNumber, head::kMagicNumber);
+  head.Set(head::flags, 3).Set(head::unitsPerEm, kUnitsPerEm);
+  head.Set(head::xMin, 0).Set(head::yMin, -kDescent).Set(head::xMax, kUnitsPerEm).Set(head::yMax, kAscent);
+  head.Set(head::macStyle, 0).Set(head::lowestRecPPEM, 25).Set(head::fontDirectionHint, 2);
+  head.Set(head::indexToLocFormat, 1).Set(head::glyphDataFormat, 0);
   return head.Take();
 }
 
@@ -164,17 +182,21 @@ struct MetricsEntry {
 };
 
 Bytes LongMetricsTable(const std::vector<MetricsEntry>& entries) {
-  TableWriter table(4 * entries.size());
+  TableWriter table(long_metric::kSize * entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    table.U16(4 * i, entries[i].advance).S16(4 * i + 2, entries[i].sideBearing);
+    const std::size_t at = long_metric::kSize * i;
+    table.U16(at + long_metric::advance.offset, entries[i].advance)
+        .S16(at + long_metric::sideBearing.offset, entries[i].sideBearing);
   }
   return table.Take();
 }
 
 Bytes MaxpTable(std::uint16_t maxPoints, std::uint16_t maxContours) {
-  TableWriter maxp(32);
-  maxp.U32(0, 0x00010000).U16(4, kEudcFileGlyphCount).U16(6, maxPoints).U16(8, maxContours);
-  maxp.U16(14, 1).U16(20, 1).U16(26, 1).U16(28, 1).U16(30, 1);
+  TableWriter maxp(maxp::kSize);
+  maxp.Set(maxp::version, 0x00010000).Set(maxp::numGlyphs, kEudcFileGlyphCount);
+  maxp.Set(maxp::maxPoints, maxPoints).Set(maxp::maxContours, maxContours);
+  maxp.Set(maxp::maxZones, 1).Set(maxp::maxFunctionDefs, 1).Set(maxp::maxSizeOfInstructions, 1);
+  maxp.Set(maxp::maxComponentElements, 1).Set(maxp::maxComponentDepth, 1);
   return maxp.Take();
 }
 
@@ -201,8 +223,8 @@ std::vector<std::uint8_t> EudcFontFileImage(std::span<const std::vector<std::uin
     glyf.insert(glyf.end(), data.begin(), data.end());
     loca[id + 1] = static_cast<std::uint32_t>(glyf.size());
     if (data.empty()) continue;
-    const std::int16_t xMin = ReadS16(data, 2).value_or(0);
-    const std::int16_t yMax = ReadS16(data, 8).value_or(0);
+    const std::int16_t xMin = Read(data, glyph_header::xMin).value_or(0);
+    const std::int16_t yMax = Read(data, glyph_header::yMax).value_or(0);
     hmtx[id] = {kUnitsPerEm, xMin};
     vmtx[id] = {kUnitsPerEm, static_cast<std::int16_t>(kAscent - yMax)};
     const GlyphCounts counts = CountGlyph(data);

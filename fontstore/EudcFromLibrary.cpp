@@ -12,6 +12,7 @@
 #include "fontstore/EudcLink.h"
 #include "fontstore/LibraryGlyphCheck.h"
 #include "fontstore/SfntAssembly.h"
+#include "fontstore/TableLayouts.h"
 #include "platform/core/FileReplace.h"
 
 namespace fontstore {
@@ -28,7 +29,7 @@ std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; 
 // (host order); only records that lie inside the image.
 std::vector<TableRecord> ImageDirectory(std::span<const std::uint8_t> image) {
   std::vector<TableRecord> records;
-  const std::uint16_t numTables = ReadU16(image, 4).value_or(0);
+  const std::uint16_t numTables = Read(image, offset_table::numTables).value_or(0);
   for (std::size_t i = 0; i < numTables; ++i) {
     BigEndianReader r(image, kOffsetTableSize + kTableRecordSize * i);
     TableRecord record;
@@ -75,10 +76,10 @@ void CountAndPad(CopiedGlyph& glyph) {
   if (glyph.data.empty()) return;
   if (glyph.data.size() % 2 != 0) glyph.data.push_back(0);
   // Composite glyphs (negative numberOfContours) count nothing.
-  const std::int16_t contours = ReadS16(glyph.data, 0).value_or(0);
+  const std::int16_t contours = Read(glyph.data, glyph_header::numberOfContours).value_or(0);
   if (contours <= 0) return;
   glyph.contours = static_cast<std::uint16_t>(contours);
-  if (const auto last = ReadU16(glyph.data, 10 + 2 * (std::size_t(contours) - 1))) {
+  if (const auto last = Read(glyph.data, glyph_header::EndPtOfContour(std::size_t(contours) - 1))) {
     glyph.points = static_cast<std::uint16_t>(*last + 1);
   }
 }
@@ -210,7 +211,8 @@ class GlyphSource {
 FontEmValues ImageEmValues(std::span<const std::uint8_t> image) {
   const Bytes head = ImageTable(image, MakeTag("head"));
   const Bytes os2 = ImageTable(image, MakeTag("OS/2"));
-  return EudcEmValues(ReadU16(head, 18).value_or(0), ReadU16(os2, 74).value_or(0), ReadU16(os2, 76).value_or(0));
+  return EudcEmValues(Read(head, head::unitsPerEm).value_or(0), Read(os2, os2::usWinAscent).value_or(0),
+                      Read(os2, os2::usWinDescent).value_or(0));
 }
 }  // namespace
 
@@ -219,33 +221,33 @@ FontEmValues ImageEmValues(std::span<const std::uint8_t> image) {
 std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
   if (!library.IsOpen()) return std::nullopt;
   const FontFileRecords& records = library.Records();
-  Bytes os2 = LibraryTable(library, records.os2, 78);
-  Bytes hhea = LibraryTable(library, records.hhea, 36);
-  Bytes head = LibraryTable(library, records.head, 54);
+  Bytes os2 = LibraryTable(library, records.os2, os2::kVersion0Size);
+  Bytes hhea = LibraryTable(library, records.hhea, hhea::kSize);
+  Bytes head = LibraryTable(library, records.head, head::kSize);
   // Open found post inside the file when the font has one.
   if (records.post.tag != MakeTag("post")) return std::nullopt;
   Bytes post = LibraryTable(library, records.post, records.post.length);
   if (os2.empty() || hhea.empty() || head.empty() || (post.empty() && records.post.length != 0))
     return std::nullopt;
 
-  WriteU16(os2, 8, 0);  // fsType: no embedding restriction
-  WriteU32(os2, 42, 0);
-  WriteU32(os2, 46, 0x00000031);
-  WriteU32(os2, 50, 0);
-  WriteU32(os2, 54, 0);
+  Write<std::uint16_t>(os2, os2::fsType, 0);  // no embedding restriction
+  Write<std::uint32_t>(os2, os2::ulUnicodeRange1, 0);
+  Write<std::uint32_t>(os2, os2::ulUnicodeRange2, 0x00000031);
+  Write<std::uint32_t>(os2, os2::ulUnicodeRange3, 0);
+  Write<std::uint32_t>(os2, os2::ulUnicodeRange4, 0);
   Bytes vhea = hhea;  // the horizontal header stands in for the vertical one
-  WriteU16(hhea, 34, kDerivedGlyphCount);
-  WriteS16(vhea, 18, 0);
-  WriteS16(vhea, 20, 1);
-  WriteU16(vhea, 34, kDerivedGlyphCount);
-  WriteU32(head, 4, 0x00010000);
-  WriteS16(head, 50, 1);  // the new loca is always long
+  Write<std::uint16_t>(hhea, hhea::numberOfHMetrics, kDerivedGlyphCount);
+  Write<std::int16_t>(vhea, vhea::caretSlopeRise, 0);
+  Write<std::int16_t>(vhea, vhea::caretSlopeRun, 1);
+  Write<std::uint16_t>(vhea, vhea::numOfLongVerMetrics, kDerivedGlyphCount);
+  Write<std::uint32_t>(head, head::fontRevision, 0x00010000);
+  Write<std::int16_t>(head, head::indexToLocFormat, 1);  // the new loca is always long
 
   // The tables that do not come from the library font are a created EUDC file's.
   const Bytes created = EudcFontFileImage();
   Bytes maxp = ImageTable(created, MakeTag("maxp"));
-  WriteU16(maxp, 6, 0);
-  WriteU16(maxp, 8, 0);
+  Write<std::uint16_t>(maxp, maxp::maxPoints, 0);
+  Write<std::uint16_t>(maxp, maxp::maxContours, 0);
 
   std::vector<Table> tables;
   for (const char* name : {"cvt ", "fpgm", "prep", "name", "cmap"}) {
@@ -304,8 +306,8 @@ bool CopyGlyphRaw(FontFile& library, std::uint16_t sourceId, FontFile& newFile, 
   if (oldStart > oldEnd || oldEnd > work.glyf.length) return false;
   const std::uint32_t oldLength = oldEnd - oldStart;
   const auto newLength = static_cast<std::uint32_t>(glyph->data.size());
-  WriteU16(work.hmtxArray, 4u * targetId, newFile.UnitsPerEm());
-  WriteU16(work.vmtxArray, 4u * targetId, newFile.UnitsPerEm());
+  WriteU16(work.hmtxArray, long_metric::kSize * targetId + long_metric::advance.offset, newFile.UnitsPerEm());
+  WriteU16(work.vmtxArray, long_metric::kSize * targetId + long_metric::advance.offset, newFile.UnitsPerEm());
 
   core::File& file = newFile.File();
   const std::uint64_t glyfOffset = work.glyf.offset;
@@ -336,8 +338,8 @@ bool FinishCopiedFile(FontFile& newFile, EudcCopyWork& work) {
   core::File& file = newFile.File();
   Bytes maxp(Padded(records.maxp.length), 0);
   if (!ReadBlock(file, records.maxp.offset, std::span(maxp).first(records.maxp.length))) return false;
-  WriteU16(maxp, 6, work.maxPointsSeen);
-  WriteU16(maxp, 8, work.maxContoursSeen);
+  Write(maxp, maxp::maxPoints, work.maxPointsSeen);
+  Write(maxp, maxp::maxContours, work.maxContoursSeen);
   if (!RewriteTable(file, records.maxp, maxp)) return false;
   if (!RewriteTable(file, records.loca, work.locaArray) ||
       !RewriteTable(file, records.hmtx, work.hmtxArray) ||

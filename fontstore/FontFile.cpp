@@ -8,6 +8,7 @@
 
 #include "fontstore/BigEndian.h"
 #include "fontstore/EudcCodeSpace.h"
+#include "fontstore/TableLayouts.h"
 #include "platform/core/CodePage950.h"
 #include "suite/BuildSettings.h"
 
@@ -131,7 +132,7 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
   fileLength_ = directory.fileLength;
   std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
   if (directory.status == TableDirectory::Status::NoOffsetTable ||
-      !ReadBlock(file_, face.offset, offsetTable) || ReadU32(offsetTable, 0) != kSfntVersion) {
+      !ReadBlock(file_, face.offset, offsetTable) || Read(offsetTable, offset_table::sfntVersion) != kSfntVersion) {
     return Fail(FontFileError::NotAFont, "no TrueType offset table");
   }
 
@@ -164,30 +165,29 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
     return ok;
   };
 
-  // OS/2 version 0 holds 78 bytes; achVendID is at 58.
-  std::array<std::uint8_t, 78> os2{};
-  if (!locate("OS/2", true, 78, records_.os2) || !readHeader(records_.os2, os2)) return false;
-  std::copy(os2.begin() + 58, os2.begin() + 62, vendorId_.begin());
+  std::array<std::uint8_t, os2::kVersion0Size> os2{};
+  if (!locate("OS/2", true, os2::kVersion0Size, records_.os2) || !readHeader(records_.os2, os2)) return false;
+  std::copy_n(os2.begin() + os2::achVendID, vendorId_.size(), vendorId_.begin());
   if (requireVendor && vendorId_ != LibraryVendorIdBytes()) {
     return Fail(
         FontFileError::ForeignVendor,
         "the vendor is \"" + std::string(vendorId_.begin(), vendorId_.end()) + "\", not the library's");
   }
 
-  std::array<std::uint8_t, 54> head{};
-  if (!locate("head", true, 54, records_.head) || !readHeader(records_.head, head)) return false;
-  fontRevision_ = *ReadU32(head, 4);
-  unitsPerEm_ = *ReadU16(head, 18);
-  xMin_ = *ReadS16(head, 36);
-  yMin_ = *ReadS16(head, 38);
-  xMax_ = *ReadS16(head, 40);
-  yMax_ = *ReadS16(head, 42);
-  indexToLocFormat_ = *ReadS16(head, 50);
+  std::array<std::uint8_t, head::kSize> head{};
+  if (!locate("head", true, head::kSize, records_.head) || !readHeader(records_.head, head)) return false;
+  fontRevision_ = *Read(head, head::fontRevision);
+  unitsPerEm_ = *Read(head, head::unitsPerEm);
+  xMin_ = *Read(head, head::xMin);
+  yMin_ = *Read(head, head::yMin);
+  xMax_ = *Read(head, head::xMax);
+  yMax_ = *Read(head, head::yMax);
+  indexToLocFormat_ = *Read(head, head::indexToLocFormat);
   if (indexToLocFormat_ != 0 && indexToLocFormat_ != 1) {
     return Fail(FontFileError::DamagedTable, "head.indexToLocFormat is " + std::to_string(indexToLocFormat_));
   }
 
-  if (!locate("cmap", true, 4, records_.cmap)) return false;
+  if (!locate("cmap", true, cmap::kSize, records_.cmap)) return false;
   std::vector<std::uint8_t> cmap;
   switch (ReadPaddedTable(file_, records_.cmap, cmap)) {
     case TableRead::Ok: break;
@@ -204,15 +204,15 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
 
   const bool full = scope == FontFileScope::Full;
   if (full) {
-    std::array<std::uint8_t, 36> hhea{};
-    if (!locate("hhea", true, 36, records_.hhea) || !readHeader(records_.hhea, hhea)) return false;
-    numberOfHMetrics_ = *ReadU16(hhea, 34);
-    std::array<std::uint8_t, 32> maxp{};
-    if (!locate("maxp", true, 32, records_.maxp) || !readHeader(records_.maxp, maxp)) return false;
-    numGlyphs_ = *ReadU16(maxp, 4);
-    maxPoints_ = *ReadU16(maxp, 6);
-    maxContours_ = *ReadU16(maxp, 8);
-    locate("hmtx", true, 4u * numberOfHMetrics_, records_.hmtx);
+    std::array<std::uint8_t, hhea::kSize> hhea{};
+    if (!locate("hhea", true, hhea::kSize, records_.hhea) || !readHeader(records_.hhea, hhea)) return false;
+    numberOfHMetrics_ = *Read(hhea, hhea::numberOfHMetrics);
+    std::array<std::uint8_t, maxp::kSize> maxp{};
+    if (!locate("maxp", true, maxp::kSize, records_.maxp) || !readHeader(records_.maxp, maxp)) return false;
+    numGlyphs_ = *Read(maxp, maxp::numGlyphs);
+    maxPoints_ = *Read(maxp, maxp::maxPoints);
+    maxContours_ = *Read(maxp, maxp::maxContours);
+    locate("hmtx", true, long_metric::kSize * numberOfHMetrics_, records_.hmtx);
     locate("vmtx", false, 0, records_.vmtx);
     locate("post", false, 0, records_.post);
   }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "fontstore/BigEndian.h"
+#include "fontstore/TableLayouts.h"
 #include "outline/EmGeometry.h"
 
 namespace fontstore {
@@ -16,7 +17,7 @@ using outline::Fixed;
 
 using namespace glyf_flag;
 
-constexpr std::size_t kGlyphHeaderSize = 10;
+constexpr std::size_t kGlyphHeaderSize = glyph_header::kSize;
 
 DecodedGlyph DecodeFailure(CodecStatus status, std::string detail) {
   DecodedGlyph result;
@@ -367,9 +368,9 @@ EncodedGlyph EncodeGlyph(const outline::GlyphOutline& glyph, const FontEmValues&
 }
 
 GlyphCounts CountGlyph(std::span<const std::uint8_t> data) {
-  const auto n = ReadS16(data, 0);
+  const auto n = Read(data, glyph_header::numberOfContours);
   if (!n || *n <= 0) return {};
-  const auto lastEnd = ReadU16(data, kGlyphHeaderSize + 2 * static_cast<std::size_t>(*n - 1));
+  const auto lastEnd = Read(data, glyph_header::EndPtOfContour(static_cast<std::size_t>(*n - 1)));
   if (!lastEnd) return {};
   return {static_cast<std::uint16_t>(*n), std::uint32_t{*lastEnd} + 1};
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "fontstore/BigEndian.h"
+#include "fontstore/TableLayouts.h"
 
 namespace fontstore {
 namespace {
@@ -94,7 +95,7 @@ TableDirectory ScanTableDirectory(core::File& file, std::uint64_t at) {
     directory.status = TableDirectory::Status::NoOffsetTable;
     return directory;
   }
-  directory.numTables = *ReadU16(offsetTable, 4);
+  directory.numTables = *Read(offsetTable, offset_table::numTables);
   // Only whole records count; the file's end may come before numTables of them.
   const std::uint64_t room = (directory.fileLength - at - kOffsetTableSize) / kTableRecordSize;
   const auto whole = static_cast<std::size_t>(std::min<std::uint64_t>(directory.numTables, room));
@@ -115,14 +116,14 @@ TableDirectory ScanTableDirectory(core::File& file, std::uint64_t at) {
 
 FaceDirectory FindFaceDirectory(core::File& file, std::uint32_t faceIndex) {
   FaceDirectory face;
-  // TTC header: 'ttcf', version, numFonts, then numFonts 32-bit offsets.
-  std::array<std::uint8_t, 12> header{};
-  if (!ReadBlock(file, 0, header) || ReadU32(header, 0) != kCollectionTag) {
+  // The TTC header, then numFonts 32-bit offsets.
+  std::array<std::uint8_t, ttc_header::kSize> header{};
+  if (!ReadBlock(file, 0, header) || Read(header, ttc_header::ttcTag) != kCollectionTag) {
     face.faceCount = 1;
     if (faceIndex != 0) face.status = FaceDirectory::Status::NoSuchFace;
     return face;
   }
-  face.faceCount = *ReadU32(header, 8);
+  face.faceCount = *Read(header, ttc_header::numFonts);
   std::array<std::uint8_t, 4> entry{};
   if (faceIndex >= face.faceCount) {
     face.status = FaceDirectory::Status::NoSuchFace;

@@ -13,6 +13,7 @@
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/Sfnt.h"
 #include "fontstore/SfntAssembly.h"
+#include "fontstore/TableLayouts.h"
 #include "platform/core/FileReplace.h"
 #include "suite/BuildSettings.h"
 
@@ -41,8 +42,8 @@ struct Box {
 };
 
 Box GlyphBox(const Bytes& data) {
-  return {ReadS16(data, 2).value_or(0), ReadS16(data, 4).value_or(0), ReadS16(data, 6).value_or(0),
-          ReadS16(data, 8).value_or(0)};
+  return {Read(data, glyph_header::xMin).value_or(0), Read(data, glyph_header::yMin).value_or(0),
+          Read(data, glyph_header::xMax).value_or(0), Read(data, glyph_header::yMax).value_or(0)};
 }
 
 std::string Hex(std::uint32_t value, int digits) {
@@ -119,7 +120,7 @@ Bytes CmapTable(const std::vector<DrawnGlyph>& glyphs) {
 
 void FixChecksums(Bytes& file) {
   while (file.size() % 4 != 0) file.push_back(0);  // the last table's pad bytes
-  const std::uint16_t numTables = ReadU16(file, 4).value_or(0);
+  const std::uint16_t numTables = Read(file, offset_table::numTables).value_or(0);
   std::size_t headAt = 0;
   for (std::size_t i = 0; i < numTables; ++i) {
     const std::size_t record = kOffsetTableSize + kTableRecordSize * i;
@@ -194,8 +195,8 @@ std::vector<std::uint8_t> BuildWebSfnt(const DrawnGlyphs& drawn, const std::stri
 
   Bytes glyf;
   Bytes loca(4 * (glyphCount + 1), 0);
-  Bytes hmtx(4 * glyphCount, 0);
-  WriteU16(hmtx, 0, advance);
+  Bytes hmtx(long_metric::kSize * glyphCount, 0);
+  Write(hmtx, long_metric::advance, advance);
   Box font{0, 0, 0, 0};
   bool any = false;
   std::uint16_t maxPoints = 0, maxContours = 0;
@@ -207,8 +208,9 @@ std::vector<std::uint8_t> BuildWebSfnt(const DrawnGlyphs& drawn, const std::stri
     while (glyf.size() % 4 != 0) glyf.push_back(0);
     WriteU32(loca, 4 * (i + 2), static_cast<std::uint32_t>(glyf.size()));
     const Box box = GlyphBox(data);
-    WriteU16(hmtx, 4 * (i + 1), advance);
-    WriteS16(hmtx, 4 * (i + 1) + 2, box.xMin);
+    const std::size_t metric = long_metric::kSize * (i + 1);
+    WriteU16(hmtx, metric + long_metric::advance.offset, advance);
+    WriteS16(hmtx, metric + long_metric::sideBearing.offset, box.xMin);
     font = any ? Box{std::min(font.xMin, box.xMin), std::min(font.yMin, box.yMin), std::max(font.xMax, box.xMax),
                      std::max(font.yMax, box.yMax)}
                : box;
