@@ -111,9 +111,10 @@ void AccuracyCase(benchmark::State& state, std::string_view drawingFamily,
   state.counters["candidates"] = static_cast<double>(index.CodePointCount());
   state.counters["top1_pct"] = 100.0 * accuracy.first / tried;
   state.counters["top5_pct"] = 100.0 * accuracy.firstFive / tried;
-  std::printf("%s: %zu drawings of %.*s against %zu candidates: first %.1f %%, among the first five %.1f %%\n",
-              name.c_str(), accuracy.tried, static_cast<int>(drawingFamily.size()), drawingFamily.data(),
-              index.CodePointCount(), 100.0 * accuracy.first / tried, 100.0 * accuracy.firstFive / tried);
+  std::printf(
+      "%s: %zu drawings of %.*s against %zu candidates: first %.1f %%, among the first five %.1f %%\n",
+      name.c_str(), accuracy.tried, static_cast<int>(drawingFamily.size()), drawingFamily.data(),
+      index.CodePointCount(), 100.0 * accuracy.first / tried, 100.0 * accuracy.firstFive / tried);
   std::fflush(stdout);
 }
 

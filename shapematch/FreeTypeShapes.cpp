@@ -115,7 +115,8 @@ std::unique_ptr<ReferenceFace> ReferenceFace::Open(const std::string& path, int 
     face->face_ = nullptr;
     return nullptr;
   }
-  if (!FT_IS_SCALABLE(face->face_) || FT_Select_Charmap(face->face_, FT_ENCODING_UNICODE) != 0) return nullptr;
+  if (!FT_IS_SCALABLE(face->face_) || FT_Select_Charmap(face->face_, FT_ENCODING_UNICODE) != 0)
+    return nullptr;
   return face;
 }
 
@@ -147,7 +148,8 @@ GreyPicture ReferenceFace::DrawByMoments(char32_t codePoint, int size) const {
 
 bool ReferenceFace::LoadOutline(char32_t codePoint) const {
   const FT_UInt glyph = FT_Get_Char_Index(face_, codePoint);
-  return glyph != 0 && FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+  return glyph != 0 &&
+         FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
          face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
 }
 
@@ -159,9 +161,12 @@ ShapeOutline GlyphOutlineOf(const ReferenceFont& font, char32_t codePoint, int* 
   detail::FreeTypeLibrary library;
   FT_Face face = nullptr;
   ShapeOutline outline;
-  if (!library.get() || FT_New_Face(library.get(), font.path.c_str(), font.faceIndex, &face) != 0) return outline;
-  const FT_UInt glyph = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 ? FT_Get_Char_Index(face, codePoint) : 0;
-  if (glyph != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+  if (!library.get() || FT_New_Face(library.get(), font.path.c_str(), font.faceIndex, &face) != 0)
+    return outline;
+  const FT_UInt glyph =
+      FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 ? FT_Get_Char_Index(face, codePoint) : 0;
+  if (glyph != 0 &&
+      FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
       face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
     const FT_Outline& o = face->glyph->outline;
     int start = 0;

@@ -23,7 +23,7 @@ constexpr std::array<IdeographBlock, 10> kBlocks{{
 
 // The compatibility block's own unified ideographs (no decomposition).
 constexpr std::array<char32_t, 12> kUnifiedInCompatibility{0xFA0E, 0xFA0F, 0xFA11, 0xFA13, 0xFA14, 0xFA1F,
-                                                            0xFA21, 0xFA23, 0xFA24, 0xFA27, 0xFA28, 0xFA29};
+                                                           0xFA21, 0xFA23, 0xFA24, 0xFA27, 0xFA28, 0xFA29};
 
 }  // namespace
 

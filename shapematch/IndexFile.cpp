@@ -51,7 +51,8 @@ class Reader {
     unsigned char bytes[sizeof(T)];
     if (!Bytes(bytes, sizeof bytes)) return false;
     std::make_unsigned_t<T> bits = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<std::make_unsigned_t<T>>(bytes[i]) << (8 * i);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      bits |= static_cast<std::make_unsigned_t<T>>(bytes[i]) << (8 * i);
     value = static_cast<T>(bits);
     return true;
   }
@@ -72,9 +73,10 @@ class Reader {
 bool ReadSection(Reader& in, ShapeIndex::Section& section) {
   std::uint32_t faceIndex = 0;
   std::uint32_t count = 0;
-  if (!in.Text(section.font.path) || section.font.path.empty() || !in.Value(faceIndex) || faceIndex > 0xFFFF ||
-      !in.Value(section.size) || !in.Value(section.mtimeSeconds) || !in.Value(section.mtimeNanoseconds) ||
-      !in.Value(section.selectionKey) || !in.Text(section.family) || !in.Value(count)) {
+  if (!in.Text(section.font.path) || section.font.path.empty() || !in.Value(faceIndex) ||
+      faceIndex > 0xFFFF || !in.Value(section.size) || !in.Value(section.mtimeSeconds) ||
+      !in.Value(section.mtimeNanoseconds) || !in.Value(section.selectionKey) || !in.Text(section.family) ||
+      !in.Value(count)) {
     return false;
   }
   section.font.faceIndex = static_cast<int>(faceIndex);
@@ -134,9 +136,9 @@ std::optional<std::vector<ShapeIndex::Section>> ParseIndex(std::string_view byte
   std::uint32_t version = 0;
   std::uint32_t signature = 0;
   std::uint32_t count = 0;
-  if (!in.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || !in.Value(version) ||
-      version != kVersion || !in.Value(signature) || signature != kFeatureSignature || !in.Value(count) ||
-      count > kMaxSections) {
+  if (!in.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
+      !in.Value(version) || version != kVersion || !in.Value(signature) || signature != kFeatureSignature ||
+      !in.Value(count) || count > kMaxSections) {
     return std::nullopt;
   }
   std::vector<ShapeIndex::Section> sections(count);

@@ -124,7 +124,8 @@ GreyPicture DrawShape(const ShapeOutline& outline, int size, Draw draw) {
     for (const ShapePoint& p : contour) {
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > 1e6 || std::abs(p.y) > 1e6) return {};
       // Sixteenths of a unit keep fractional working units.
-      points.push_back({static_cast<FT_Pos>(std::lround(p.x * 16)), static_cast<FT_Pos>(std::lround(p.y * 16))});
+      points.push_back(
+          {static_cast<FT_Pos>(std::lround(p.x * 16)), static_cast<FT_Pos>(std::lround(p.y * 16))});
       tags.push_back(p.onCurve ? FT_CURVE_TAG_ON : FT_CURVE_TAG_CONIC);
     }
     if (points.size() > static_cast<std::size_t>(std::numeric_limits<short>::max())) return {};

@@ -60,7 +60,8 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 
 std::optional<std::string> ReadCache(const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > kMaxCacheBytes) {
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uintmax_t>(st.st_size) > kMaxCacheBytes) {
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
@@ -70,7 +71,8 @@ std::optional<std::string> ReadCache(const std::string& path) {
 }
 
 // The code points of the font that the build asks for.
-std::vector<char32_t> Wanted(const detail::ReferenceFace& face, const std::optional<std::vector<char32_t>>& only) {
+std::vector<char32_t> Wanted(const detail::ReferenceFace& face,
+                             const std::optional<std::vector<char32_t>>& only) {
   std::vector<char32_t> have = face.Ideographs();
   if (!only) return have;
   std::vector<char32_t> asked = *only;
@@ -106,7 +108,8 @@ bool IndexGlyphs(ShapeIndex::Section& section, int threads, std::size_t doneBefo
         }
       }
       done += last - first;
-      if (reports && progress && !progress(static_cast<double>(doneBefore + done) / static_cast<double>(total))) {
+      if (reports && progress &&
+          !progress(static_cast<double>(doneBefore + done) / static_cast<double>(total))) {
         stop = true;
       }
     }
@@ -117,7 +120,8 @@ bool IndexGlyphs(ShapeIndex::Section& section, int threads, std::size_t doneBefo
   for (auto& helper : helpers) helper.join();
   if (stop) return false;
   // The last batch may have been another thread's.
-  if (progress && !progress(static_cast<double>(doneBefore + done) / static_cast<double>(total))) return false;
+  if (progress && !progress(static_cast<double>(doneBefore + done) / static_cast<double>(total)))
+    return false;
   std::vector<char32_t> keptCodePoints;
   std::vector<CoarseVector> keptCoarse;
   for (std::size_t i = 0; i < codePoints.size(); ++i) {
@@ -200,8 +204,9 @@ BuildStatus ShapeIndex::Build(const BuildOptions& options, ShapeIndex& index, Bu
   }
   if (sections.empty()) return BuildStatus::NoFonts;
 
-  const int threads = options.threads > 0 ? options.threads
-                                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = options.threads > 0
+                          ? options.threads
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::size_t done = 0;
   for (std::size_t position : toIndex) {
     Section& section = sections[position];
@@ -240,7 +245,8 @@ std::size_t ShapeIndex::GlyphCount() const {
 
 std::vector<char32_t> ShapeIndex::CodePoints() const {
   std::vector<char32_t> all;
-  for (const auto& section : sections_) all.insert(all.end(), section.codePoints.begin(), section.codePoints.end());
+  for (const auto& section : sections_)
+    all.insert(all.end(), section.codePoints.begin(), section.codePoints.end());
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
   return all;
@@ -265,7 +271,8 @@ std::vector<Candidate> ShapeIndex::Query(const ShapeFeatures& drawing, int top) 
   hits.reserve(GlyphCount());
   for (std::uint32_t s = 0; s < sections_.size(); ++s) {
     const auto& coarse = sections_[s].coarse;
-    for (std::uint32_t e = 0; e < coarse.size(); ++e) hits.push_back({CoarseScore(drawing.coarse, coarse[e]), s, e});
+    for (std::uint32_t e = 0; e < coarse.size(); ++e)
+      hits.push_back({CoarseScore(drawing.coarse, coarse[e]), s, e});
   }
   const std::size_t keep = std::min(kRerankCount, hits.size());
   std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(keep), hits.end(),

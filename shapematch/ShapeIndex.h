@@ -51,8 +51,8 @@ struct BuildReport {
   std::size_t glyphsIndexed = 0;
   bool cacheDiscarded = false;  // a cache file was there but damaged or of another version
   bool cacheWritten = false;
-  std::string cacheError;                     // why the cache could not be written
-  std::vector<std::string> unreadableFonts;   // given but not readable as a font
+  std::string cacheError;                    // why the cache could not be written
+  std::vector<std::string> unreadableFonts;  // given but not readable as a font
 };
 
 enum class BuildStatus {

@@ -67,9 +67,10 @@ StandardMatchDialog::StandardMatchDialog(std::uint16_t code, const shapematch::S
   auto* drawingLabel = new QLabel;
   drawingLabel->setPixmap(PictureOf(shapematch::DrawNormalised(drawing_, kDrawingSize), kDrawingSize));
   drawingLabel->setFrameShape(QFrame::Box);
-  auto* codeLabel = new QLabel(QStringLiteral("%1（%2）")
-                                   .arg(QString::fromStdString(fontstore::FormatCodeHex(code_)))
-                                   .arg(QString::fromStdString(shapematch::FormatCodePoint(fontstore::Big5ToPua(code_)))));
+  auto* codeLabel =
+      new QLabel(QStringLiteral("%1（%2）")
+                     .arg(QString::fromStdString(fontstore::FormatCodeHex(code_)))
+                     .arg(QString::fromStdString(shapematch::FormatCodePoint(fontstore::Big5ToPua(code_)))));
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel(QStringLiteral("造好的字：")));
   left->addWidget(drawingLabel);
@@ -138,13 +139,15 @@ void StandardMatchDialog::StartSearch() {
   }
   // The worker reports back through queued calls, which Qt drops once the
   // dialog is gone; the dialog joins the worker before it goes.
-  worker_ = std::thread([this, features = *features, options = setup_.build, top = setup_.candidates]() mutable {
+  worker_ = std::thread([this, features = *features, options = setup_.build,
+                         top = setup_.candidates]() mutable {
     int shown = -1;
     options.progress = [this, &shown](double share) {
       const int percent = static_cast<int>(share * 100);
       if (percent != shown) {
         shown = percent;
-        QMetaObject::invokeMethod(this, [this, percent] { ShowProgress(percent); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, percent] { ShowProgress(percent); }, Qt::QueuedConnection);
       }
       return !cancelled_.load();
     };
@@ -155,7 +158,9 @@ void StandardMatchDialog::StartSearch() {
     if (status != shapematch::BuildStatus::Ok) {
       QMetaObject::invokeMethod(
           this,
-          [this] { ShowFailure(QStringLiteral("無法讀取參考字型，無法對應標準字。請安裝 %1。").arg(PackagesText())); },
+          [this] {
+            ShowFailure(QStringLiteral("無法讀取參考字型，無法對應標準字。請安裝 %1。").arg(PackagesText()));
+          },
           Qt::QueuedConnection);
       return;
     }
@@ -184,10 +189,11 @@ void StandardMatchDialog::ShowCandidates(std::vector<shapematch::Candidate> cand
   for (const auto& candidate : candidates) {
     const QPixmap picture =
         PictureOf(index_->DrawCandidate(candidate.font, candidate.codePoint, kCandidateSize), kCandidateSize);
-    auto* item = new QListWidgetItem(QIcon(picture), QStringLiteral("%1\n相似度 %2\n%3")
-                                                         .arg(QString::fromStdString(shapematch::FormatCodePoint(candidate.codePoint)))
-                                                         .arg(candidate.similarity, 0, 'f', 3)
-                                                         .arg(QString::fromStdString(candidate.family)));
+    auto* item = new QListWidgetItem(
+        QIcon(picture), QStringLiteral("%1\n相似度 %2\n%3")
+                            .arg(QString::fromStdString(shapematch::FormatCodePoint(candidate.codePoint)))
+                            .arg(candidate.similarity, 0, 'f', 3)
+                            .arg(QString::fromStdString(candidate.family)));
     item->setData(kCodePointRole, static_cast<uint>(candidate.codePoint));
     item->setToolTip(QString::fromUcs4(&candidate.codePoint, 1));
     list_->addItem(item);
@@ -218,7 +224,8 @@ void StandardMatchDialog::Choose() {
 void RunStandardMatch(QWidget* parent, std::uint16_t code, const outline::GlyphOutline& glyph) {
   const shapematch::ShapeOutline drawing = shapematch::ShapeOfGlyph(glyph);
   if (!shapematch::FeaturesOfOutline(drawing)) {
-    QMessageBox::information(parent, QString::fromUtf8(kTitle), QStringLiteral("這個字還沒有造好，無法對應標準字。"));
+    QMessageBox::information(parent, QString::fromUtf8(kTitle),
+                             QStringLiteral("這個字還沒有造好，無法對應標準字。"));
     return;
   }
   StandardMatchDialog dialog(code, drawing, StandardMatchSetup::Default(), parent);

@@ -234,9 +234,10 @@ TEST_F(ShapeIndexTest, NoReadableFontIsNoIndex) {
   ShapeIndex index;
   BuildReport report;
   EXPECT_EQ(ShapeIndex::Build(Options({}), index, report), BuildStatus::NoFonts);
-  EXPECT_EQ(ShapeIndex::Build(Options({{folder_.File("missing.ttf"), 0}, {folder_.File("not-a-font.ttf"), 0}}),
-                              index, report),
-            BuildStatus::NoFonts);
+  EXPECT_EQ(
+      ShapeIndex::Build(Options({{folder_.File("missing.ttf"), 0}, {folder_.File("not-a-font.ttf"), 0}}),
+                        index, report),
+      BuildStatus::NoFonts);
   EXPECT_EQ(report.unreadableFonts.size(), 2u);
   EXPECT_FALSE(fs::exists(cache_));
 }
@@ -289,9 +290,9 @@ TEST(ReferenceFontsTest, TheIndexLivesInTheUserCacheFolder) {
 
 TEST(IdeographsTest, CodePointsAndBlocks) {
   const std::vector<std::pair<char32_t, bool>> cases{
-      {0x4E00, true},   {0x9FFF, true},   {0x3400, true},   {0x4DC0, false}, {0x20000, true}, {0x2A6DF, true},
-      {0x2A6E0, false}, {0x2EBF0, true},  {0x323AF, true},  {0x323B0, false}, {0xFA0E, true}, {0xF900, false},
-      {0x2F800, false}, {0xE000, false},  {0x41, false},
+      {0x4E00, true},  {0x9FFF, true},   {0x3400, true},   {0x4DC0, false}, {0x20000, true},
+      {0x2A6DF, true}, {0x2A6E0, false}, {0x2EBF0, true},  {0x323AF, true}, {0x323B0, false},
+      {0xFA0E, true},  {0xF900, false},  {0x2F800, false}, {0xE000, false}, {0x41, false},
   };
   for (const auto& [codePoint, standard] : cases) {
     EXPECT_EQ(IsStandardIdeograph(codePoint), standard) << FormatCodePoint(codePoint);

@@ -23,7 +23,8 @@ constexpr int kMostTop = 1000;
 std::optional<int> ParseTop(const std::string& text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMostTop) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMostTop)
+    return std::nullopt;
   return value;
 }
 
@@ -52,7 +53,8 @@ int RunMatch(const Invocation& inv) {
 
   const auto code = ParseCodeArgument(a.values[0]);
   if (!code || !fontstore::IsEudcCode(*code)) {
-    return inv.UserError("'" + PrintableText(a.values[0]) + "' is not an EUDC code: give its four hexadecimal digits");
+    return inv.UserError("'" + PrintableText(a.values[0]) +
+                         "' is not an EUDC code: give its four hexadecimal digits");
   }
   std::string face = fontstore::kSystemDefaultEudcFont;
   std::string path;
@@ -62,7 +64,8 @@ int RunMatch(const Invocation& inv) {
     if (const auto named = a.Value("--face")) face = *named;
     path = fontstore::ReadEudcLink(face);
     if (path.empty()) {
-      return inv.UserError(a.Has("--face") ? PrintableText(face) + " has no EUDC link" : "no default EUDC file is linked");
+      return inv.UserError(a.Has("--face") ? PrintableText(face) + " has no EUDC link"
+                                           : "no default EUDC file is linked");
     }
   }
 
@@ -72,7 +75,8 @@ int RunMatch(const Invocation& inv) {
   outline::GlyphOutline glyph;
   if (!doc.ReadGlyph(*code, glyph)) return inv.UserError(codeText + ": " + StoreFailureText(doc));
   const auto drawing = shapematch::FeaturesOfOutline(shapematch::ShapeOfGlyph(glyph));
-  if (!drawing) return inv.UserError(codeText + " is not drawn in " + PrintableText(path) + ": nothing to match");
+  if (!drawing)
+    return inv.UserError(codeText + " is not drawn in " + PrintableText(path) + ": nothing to match");
 
   shapematch::BuildOptions options;
   options.fonts = shapematch::FindReferenceFonts();
@@ -92,14 +96,17 @@ int RunMatch(const Invocation& inv) {
   shapematch::BuildReport report;
   if (shapematch::ShapeIndex::Build(options, index, report) != shapematch::BuildStatus::Ok) {
     std::string names;
-    for (const auto& font : report.unreadableFonts) names += (names.empty() ? "" : ", ") + PrintableText(font);
-    return inv.UserError("no reference font could be read (" + names + "): " + shapematch::ReferencePackagesText());
+    for (const auto& font : report.unreadableFonts)
+      names += (names.empty() ? "" : ", ") + PrintableText(font);
+    return inv.UserError("no reference font could be read (" + names +
+                         "): " + shapematch::ReferencePackagesText());
   }
   for (const auto& font : report.unreadableFonts) {
     inv.err << kProgramName << ": left out " << PrintableText(font) << ": not a font it can read\n";
   }
   if (!report.cacheError.empty()) {
-    inv.err << kProgramName << ": the index is not kept for next time: " << PrintableText(report.cacheError) << '\n';
+    inv.err << kProgramName << ": the index is not kept for next time: " << PrintableText(report.cacheError)
+            << '\n';
   }
 
   const auto candidates = index.Query(*drawing, top);
@@ -109,8 +116,8 @@ int RunMatch(const Invocation& inv) {
     return kExitSuccess;
   }
   for (const auto& candidate : candidates) {
-    inv.out << shapematch::FormatCodePoint(candidate.codePoint) << '\t' << SimilarityText(candidate.similarity)
-            << '\t' << candidate.family << '\n';
+    inv.out << shapematch::FormatCodePoint(candidate.codePoint) << '\t'
+            << SimilarityText(candidate.similarity) << '\t' << candidate.family << '\n';
   }
   return kExitSuccess;
 }

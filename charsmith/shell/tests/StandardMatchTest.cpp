@@ -73,7 +73,8 @@ class StandardMatchTest : public QObject {
   }
 
   void theListFillsAndTheChoiceIsStored() {
-    StandardMatchDialog dialog(kCode, shapematch::GlyphOutlineOf(sung_, kExtensionBCharacter), Setup(Neighbours()));
+    StandardMatchDialog dialog(kCode, shapematch::GlyphOutlineOf(sung_, kExtensionBCharacter),
+                               Setup(Neighbours()));
     dialog.show();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.Finished(), 60000);
     QListWidget* list = dialog.Candidates();
@@ -96,12 +97,14 @@ class StandardMatchTest : public QObject {
     QCOMPARE(choose->text(), QStringLiteral("選用"));
     choose->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(ReadAll(MapPath()), QStringLiteral("U+E000\tU+%1\n").arg(QString::number(second, 16).toUpper()).toUtf8());
+    QCOMPARE(ReadAll(MapPath()),
+             QStringLiteral("U+E000\tU+%1\n").arg(QString::number(second, 16).toUpper()).toUtf8());
   }
 
   void cancelStoresNothing() {
     QFile::remove(MapPath());
-    StandardMatchDialog dialog(kCode, shapematch::GlyphOutlineOf(sung_, kExtensionBCharacter), Setup(Neighbours()));
+    StandardMatchDialog dialog(kCode, shapematch::GlyphOutlineOf(sung_, kExtensionBCharacter),
+                               Setup(Neighbours()));
     dialog.show();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.Finished(), 60000);
     dialog.Candidates()->setCurrentRow(0);

@@ -92,9 +92,10 @@ class MatchCommandTest : public tool_fixture::ToolTest {
 TEST_F(MatchCommandTest, APlantedExtensionBCharacterIsFoundFirst) {
   ASSERT_EQ(Run({"link", "PMingLiU", font_}).status, 0);
   ASSERT_EQ(Run({"link", "SystemDefaultEUDCFont", font_}).status, 0);
-  for (const auto& args : std::vector<std::vector<std::string>>{{"match", "FA40", "--file", font_, "--top", "3"},
-                                                                {"match", "fa40", "--face", "PMingLiU", "--top", "3"},
-                                                                {"match", "--top", "3", "FA40"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"match", "FA40", "--file", font_, "--top", "3"},
+                                             {"match", "fa40", "--face", "PMingLiU", "--top", "3"},
+                                             {"match", "--top", "3", "FA40"}}) {
     const Result r = Run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = Lines(r.out);
@@ -141,7 +142,10 @@ TEST_F(MatchCommandTest, RefusesWhatItCannotMatch) {
       {{"match", "FA40", "--file", dir_ + "/missing.tte"}, sung_.path, 1, "missing.tte"},
       {{"match", "FA40", "--face", "Nobody"}, sung_.path, 1, "Nobody has no EUDC link"},
       {{"match", "FA40"}, sung_.path, 1, "no default EUDC file is linked"},
-      {{"match", "FA40", "--file", font_}, "", 1, "no reference fonts are installed: apt-get install fonts-cns11643-sung"},
+      {{"match", "FA40", "--file", font_},
+       "",
+       1,
+       "no reference fonts are installed: apt-get install fonts-cns11643-sung"},
       {{"match", "FA40", "--file", font_}, dir_ + "/not-a-font.ttf", 1, "no reference font could be read"},
       {{"match", "FA40", "--file", font_, "--top", "0"}, sung_.path, 2, "--top takes a number"},
       {{"match", "FA40", "--file", font_, "--face", "X"}, sung_.path, 2, "at most one of --file and --face"},
