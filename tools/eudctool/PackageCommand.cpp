@@ -314,11 +314,15 @@ int RunPackage(const Invocation& inv) {
   }
   if (ok) {
     const std::string doc = root + "/usr/share/doc/" + *name;
+    // A version with a revision is a Debian revision of the set: its
+    // changelog has the name Debian gives those.
+    const bool revised = VersionInFileName(*version).find('-') != std::string::npos;
+    const std::string changelog = revised ? "changelog.Debian" : "changelog";
     ok = WriteFile(doc + "/copyright", SetCopyright(*name, *maintainer, ChangelogDate().substr(12, 4)), 0644,
                    error) &&
-         WriteFile(doc + "/changelog", SetChangelog(*name, *version, *maintainer, ChangelogDate()), 0644,
+         WriteFile(doc + "/" + changelog, SetChangelog(*name, *version, *maintainer, ChangelogDate()), 0644,
                    error) &&
-         Gzip(doc + "/changelog", error);
+         Gzip(doc + "/" + changelog, error);
   }
   OpenFolders(root);
   ok = ok &&

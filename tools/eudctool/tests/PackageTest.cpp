@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "desktop/tests/ScratchRoot.h"
 #include "fontstore/EudcLink.h"
@@ -201,6 +202,20 @@ TEST_F(PackageTest, AnUpgradeWithMoreCharactersReplacesTheSet) {
       Contains(fixture::ReadText(root.File("usr/share/fontconfig/conf.avail/45-eudc-suite-office-set.conf")),
                "<range><int>57344</int><int>57345</int></range>"));
   EXPECT_EQ(fixture::ReadText(root.File("usr/share/eudc-suite/sets/office-set/version")), "1.1\n");
+}
+
+TEST_F(PackageTest, LintianFindsNoErrorsInASetsPackage) {
+  const std::string lintian = FindProgram("lintian");
+  if (lintian.empty()) GTEST_SKIP() << "lintian is not installed";
+  const std::string deb = Package("1.0-1", {"--default", EudcFile("set.tte", {"FA40"}), "--face",
+                                            "新細明體=" + EudcFile("face.tte", {"FA41"})});
+  const RunResult run = RunProgram({lintian, "--no-cfg", "--allow-root", deb});
+  std::istringstream lines(run.output);
+  std::vector<std::string> errors;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("E: ", 0) == 0) errors.push_back(line);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{}) << run.output;
 }
 
 // Installed sets' readings reach a user once per version of the set.
