@@ -18,8 +18,9 @@ namespace fontstore {
 // Refused: composite glyphs (their component ids would name other glyphs
 // of the new file), data cut short or running on past its points (wild
 // flags, bad repeat counts), reserved flag bits, endPtsOfContours that
-// decrease, instructions past the end, points outside the glyph's own box,
-// and whatever the editor's decoder refuses.
+// decrease, instructions past the end, points that pull the outline out of
+// the glyph's own box (control points may lie outside it: fonts give the box
+// of the curves), and whatever the editor's decoder refuses.
 std::optional<std::string> LibraryGlyphProblem(std::span<const std::uint8_t> data, const FontEmValues& em);
 
 // The em values of a library font as its EUDC file will carry them:
