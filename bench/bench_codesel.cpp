@@ -29,7 +29,7 @@ class LinkedPrefix {
     const std::string file = dir_.path().toStdString() + "/EUDC.tte";
     fontstore::EnsureEudcKey();
     fontstore::CreateEudcFontFile(file);
-    fontstore::WriteEudcLink(core::kStandardChineseFace, file);
+    if (!fontstore::WriteEudcLink(core::kStandardChineseFace, file)) qFatal("the EUDC link cannot be written");
   }
 
  private:

@@ -46,7 +46,7 @@ class PrintedFile {
     path_ = dir_.path().toStdString() + "/EUDC.tte";
     fontstore::EnsureEudcKey();
     fontstore::CreateEudcFontFile(path_);
-    fontstore::WriteEudcLink(core::kStandardChineseFace, path_);
+    if (!fontstore::WriteEudcLink(core::kStandardChineseFace, path_)) qFatal("the EUDC link cannot be written");
     printer_ = charsmith::CreateJobPrinter();
     printer_->setOutputFormat(QPrinter::PdfFormat);
   }

@@ -548,18 +548,23 @@ bool EudcFontDocument::LinkForDisplay() {
   if (!SetSystemEudcEnabled(false)) {
     return Fail(StoreError::CannotSuspend, "another program holds the EUDC suspension");
   }
-  WriteEudcLink(displayFaceName_, filePath_);
+  const bool linked = WriteEudcLink(displayFaceName_, filePath_);
   SetSystemEudcEnabled(true);
+  if (!linked) {
+    return Fail(StoreError::CannotOpenWrite, "the link of " + displayFaceName_ + " cannot be written to the registry");
+  }
   linkActive_ = true;
   return true;
 }
 
 void EudcFontDocument::Unlink() {
   if (linkActive_ && SetSystemEudcEnabled(false)) {
+    // Nothing more to do when the registry refuses: the link stays as the
+    // document left it, and the next Link puts it right.
     if (!savedLinkValue_.empty())
-      WriteEudcLink(displayFaceName_, savedLinkValue_);
+      (void)WriteEudcLink(displayFaceName_, savedLinkValue_);
     else
-      DeleteEudcLink(displayFaceName_);
+      (void)DeleteEudcLink(displayFaceName_);
     SetSystemEudcEnabled(true);
   }
   linkActive_ = false;

@@ -33,16 +33,17 @@ std::string ReadEudcLink(const std::string& valueName) {
   return value->AsString().value_or(std::string());
 }
 
-void WriteEudcLink(const std::string& valueName, const std::string& path) {
+bool WriteEudcLink(const std::string& valueName, const std::string& path) {
   core::RegistryKey key;
-  if (!key.Open(core::RegistryRoot::CurrentUser, kEudcKeyPath)) return;
-  if (key.SetValue(valueName, core::RegistryValue::String(path))) key.Flush();
+  return key.Open(core::RegistryRoot::CurrentUser, kEudcKeyPath) &&
+         key.SetValue(valueName, core::RegistryValue::String(path)) && key.Flush();
 }
 
-void DeleteEudcLink(const std::string& valueName) {
+bool DeleteEudcLink(const std::string& valueName) {
   core::RegistryKey key;
-  if (!key.Open(core::RegistryRoot::CurrentUser, kEudcKeyPath)) return;
-  if (key.DeleteValue(valueName)) key.Flush();
+  if (!key.Open(core::RegistryRoot::CurrentUser, kEudcKeyPath)) return false;
+  if (key.DeleteValue(valueName)) return key.Flush();
+  return !key.QueryValue(valueName).has_value();
 }
 
 std::vector<std::pair<std::string, std::string>> ListEudcLinks() {

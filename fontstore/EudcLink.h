@@ -20,8 +20,10 @@ inline constexpr char kEudcKeyPath[] = "EUDC\\950";
 bool EnsureEudcKey();
 // The linked path of a value name (UTF-8), or empty when there is none.
 std::string ReadEudcLink(const std::string& valueName);
-void WriteEudcLink(const std::string& valueName, const std::string& path);
-void DeleteEudcLink(const std::string& valueName);
+// Sets or removes a link; true when the registry holds the change (a link
+// that is not there is removed already), false when it could not be written.
+[[nodiscard]] bool WriteEudcLink(const std::string& valueName, const std::string& path);
+[[nodiscard]] bool DeleteEudcLink(const std::string& valueName);
 // Every link as (value name, path), in registry order.
 std::vector<std::pair<std::string, std::string>> ListEudcLinks();
 

@@ -225,8 +225,7 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
   const bool glyphZeroSkipped = !built.skipped.empty() && built.skipped.front().targetId == 0;
   report.glyphsCopied = copies.size() - 1 - (built.skipped.size() - (glyphZeroSkipped ? 1 : 0));
 
-  fontstore::WriteEudcLink(face, report.newPath);
-  if (fontstore::ReadEudcLink(face) != report.newPath) {
+  if (!fontstore::WriteEudcLink(face, report.newPath) || fontstore::ReadEudcLink(face) != report.newPath) {
     return Finish(report, ExtractResult::Handled, ExtractOutcome::LinkFailed);
   }
   // With the new file linked, the old one may go; when both had the same

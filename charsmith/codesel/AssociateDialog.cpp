@@ -194,11 +194,16 @@ bool CAssociateDialog::WriteChangedLinks() {
   const ui::WaitCursor wait;
   if (!fontstore::SetSystemEudcEnabled(false)) return false;
   bool linksChanged = false;
+  linkRefused_ = false;
   for (int row = 0; row < list_->count(); ++row) {
     const int flags = list_->FlagsOf(row);
     if (!(flags & CAssociationList::kChanged)) continue;
     const std::string name = Utf8(ValueNameOf(row));
-    fontstore::DeleteEudcLink(name);
+    if (!fontstore::DeleteEudcLink(name)) {
+      ui::ShowMessage(this, charsmith::kStrCannotLink, ValueNameOf(row));
+      linkRefused_ = true;
+      continue;
+    }
     if (!(flags & CAssociationList::kHasFile)) continue;
     const QString path = list_->FileOf(row);
     bool ready = flags & CAssociationList::kFileChecked;
@@ -211,10 +216,12 @@ bool CAssociateDialog::WriteChangedLinks() {
       // A second OK links the file it made instead of making it again.
       if (ready) list_->SetFlags(row, flags | CAssociationList::kFileChecked);
     }
-    if (ready)
-      fontstore::WriteEudcLink(name, Utf8(path));
-    else
+    if (!ready)
       ui::ShowMessage(this, charsmith::kStrCannotCreate, path);
+    else if (!fontstore::WriteEudcLink(name, Utf8(path))) {
+      ui::ShowMessage(this, charsmith::kStrCannotLink, ValueNameOf(row));
+      linkRefused_ = true;
+    }
     linksChanged = true;
   }
   fontstore::SetSystemEudcEnabled(true);
@@ -233,6 +240,7 @@ void CAssociateDialog::accept() {
     ui::ShowMessage(this, charsmith::kStrCannotSuspend);
     return;
   }
+  if (linkRefused_) return;
   resultValueName_.clear();
   resultFilePath_.clear();
   const int row = list_->currentRow();

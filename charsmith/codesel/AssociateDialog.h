@@ -47,4 +47,5 @@ class CAssociateDialog : public QDialog {
   QString resultValueName_;
   QString resultFilePath_;
   QString mirrorError_;
+  bool linkRefused_ = false;  // the registry did not take a change: the dialog stays open
 };

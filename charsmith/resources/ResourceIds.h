@@ -103,6 +103,7 @@ inline constexpr int kStrWebFontNoFolder = 236;
 inline constexpr int kStrWebFontCannotWrite = 237;
 inline constexpr int kStrWebFontFailed = 238;
 inline constexpr int kStrWebFontTitle = 239;
+inline constexpr int kStrCannotLink = 240;
 inline constexpr int kStrMeasuredChar = 320;
 inline constexpr int kStrCodeHeading = 321;
 inline constexpr int kStrRegisterFailed = 322;

@@ -49,6 +49,7 @@ constexpr ui::StringEntry kStrings[] = {
     {kStrWebFontCannotWrite, "無法寫入資料夾%s，網頁字型沒有匯出。"},
     {kStrWebFontFailed, "這些外字無法做成網頁字型，沒有匯出任何檔案。"},
     {kStrWebFontTitle, "選擇匯出網頁字型的資料夾"},
+    {kStrCannotLink, "無法把%s的外字連結寫入登錄資料，連結維持原狀。"},
     {kStrMeasuredChar, "字"},
     {kStrCodeHeading, "內碼"},
     {kStrRegisterFailed, "%s輸入法登錄失敗。"},

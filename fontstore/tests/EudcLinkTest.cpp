@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/tests/FontFixtures.h"
@@ -35,8 +37,8 @@ class EudcLinkTest : public ::testing::Test {
 
 TEST_F(EudcLinkTest, LinksAreStringValuesWithTheirTerminatingZero) {
   EXPECT_EQ(ReadEudcLink("標楷體"), "");
-  WriteEudcLink("標楷體", "/fonts/kai.tte");
-  WriteEudcLink(kSystemDefaultEudcFont, "/fonts/EUDC.tte");
+  EXPECT_TRUE(WriteEudcLink("標楷體", "/fonts/kai.tte"));
+  EXPECT_TRUE(WriteEudcLink(kSystemDefaultEudcFont, "/fonts/EUDC.tte"));
   EXPECT_EQ(ReadEudcLink("標楷體"), "/fonts/kai.tte");
   const auto raw = RawValue("標楷體");
   ASSERT_TRUE(raw);
@@ -46,8 +48,8 @@ TEST_F(EudcLinkTest, LinksAreStringValuesWithTheirTerminatingZero) {
   EXPECT_EQ(ListEudcLinks(),
             (Links{{"標楷體", "/fonts/kai.tte"}, {kSystemDefaultEudcFont, "/fonts/EUDC.tte"}}));
 
-  DeleteEudcLink("標楷體");
-  DeleteEudcLink("not there");
+  EXPECT_TRUE(DeleteEudcLink("標楷體"));
+  EXPECT_TRUE(DeleteEudcLink("not there"));
   EXPECT_EQ(ReadEudcLink("標楷體"), "");
   EXPECT_EQ(ListEudcLinks(), (Links{{kSystemDefaultEudcFont, "/fonts/EUDC.tte"}}));
 }
@@ -97,8 +99,27 @@ TEST_F(EudcLinkTest, TheDefaultFileIsShownUnderTheDisplayFaceOnlyWhileLinked) {
   EXPECT_FALSE(RawValue(kDisplayFaceName));
 }
 
+// A registry that cannot be written (its hive replaced by a folder) is no
+// link: the document says so instead of counting the link as made, and the
+// writers report it.
+TEST_F(EudcLinkTest, ALinkTheRegistryRefusesIsReportedNotCountedAsMade) {
+  const std::string path = CreatedFile();
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, path));
+  const std::string hive = core::RegistryHivePath(core::RegistryRoot::CurrentUser);
+  std::filesystem::remove(hive);
+  std::filesystem::create_directory(hive);
+  EXPECT_FALSE(WriteEudcLink("標楷體", path));
+  EXPECT_FALSE(DeleteEudcLink("標楷體"));
+  EXPECT_FALSE(doc.LinkForDisplay());
+  EXPECT_FALSE(doc.LinkActive());
+  EXPECT_NE(doc.LastErrorDetail().find("registry"), std::string::npos) << doc.LastErrorDetail();
+  EXPECT_FALSE(core::IsSystemEudcSuspended());
+  std::filesystem::remove(hive);
+}
+
 TEST_F(EudcLinkTest, AnExistingDisplayFaceLinkIsPutBackUnchanged) {
-  WriteEudcLink(kDisplayFaceName, "/fonts/ming-eudc.tte");
+  EXPECT_TRUE(WriteEudcLink(kDisplayFaceName, "/fonts/ming-eudc.tte"));
   EudcFontDocument doc;
   ASSERT_TRUE(doc.Open(kSystemDefaultEudcFont, CreatedFile()));
   ASSERT_TRUE(doc.LinkForDisplay());

@@ -214,11 +214,11 @@ class FontconfigMirrorTest : public ::testing::Test {
 TEST_F(FontconfigMirrorTest, DescribesEachLinkedFileWithItsDrawnCodesAndPutsItBeforeItsFace) {
   const std::string mine = AddEudcFile("mine & yours.tte");
   const std::string standard = AddEudcFile("EUDC.tte");
-  WriteEudcLink(kFace, mine);
-  WriteEudcLink("Other <Face>", mine);
-  WriteEudcLink(kSystemDefaultEudcFont, standard);
-  WriteEudcLink("Nowhere", root_.File("eudc/missing.tte"));
-  WriteEudcLink("Relative", "eudc/EUDC.tte");
+  EXPECT_TRUE(WriteEudcLink(kFace, mine));
+  EXPECT_TRUE(WriteEudcLink("Other <Face>", mine));
+  EXPECT_TRUE(WriteEudcLink(kSystemDefaultEudcFont, standard));
+  EXPECT_TRUE(WriteEudcLink("Nowhere", root_.File("eudc/missing.tte")));
+  EXPECT_TRUE(WriteEudcLink("Relative", "eudc/EUDC.tte"));
 
   ASSERT_EQ(DrawnCodePoints(mine), (std::vector<std::uint16_t>{0xE000}));
   const FontconfigMirror mirror = BuildFontconfigMirror();
@@ -267,7 +267,7 @@ TEST_F(FontconfigMirrorTest, PangoDrawsTheDrawnCodeFromTheLinkedFileAndTheRestFr
   if (!HaveProgram("pango-view")) GTEST_SKIP() << "pango-view (pango1.0-tools) is not installed";
   AddFace();
   const std::string mine = AddEudcFile("mine.tte");
-  WriteEudcLink(kFace, mine);
+  EXPECT_TRUE(WriteEudcLink(kFace, mine));
   UseConfiguration();
   const MirrorUpdate update = UpdateFontconfigMirror();
   ASSERT_TRUE(update.ok) << update.error;
@@ -288,10 +288,10 @@ TEST_F(FontconfigMirrorTest, PangoDrawsTheDrawnCodeFromTheLinkedFileAndTheRestFr
 
 TEST_F(FontconfigMirrorTest, UnlinkingTakesTheFileOutAndRebuildsItsFolder) {
   const std::string mine = AddEudcFile("mine.tte");
-  WriteEudcLink(kFace, mine);
+  EXPECT_TRUE(WriteEudcLink(kFace, mine));
   UseConfiguration();
   ASSERT_TRUE(UpdateFontconfigMirror().ok);
-  DeleteEudcLink(kFace);
+  EXPECT_TRUE(DeleteEudcLink(kFace));
   const MirrorUpdate update = UpdateFontconfigMirror();
   ASSERT_TRUE(update.ok) << update.error;
   EXPECT_TRUE(update.written);
@@ -305,11 +305,11 @@ TEST_F(FontconfigMirrorTest, AskingForAnyFamilyGivesTheSameFontWithFaceAndDefaul
   const auto without = MatchEveryFamily();
   ASSERT_EQ(without.at(kOtherFace), std::filesystem::canonical(root_.File("fonts/") + kOtherFace + ".ttf"));
 
-  WriteEudcLink(kFace, AddEudcFile("mine.tte"));
+  EXPECT_TRUE(WriteEudcLink(kFace, AddEudcFile("mine.tte")));
   ASSERT_TRUE(UpdateFontconfigMirror().ok);
   EXPECT_EQ(MatchEveryFamily(), without);
 
-  WriteEudcLink(kSystemDefaultEudcFont, AddEudcFile("EUDC.tte", 0xFA40, 200));
+  EXPECT_TRUE(WriteEudcLink(kSystemDefaultEudcFont, AddEudcFile("EUDC.tte", 0xFA40, 200)));
   const MirrorUpdate update = UpdateFontconfigMirror();
   ASSERT_TRUE(update.ok) << update.error;
   EXPECT_EQ(MatchEveryFamily(), without);
@@ -326,8 +326,8 @@ TEST_F(FontconfigMirrorTest, PangoDrawsTheDefaultFileInEveryFaceWithoutALinkOfIt
 
   const std::string mine = AddEudcFile("mine.tte");
   const std::string standard = AddEudcFile("EUDC.tte", 0xFA40, 200);
-  WriteEudcLink(kFace, mine);
-  WriteEudcLink(kSystemDefaultEudcFont, standard);
+  EXPECT_TRUE(WriteEudcLink(kFace, mine));
+  EXPECT_TRUE(WriteEudcLink(kSystemDefaultEudcFont, standard));
   const MirrorUpdate update = UpdateFontconfigMirror();
   ASSERT_TRUE(update.ok) << update.error;
 
@@ -350,8 +350,8 @@ TEST_F(FontconfigMirrorTest, OnlyTheLinkedFilesBecomeFonts) {
   ASSERT_TRUE(fixture::WriteBytes(root_.File("eudc/stray.ttf"), fixture::BuildTrueTypeFont(stray)));
   ASSERT_TRUE(fixture::WriteBytes(root_.File("eudc/Trash/files/stray.ttf"), fixture::BuildTrueTypeFont(stray)));
   const std::string mine = AddEudcFile("mine.tte");
-  WriteEudcLink(kFace, mine);
-  WriteEudcLink(kSystemDefaultEudcFont, mine);
+  EXPECT_TRUE(WriteEudcLink(kFace, mine));
+  EXPECT_TRUE(WriteEudcLink(kSystemDefaultEudcFont, mine));
   UseConfiguration();
   const MirrorUpdate update = UpdateFontconfigMirror();
   ASSERT_TRUE(update.ok) << update.error;
@@ -366,7 +366,7 @@ TEST_F(FontconfigMirrorTest, OnlyTheLinkedFilesBecomeFonts) {
 TEST_F(FontconfigMirrorTest, AFileOfAnOlderFormIsReplacedAndOnlyTheSuitesFolderIsCached) {
   AddFace(kFace);
   const std::string mine = AddEudcFile("mine.tte");
-  WriteEudcLink(kFace, mine);
+  EXPECT_TRUE(WriteEudcLink(kFace, mine));
   UseConfiguration();
   // An older file named the linked file's folder and another one.
   std::filesystem::create_directories(root_.File("old"));

@@ -269,14 +269,14 @@ class LinkInterop : public ::testing::Test {
   // file brought up to date, as the suite does after every change.
   void Link(Links links) {
     if (links == Links::None) {
-      DeleteEudcLink(kMing);
-      DeleteEudcLink(kSystemDefaultEudcFont);
+      EXPECT_TRUE(DeleteEudcLink(kMing));
+      EXPECT_TRUE(DeleteEudcLink(kSystemDefaultEudcFont));
     } else {
-      WriteEudcLink(kMing, mine_);
+      EXPECT_TRUE(WriteEudcLink(kMing, mine_));
       if (links == Links::FaceAndDefault)
-        WriteEudcLink(kSystemDefaultEudcFont, standard_);
+        EXPECT_TRUE(WriteEudcLink(kSystemDefaultEudcFont, standard_));
       else
-        DeleteEudcLink(kSystemDefaultEudcFont);
+        EXPECT_TRUE(DeleteEudcLink(kSystemDefaultEudcFont));
     }
     const MirrorUpdate update = UpdateFontconfigMirror();
     ASSERT_TRUE(update.ok) << update.error;

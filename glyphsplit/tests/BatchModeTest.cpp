@@ -105,7 +105,7 @@ TEST_F(BatchModeTest, FacesOutsideTheTableOrNotInstalledAreRefusedBeforeAnything
 TEST_F(BatchModeTest, AnExistingLinkStopsTheRunUnlessKeepOrReplaceAnswersIt) {
   const std::string old = env_.Root() + "/old.tte";
   gstest::WriteFileBytes(old, {1, 2});
-  fontstore::WriteEudcLink(kFace, old);
+  EXPECT_TRUE(fontstore::WriteEudcLink(kFace, old));
 
   Outcome result = RunTool(Args({kFace, kOtherFace}));
   EXPECT_EQ(result.status, kExitFailure);
@@ -129,7 +129,7 @@ TEST_F(BatchModeTest, AnExistingLinkStopsTheRunUnlessKeepOrReplaceAnswersIt) {
   EXPECT_NE(result.err.find("choose another output folder"), std::string::npos) << result.err;
   EXPECT_EQ(gstest::ReadBytes(env_.Output() + "/TEST.TTE"), extracted);
 
-  fontstore::WriteEudcLink(kFace, old);
+  EXPECT_TRUE(fontstore::WriteEudcLink(kFace, old));
   result = RunTool(Args({"--replace", kFace}));
   EXPECT_EQ(result.status, kExitSuccess) << result.err;
   EXPECT_FALSE(fs::exists(old));

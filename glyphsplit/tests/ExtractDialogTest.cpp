@@ -212,7 +212,7 @@ class ExtractDialogTest : public QObject {
     dialog.FaceBox(3)->setChecked(false);  // Gamma stays out
     const std::string old = env_->Root() + "/beta-old.tte";
     gstest::WriteFileBytes(old, {1, 2, 3});
-    fontstore::WriteEudcLink(kFaceB, old);
+    if (!fontstore::WriteEudcLink(kFaceB, old)) qFatal("the EUDC link cannot be written");
 
     struct Seen {
       bool window = false;
@@ -279,7 +279,7 @@ class ExtractDialogTest : public QObject {
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
     const std::string old = env_->Root() + "/gamma-old.tte";
     gstest::WriteFileBytes(old, {4});
-    fontstore::WriteEudcLink(kFaceC, old);
+    if (!fontstore::WriteEudcLink(kFaceC, old)) qFatal("the EUDC link cannot be written");
     dialogs.clicks = {QStringLiteral("取消")};
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcRun), Qt::LeftButton);
     QVERIFY(!dialog.FaceBox(0)->isChecked());
@@ -298,7 +298,7 @@ class ExtractDialogTest : public QObject {
     Dialogs dialogs;
     dialog.SetDialogRunner([&](QDialog& shown) { return dialogs.Run(shown); });
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
-    fontstore::WriteEudcLink(kFaceA, env_->Root() + "/alpha-old.tte");
+    if (!fontstore::WriteEudcLink(kFaceA, env_->Root() + "/alpha-old.tte")) qFatal("the EUDC link cannot be written");
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcRun), Qt::LeftButton);  // 取消
     const QList<QStringList> rows = {
         {QString::fromUtf8(kFaceA), "取消", ui::LoadString(kStrCancelledHere)},
@@ -341,7 +341,7 @@ class ExtractDialogTest : public QObject {
     dialog.FaceBox(3)->setChecked(false);
     const std::string kept = env_->Output() + "/Beta.tte";
     gstest::WriteFileBytes(kept, {9, 9});
-    fontstore::WriteEudcLink(kFaceB, kept);
+    if (!fontstore::WriteEudcLink(kFaceB, kept)) qFatal("the EUDC link cannot be written");
     dialogs.clicks = {QStringLiteral("保留舊檔")};
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcRun), Qt::LeftButton);
     QCOMPARE(dialogs.questions.size(), 1);
@@ -364,7 +364,7 @@ class ExtractDialogTest : public QObject {
     dialog.FaceBox(3)->setChecked(false);
     const std::string kept = env_->Output() + "/Beta.tte";
     gstest::WriteFileBytes(kept, {9, 9});
-    fontstore::WriteEudcLink(kFaceB, kept);
+    if (!fontstore::WriteEudcLink(kFaceB, kept)) qFatal("the EUDC link cannot be written");
     dialogs.clicks = {QStringLiteral("刪除舊檔")};
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcRun), Qt::LeftButton);
     QCOMPARE(dialogs.summaryRows.size(), 1);

@@ -383,7 +383,7 @@ TEST(ExtractionTest, FacesThatCannotBeExtractedChangeNothing) {
     // The face's link and file are those of an earlier extraction.
     const std::string oldFile = env.Root() + "/old.tte";
     gstest::WriteFileBytes(oldFile, Bytes{1, 2, 3});
-    fontstore::WriteEudcLink(kFace, oldFile);
+    EXPECT_TRUE(fontstore::WriteEudcLink(kFace, oldFile));
 
     RecordingObserver observer(LinkAnswer::Replace);
     const RunReport run = RunExtraction(observer, {kFace}, env.Output());
@@ -411,7 +411,7 @@ TEST(ExtractionTest, ARefusedLibraryFontLeavesAnOldFileAtTheNewPath) {
   const std::string old = env.Output() + "/zero.tte";
   const Bytes oldBytes = {0, 1, 0, 0, 5, 5};
   gstest::WriteFileBytes(old, oldBytes);
-  fontstore::WriteEudcLink(kFace, old);
+  EXPECT_TRUE(fontstore::WriteEudcLink(kFace, old));
   RecordingObserver observer(LinkAnswer::Replace);
   const RunReport run = RunExtraction(observer, {kFace}, env.Output());
   ASSERT_EQ(run.faces.size(), 1u);
@@ -432,7 +432,7 @@ class ExistingLinkTest : public ::testing::Test {
   // Links the face to a file of these bytes at path.
   void LinkOld(const std::string& path, const Bytes& bytes = {7, 7, 7, 7}) {
     gstest::WriteFileBytes(path, bytes);
-    fontstore::WriteEudcLink(kFace, path);
+    EXPECT_TRUE(fontstore::WriteEudcLink(kFace, path));
   }
   ExtractionReport Extract(LinkAnswer answer) {
     RecordingObserver observer(answer);
@@ -471,7 +471,7 @@ TEST_F(ExistingLinkTest, ABareLinkedNameIsAFileInTheFontsFolder) {
   const std::string fonts = core::FontsDirectory();
   fs::create_directories(fonts);
   gstest::WriteFileBytes(fonts + "/bare.tte", {1});
-  fontstore::WriteEudcLink(kFace, "bare.tte");
+  EXPECT_TRUE(fontstore::WriteEudcLink(kFace, "bare.tte"));
   EXPECT_EQ(Extract(LinkAnswer::Replace).outcome, ExtractOutcome::Extracted);
   EXPECT_EQ(questions_.at(0).second, "bare.tte");
   EXPECT_FALSE(fs::exists(fonts + "/bare.tte"));
@@ -541,7 +541,7 @@ TEST_F(ExistingLinkTest, AKeptFileWhereTheNewOneWouldGoIsNeverWrittenOver) {
 
   // The same file under another spelling is still the same file.
   fs::create_symlink(env_.Output(), env_.Root() + "/alias");
-  fontstore::WriteEudcLink(kFace, env_.Root() + "/alias/test.tte");
+  EXPECT_TRUE(fontstore::WriteEudcLink(kFace, env_.Root() + "/alias/test.tte"));
   EXPECT_EQ(Extract(LinkAnswer::Keep).outcome, ExtractOutcome::KeptFileInTheWay);
   EXPECT_EQ(gstest::ReadBytes(newPath_), kept);
 }
@@ -575,7 +575,7 @@ TEST_F(ExistingLinkTest, TheQuestionKnowsWhenKeepingLeavesTheFaceUndone) {
     SCOPED_TRACE(c.what);
     fs::remove(newPath_);
     if (c.linkedExists) gstest::WriteFileBytes(c.linked, {7, 7});
-    fontstore::WriteEudcLink(kFace, c.linked);
+    EXPECT_TRUE(fontstore::WriteEudcLink(kFace, c.linked));
     Observer observer(c.answer);
     const RunReport run = RunExtraction(observer, {kFace}, env_.Output());
     ASSERT_EQ(observer.asked.size(), 1u);
@@ -594,7 +594,7 @@ TEST_F(ExistingLinkTest, AFailedDeleteIsReportedAfterTheNewFileIsLinkedAndStopsT
   // A folder in place of the old file: it cannot be deleted as a file.
   const std::string old = env_.Root() + "/old.tte";
   fs::create_directories(old + "/inside");
-  fontstore::WriteEudcLink(kFace, old);
+  EXPECT_TRUE(fontstore::WriteEudcLink(kFace, old));
   env_.AddFont("other.ttf", gstest::LibraryFace(kOtherFace, kSomeCodes));
   RecordingObserver observer(LinkAnswer::Replace);
   const RunReport run = RunExtraction(observer, {kFace, kOtherFace}, env_.Output());
@@ -625,7 +625,7 @@ TEST(ExtractionSuspensionTest, OneSuspensionHoldsTheWholeRunAndIsReleasedOnEvery
       gstest::WriteFileBytes(old, {5});
     }
     if (path == Path::WriteFails) fs::create_directories(newPath + "/x");
-    fontstore::WriteEudcLink(kFace, old);
+    EXPECT_TRUE(fontstore::WriteEudcLink(kFace, old));
 
     const LinkAnswer answer = path == Path::Cancelled      ? LinkAnswer::Cancel
                               : path == Path::KeptInTheWay ? LinkAnswer::Keep

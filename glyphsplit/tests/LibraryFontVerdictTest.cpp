@@ -92,7 +92,7 @@ TEST(LibraryFontVerdictTest, StatusListExtractorAndTranscoderAgreeOnEveryDamaged
     // An old link and file of the face, which a refused font must leave alone.
     const std::string oldFile = env.Root() + "/old.tte";
     gstest::WriteFileBytes(oldFile, Bytes{1, 2, 3});
-    fontstore::WriteEudcLink(kFace, oldFile);
+    EXPECT_TRUE(fontstore::WriteEudcLink(kFace, oldFile));
 
     // The status list: never 全 or 常 for a refused font, and why.
     const fontroll::FaceReport roll = fontroll::ExamineFace(kFace);

@@ -700,7 +700,7 @@ TEST(TranscodeRun, DrawnEudcCodesComeFromTheLinkedFileOthersFromTheFace) {
     const std::string file = env.Scratch("mine.tte");
     ASSERT_TRUE(fixture::WriteBytes(file, eudc));
     ASSERT_TRUE(fontstore::EnsureEudcKey());
-    fontstore::WriteEudcLink(c.link, file);
+    EXPECT_TRUE(fontstore::WriteEudcLink(c.link, file));
 
     TranscodeRequest request;
     request.sourceFace = monotest::kLibraryFace;

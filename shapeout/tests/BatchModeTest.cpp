@@ -187,8 +187,10 @@ TEST_F(BatchModeTest, EudcCharactersComeFromTheLinkedFileWhereDrawnElseFromTheFa
     std::string fa40From;
   } cases[] = {{nullptr, faceFile}, {"face", eudcFile}, {fontstore::kSystemDefaultEudcFont, eudcFile}};
   for (const auto& c : cases) {
-    for (const auto& [name, path] : fontstore::ListEudcLinks()) fontstore::DeleteEudcLink(name);
-    if (c.link) fontstore::WriteEudcLink(std::string(c.link) == "face" ? face.family : c.link, eudcFile);
+    for (const auto& [name, path] : fontstore::ListEudcLinks()) ASSERT_TRUE(fontstore::DeleteEudcLink(name));
+    if (c.link) {
+      ASSERT_TRUE(fontstore::WriteEudcLink(std::string(c.link) == "face" ? face.family : c.link, eudcFile));
+    }
     const auto glyphs = OpenFace(face.family);
     ASSERT_TRUE(glyphs);
     core::GlyphMetrics metrics;

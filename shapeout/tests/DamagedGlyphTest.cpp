@@ -207,7 +207,7 @@ TEST(DamagedGlyphTest, ADamagedGlyphInTheLinkedEudcFileIsNamed) {
   fixture::TempFolder prefix("shapeout-prefix");
   fixture::PrefixScope scope(prefix.Path());
   ASSERT_TRUE(fontstore::EnsureEudcKey());
-  fontstore::WriteEudcLink(family, eudcFile);
+  EXPECT_TRUE(fontstore::WriteEudcLink(family, eudcFile));
 
   const BatchRun run =
       Batch({"--face", family, "--text", "\uE000\uE001" + Utf8(kFirst), folder.File("d.svg")});

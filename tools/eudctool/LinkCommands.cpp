@@ -73,8 +73,7 @@ int RunLink(const Invocation& inv) {
     if (!fontstore::CreateEudcFontFile(path)) return inv.UserError(CreateFailedText(path));
     created = true;
   }
-  fontstore::WriteEudcLink(face, path);
-  if (fontstore::ReadEudcLink(face) != path) {
+  if (!fontstore::WriteEudcLink(face, path) || fontstore::ReadEudcLink(face) != path) {
     // Leave nothing behind when the link could not be made.
     if (created) fs::remove(path, ec);
     return inv.UserError("cannot write the link of " + face + " to the registry");
@@ -92,8 +91,8 @@ int RunUnlink(const Invocation& inv) {
   Suspension suspension;
   if (!suspension.Held()) return CannotSuspend(inv);
   if (fontstore::ReadEudcLink(face).empty()) return inv.UserError(face + " has no EUDC link");
-  fontstore::DeleteEudcLink(face);
-  if (!fontstore::ReadEudcLink(face).empty()) return inv.UserError("cannot remove the link of " + face);
+  if (!fontstore::DeleteEudcLink(face) || !fontstore::ReadEudcLink(face).empty())
+    return inv.UserError("cannot remove the link of " + face);
   inv.out << face << ": unlinked\n";
   MirrorLinksAfterChange(inv);
   return kExitSuccess;

@@ -75,7 +75,7 @@ class AssociateMachineLinksTest : public QObject {
   }
 
   void aUsersOwnLinkShowsInsteadOfTheMachines() {
-    fontstore::WriteEudcLink(kFace, "/home/me/ming.tte");
+    if (!fontstore::WriteEudcLink(kFace, "/home/me/ming.tte")) qFatal("the EUDC link cannot be written");
     CAssociateDialog dialog;
     const QStringList texts = Texts(ui::FindControl<CAssociationList>(&dialog, kIdcAssociationList));
     QVERIFY2(texts.contains(QString(kFace) + "\\/home/me/ming.tte"), qPrintable(texts.join('\n')));

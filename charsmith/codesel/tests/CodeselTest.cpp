@@ -574,7 +574,7 @@ class AssociateDialogTest : public QObject {
   }
 
   void listShowsTheBig5FacesAndTheirFiles() {
-    fontstore::WriteEudcLink("Fixture Kai", "/somewhere/kai.tte");
+    if (!fontstore::WriteEudcLink("Fixture Kai", "/somewhere/kai.tte")) qFatal("the EUDC link cannot be written");
     Dialog d;
     QCOMPARE(d.dialog.windowTitle(), QStringLiteral("關聯"));
     QStringList texts;
@@ -597,7 +597,7 @@ class AssociateDialogTest : public QObject {
   // A font with an English and a Chinese name is one row, under the name its
   // link is kept under.
   void fontWithTwoNamesShowsTheLinkedOne() {
-    fontstore::WriteEudcLink("文鼎ＰＬ細上海宋", "/somewhere/ming.tte");
+    if (!fontstore::WriteEudcLink("文鼎ＰＬ細上海宋", "/somewhere/ming.tte")) qFatal("the EUDC link cannot be written");
     Dialog d;
     QStringList texts;
     for (int i = 0; i < d.list->count(); ++i) texts << d.list->item(i)->text();
@@ -611,7 +611,7 @@ class AssociateDialogTest : public QObject {
 
   void listShowsEveryRowAndTheWholeLinkedPath() {
     const QString longPath = QStringLiteral("/eudc/楷書.tte");
-    fontstore::WriteEudcLink("Fixture Kai", longPath.toStdString());
+    if (!fontstore::WriteEudcLink("Fixture Kai", longPath.toStdString())) qFatal("the EUDC link cannot be written");
     Dialog d;
     d.dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d.dialog));
@@ -659,7 +659,7 @@ class AssociateDialogTest : public QObject {
   }
 
   void modifyThenCancelChangesNothing() {
-    fontstore::WriteEudcLink("Fixture Kai", "/somewhere/kai.tte");
+    if (!fontstore::WriteEudcLink("Fixture Kai", "/somewhere/kai.tte")) qFatal("the EUDC link cannot be written");
     const auto before = EudcLinks();
     Dialog d;
     const QString path = prefix_->Path("windows/new.tte");
@@ -674,8 +674,8 @@ class AssociateDialogTest : public QObject {
 
   void removeThenOkDeletesTheLink() {
     const QString kai = NewEudcFile(prefix_->Path("kai.tte"));
-    fontstore::WriteEudcLink("Fixture Kai", kai.toStdString());
-    fontstore::WriteEudcLink("AR PL Mingti2L Big5", "/other/ming.tte");
+    if (!fontstore::WriteEudcLink("Fixture Kai", kai.toStdString())) qFatal("the EUDC link cannot be written");
+    if (!fontstore::WriteEudcLink("AR PL Mingti2L Big5", "/other/ming.tte")) qFatal("the EUDC link cannot be written");
     Dialog d;
     const int row = d.Row(QStringLiteral("Fixture Kai"));
     d.list->setCurrentRow(row);
@@ -822,9 +822,28 @@ class AssociateDialogTest : public QObject {
     QVERIFY(d.dialog.ResultFilePath().isEmpty());
   }
 
+  // The registry not taking the link (its hive replaced by a folder) is
+  // said, and the dialog stays open instead of closing as if it were linked.
+  void aLinkTheRegistryRefusesIsReported() {
+    const QString path = prefix_->Path("windows/refused.tte");
+    Dialog d;
+    d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
+    d.dialog.show();
+    const QString hive = QString::fromStdString(core::RegistryHivePath(core::RegistryRoot::CurrentUser));
+    QVERIFY(QFile::rename(hive, hive + ".saved"));
+    QVERIFY(QDir().mkdir(hive));
+    d.Button(ui::kIdOk)->click();
+    QVERIFY(QDir().rmdir(hive));
+    QVERIFY(QFile::rename(hive + ".saved", hive));
+    QCOMPARE(ShownMessages(), QStringList{ui::FormatString(kStrCannotLink, QStringLiteral("Fixture Kai"))});
+    QVERIFY(d.dialog.isVisible());
+    QVERIFY(d.dialog.ResultFilePath().isEmpty());
+    QVERIFY(EudcLinks().empty());
+  }
+
   void fileThatCannotBeCreatedIsReported() {
     const QString path = prefix_->Path("no/such/folder/x.tte");
-    fontstore::WriteEudcLink("Fixture Kai", "/old/kai.tte");
+    if (!fontstore::WriteEudcLink("Fixture Kai", "/old/kai.tte")) qFatal("the EUDC link cannot be written");
     Dialog d;
     d.Modify(d.Row(QStringLiteral("Fixture Kai")), path);
     d.dialog.show();

@@ -84,7 +84,7 @@ class Frame {
   }
   bool Associate(const QString& face) {
     if (!fontstore::CreateEudcFontFile(path.toStdString())) return false;
-    fontstore::WriteEudcLink(face.toStdString(), path.toStdString());
+    if (!fontstore::WriteEudcLink(face.toStdString(), path.toStdString())) qFatal("the EUDC link cannot be written");
     frame.SetAssociationChooser([face, this](QWidget*) {
       return std::optional<CMainFrame::Association>(CMainFrame::Association{face, path});
     });

@@ -786,7 +786,7 @@ class PathTest : public QObject {
     for (const QString& f : {linked, loose, damaged}) QVERIFY(fontstore::CreateEudcFontFile(f.toStdString()));
     QVERIFY(QFile::resize(damaged, 30000));
     QVERIFY(fontstore::EnsureEudcKey());
-    fontstore::WriteEudcLink("Fixture Ming", linked.toStdString());
+    if (!fontstore::WriteEudcLink("Fixture Ming", linked.toStdString())) qFatal("the EUDC link cannot be written");
     const auto links = fontstore::ListEudcLinks();
     QCOMPARE(links.size(), std::size_t{1});
     struct Case {

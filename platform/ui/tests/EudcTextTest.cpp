@@ -66,13 +66,13 @@ class EudcTextTest : public QObject {
     QVERIFY(fontstore::EnsureEudcKey());
   }
   void init() {
-    for (const auto& [name, path] : fontstore::ListEudcLinks()) fontstore::DeleteEudcLink(name);
+    for (const auto& [name, path] : fontstore::ListEudcLinks()) QVERIFY(fontstore::DeleteEudcLink(name));
   }
 
   void eudcCodesComeFromTheFaceLink() {
     const QString file = Path("face.tte");
     WriteEudcFile(file, kWholeEm);
-    fontstore::WriteEudcLink(core::kStandardChineseFace, file.toStdString());
+    if (!fontstore::WriteEudcLink(core::kStandardChineseFace, file.toStdString())) qFatal("the EUDC link cannot be written");
     const ui::EudcTextFace face(kStandardFace, kEm);
     QCOMPARE(face.EudcFile(), file);
     const QImage image = Draw(face, 0xFA40);
@@ -87,8 +87,8 @@ class EudcTextTest : public QObject {
   void theFaceLinkWinsOverTheDefault() {
     WriteEudcFile(Path("own.tte"), kLeftHalf);
     WriteEudcFile(Path("default.tte"), kRightHalf);
-    fontstore::WriteEudcLink("Fixture Kai", Path("own.tte").toStdString());
-    fontstore::WriteEudcLink(fontstore::kSystemDefaultEudcFont, Path("default.tte").toStdString());
+    if (!fontstore::WriteEudcLink("Fixture Kai", Path("own.tte").toStdString())) qFatal("the EUDC link cannot be written");
+    if (!fontstore::WriteEudcLink(fontstore::kSystemDefaultEudcFont, Path("default.tte").toStdString())) qFatal("the EUDC link cannot be written");
     const QImage own = Draw(ui::EudcTextFace("Fixture Kai", kEm), 0xFA40);
     QVERIFY(LeftInked(own) && !RightInked(own));
     const QImage other = Draw(ui::EudcTextFace("Fixture Sans", kEm), 0xFA40);
@@ -98,7 +98,7 @@ class EudcTextTest : public QObject {
   void aSavedFileIsDrawnAnew() {
     const QString file = Path("saved.tte");
     WriteEudcFile(file, kLeftHalf);
-    fontstore::WriteEudcLink(fontstore::kSystemDefaultEudcFont, file.toStdString());
+    if (!fontstore::WriteEudcLink(fontstore::kSystemDefaultEudcFont, file.toStdString())) qFatal("the EUDC link cannot be written");
     const ui::EudcTextFace face(kStandardFace, kEm);
     QImage before = Draw(face, 0xFA40);
     QVERIFY(LeftInked(before) && !RightInked(before));
@@ -111,7 +111,7 @@ class EudcTextTest : public QObject {
   }
 
   void anUnusableFileFallsBackToTheFace() {
-    fontstore::WriteEudcLink(core::kStandardChineseFace, Path("missing.tte").toStdString());
+    if (!fontstore::WriteEudcLink(core::kStandardChineseFace, Path("missing.tte").toStdString())) qFatal("the EUDC link cannot be written");
     QVERIFY(!ui::CachedRawFont(Path("missing.tte"), kEm).isValid());
     const QString junk = Path("junk.tte");
     QFile f(junk);

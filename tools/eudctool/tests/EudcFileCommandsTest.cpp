@@ -203,7 +203,7 @@ TEST_F(EudcFileCommandsTest, BytesThatAreNotTextAreEchoedEscaped) {
   EXPECT_TRUE(Contains(info.err, "no glyf table")) << info.err;
 
   ASSERT_TRUE(fontstore::EnsureEudcKey());
-  fontstore::WriteEudcLink("\xF9\xFA face", "/fonts/\xA4\xA4.tte");
+  EXPECT_TRUE(fontstore::WriteEudcLink("\xF9\xFA face", "/fonts/\xA4\xA4.tte"));
   const Result links = Run({"links"});
   EXPECT_EQ(links.status, 0);
   EXPECT_EQ(links.out, "\\xF9\\xFA face\t/fonts/\\xA4\\xA4.tte\n");
