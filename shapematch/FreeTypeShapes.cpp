@@ -13,6 +13,25 @@ namespace {
 // Room left around the ink, as a share of the picture's side.
 constexpr double kMarginShare = 1.0 / 16;
 
+// The outline, already placed in 26.6 pixels, drawn in grey into a square
+// of size pixels; empty when FreeType cannot draw it.
+GreyPicture Rasterize(FT_Library library, FT_Outline& outline, int size) {
+  GreyPicture picture;
+  picture.width = size;
+  picture.height = size;
+  picture.pixels.assign(static_cast<std::size_t>(size) * size, 0);
+  FT_Bitmap bitmap;
+  FT_Bitmap_Init(&bitmap);
+  bitmap.rows = static_cast<unsigned>(size);
+  bitmap.width = static_cast<unsigned>(size);
+  bitmap.pitch = size;
+  bitmap.buffer = picture.pixels.data();
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  if (FT_Outline_Get_Bitmap(library, &outline, &bitmap) != 0) return {};
+  return picture;
+}
+
 }  // namespace
 
 FreeTypeLibrary::FreeTypeLibrary() {
@@ -43,19 +62,7 @@ GreyPicture DrawOutline(FT_Library library, FT_Outline& outline, int size) {
     p.x = static_cast<FT_Pos>(std::lround((p.x - centreX) * scale + size * 32.0));
     p.y = static_cast<FT_Pos>(std::lround((p.y - centreY) * scale + size * 32.0));
   }
-  picture.width = size;
-  picture.height = size;
-  picture.pixels.assign(static_cast<std::size_t>(size) * size, 0);
-  FT_Bitmap bitmap;
-  FT_Bitmap_Init(&bitmap);
-  bitmap.rows = static_cast<unsigned>(size);
-  bitmap.width = static_cast<unsigned>(size);
-  bitmap.pitch = size;
-  bitmap.buffer = picture.pixels.data();
-  bitmap.num_grays = 256;
-  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-  if (FT_Outline_Get_Bitmap(library, &outline, &bitmap) != 0) return {};
-  return picture;
+  return Rasterize(library, outline, size);
 }
 
 GreyPicture DrawOutlineByMoments(FT_Library library, FT_Outline& outline, int size) {
@@ -91,21 +98,9 @@ GreyPicture DrawOutlineByMoments(FT_Library library, FT_Outline& outline, int si
     p.x = static_cast<FT_Pos>(std::lround(((p.x / 64.0 - meanX) * scaleX + size / 2.0) * 64));
     p.y = static_cast<FT_Pos>(std::lround(((p.y / 64.0 - meanY) * scaleY + size / 2.0) * 64));
   }
-  GreyPicture picture;
-  picture.width = size;
-  picture.height = size;
-  picture.pixels.assign(static_cast<std::size_t>(size) * size, 0);
-  FT_Bitmap bitmap;
-  FT_Bitmap_Init(&bitmap);
-  bitmap.rows = static_cast<unsigned>(size);
-  bitmap.width = static_cast<unsigned>(size);
-  bitmap.pitch = size;
-  bitmap.buffer = picture.pixels.data();
-  bitmap.num_grays = 256;
-  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-  const bool drawn = FT_Outline_Get_Bitmap(library, &outline, &bitmap) == 0;
+  GreyPicture picture = Rasterize(library, outline, size);
   std::copy(original.begin(), original.end(), outline.points);
-  return drawn ? picture : GreyPicture{};
+  return picture;
 }
 
 std::unique_ptr<ReferenceFace> ReferenceFace::Open(const std::string& path, int faceIndex) {
