@@ -2,13 +2,13 @@
 // whole trace command, with the node count of the result.
 #include <benchmark/benchmark.h>
 
-#include "charsmith/trace/ClipboardOutline.h"
-#include "charsmith/trace/Contours.h"
-#include "charsmith/trace/EdgeMap.h"
-#include "charsmith/trace/ImageLoader.h"
-#include "charsmith/trace/Polyline.h"
-#include "charsmith/trace/Trace.h"
-#include "charsmith/trace/tests/TraceFixtures.h"
+#include "trace/ClipboardOutline.h"
+#include "trace/Contours.h"
+#include "trace/EdgeMap.h"
+#include "trace/ImageLoader.h"
+#include "trace/Polyline.h"
+#include "trace/Trace.h"
+#include "trace/tests/TraceFixtures.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "charsmith/trace/Coverage.h"
-#include "charsmith/trace/ImageLoader.h"
-#include "charsmith/trace/PathSvg.h"
-#include "charsmith/trace/Trace.h"
-#include "charsmith/trace/tests/TraceFixtures.h"
+#include "trace/Coverage.h"
+#include "trace/ImageLoader.h"
+#include "trace/PathSvg.h"
+#include "trace/Trace.h"
+#include "trace/tests/TraceFixtures.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "charsmith/trace/tests/TraceFixtures.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/GlyphCodec.h"
 #include "fontstore/tests/LibraryFontFixture.h"
@@ -24,6 +23,7 @@
 #include "platform/core/RegistryText.h"
 #include "platform/core/tests/OutlineFontBuilder.h"
 #include "tools/eudctool/OutlineFormats.h"
+#include "trace/tests/TraceFixtures.h"
 
 namespace {
 

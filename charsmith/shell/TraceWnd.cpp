@@ -13,13 +13,13 @@
 
 #include "charsmith/resources/Menus.h"
 #include "charsmith/shell/Rendering.h"
-#include "charsmith/trace/ClipboardOutline.h"
-#include "charsmith/trace/ImageLoader.h"
-#include "charsmith/trace/Trace.h"
 #include "platform/ui/ClipboardFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 #include "platform/ui/WaitCursor.h"
+#include "trace/ClipboardOutline.h"
+#include "trace/ImageLoader.h"
+#include "trace/Trace.h"
 
 namespace charsmith {
 

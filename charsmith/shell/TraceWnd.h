@@ -11,10 +11,10 @@
 
 #include "charsmith/shell/AppState.h"
 #include "charsmith/shell/CanvasWnd.h"
-#include "charsmith/trace/MonoImage.h"
-#include "charsmith/trace/Polyline.h"
-#include "charsmith/trace/TracedPath.h"
 #include "platform/ui/CommandMap.h"
+#include "trace/MonoImage.h"
+#include "trace/Polyline.h"
+#include "trace/TracedPath.h"
 
 class QScrollBar;
 

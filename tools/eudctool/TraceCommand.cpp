@@ -6,10 +6,6 @@
 #include <string>
 #include <system_error>
 
-#include "charsmith/trace/ClipboardOutline.h"
-#include "charsmith/trace/ImageLoader.h"
-#include "charsmith/trace/PathSvg.h"
-#include "charsmith/trace/Trace.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcLink.h"
@@ -17,6 +13,10 @@
 #include "tools/eudctool/Arguments.h"
 #include "tools/eudctool/FontconfigCommand.h"
 #include "tools/eudctool/ToolSupport.h"
+#include "trace/ClipboardOutline.h"
+#include "trace/ImageLoader.h"
+#include "trace/PathSvg.h"
+#include "trace/Trace.h"
 
 namespace eudctool {
 namespace {

@@ -33,15 +33,15 @@
 #include "charsmith/shell/TraceWnd.h"
 #include "charsmith/shell/tests/EditorSession.h"
 #include "charsmith/tests/TestSupport.h"
-#include "charsmith/trace/EdgeMap.h"
-#include "charsmith/trace/ImageError.h"
-#include "charsmith/trace/tests/TraceFixtures.h"
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
 #include "outline/Fixed.h"
 #include "platform/core/tests/FontFixture.h"
 #include "platform/ui/MessageBox.h"
+#include "trace/EdgeMap.h"
+#include "trace/ImageError.h"
+#include "trace/tests/TraceFixtures.h"
 
 using namespace charsmith;
 

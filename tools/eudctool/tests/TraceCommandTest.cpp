@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "charsmith/trace/Trace.h"
-#include "charsmith/trace/tests/TraceFixtures.h"
 #include "platform/core/EudcSuspension.h"
 #include "tools/eudctool/tests/ToolRunner.h"
+#include "trace/Trace.h"
+#include "trace/tests/TraceFixtures.h"
 
 namespace {
 
