@@ -163,6 +163,10 @@ TEST_F(DebPackageTest, InstallsUnderUsrIntoAScratchRootAndItsProgramsRunFromTher
   const RunResult listed = RunProgram({eudctool, "list", tte}, env);
   EXPECT_EQ(listed.exitCode, 0) << listed.output;
   EXPECT_TRUE(Contains(listed.output, "FA40\t")) << listed.output;
+  // webfont runs in the companion program eudctool-carry.
+  const RunResult webfont = RunProgram({eudctool, "webfont", tte, "--out", root_ + "-web"}, env);
+  EXPECT_EQ(webfont.exitCode, 0) << "the packaged eudctool does not reach eudctool-carry:\n" << webfont.output;
+  EXPECT_FALSE(fs::is_empty(root_ + "-web"));
   const RunResult fonts = RunProgram({root.File("usr/bin/fontroll"), "--list"}, env);
   EXPECT_EQ(fonts.exitCode, 0) << fonts.output;
   // glyphsplit reads the face table the package installed beside it.
@@ -171,6 +175,7 @@ TEST_F(DebPackageTest, InstallsUnderUsrIntoAScratchRootAndItsProgramsRunFromTher
   EXPECT_TRUE(Contains(faces.output, root.File("usr/share/eudc-suite/glyphsplit/faces.txt"))) << faces.output;
   fs::remove_all(root_ + "-prefix");
   fs::remove_all(root_ + "-split");
+  fs::remove_all(root_ + "-web");
   fs::remove(tte);
   fs::remove(root_ + "-square.json");
 }

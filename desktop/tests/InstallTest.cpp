@@ -139,6 +139,10 @@ TEST_F(InstallTest, PutsEveryProgramInBinAsAnExecutable) {
   }
   const RunResult help = RunProgram({(Root() / "bin/eudctool").string(), "--help"});
   EXPECT_EQ(help.exitCode, 0) << "the installed eudctool does not run:\n" << help.output;
+  // webfont runs in the companion program: a usage error (2) comes from it,
+  // a companion that cannot be found gives 1.
+  const RunResult carried = RunProgram({(Root() / "bin/eudctool").string(), "webfont"});
+  EXPECT_EQ(carried.exitCode, 2) << "the installed eudctool does not reach eudctool-carry:\n" << carried.output;
 }
 
 TEST_F(InstallTest, GivesEveryProgramAValidEntryWhoseProgramAndIconsAreInstalled) {

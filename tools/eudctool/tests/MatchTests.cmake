@@ -1,6 +1,6 @@
 # eudctool match: the standard character a drawing already is, found in the
 # installed reference fonts (make test installs them).
-target_link_libraries(eudctool PRIVATE shapematch)
+target_link_libraries(eudctool_base PUBLIC shapematch)
 suite_gtest(eudctool_match_tests
   SOURCES tests/MatchCommandTest.cpp
   LIBS shapematch platform_core_fixtures)

@@ -10,7 +10,7 @@ add_library(eudctool_migrate STATIC
   MigrateDocument.cpp
 )
 target_link_libraries(eudctool_migrate PUBLIC platform_core PRIVATE PkgConfig::LIBZIP PkgConfig::LIBXML2)
-target_link_libraries(eudctool PRIVATE eudctool_migrate)
+target_link_libraries(eudctool-carry PRIVATE eudctool_migrate)
 
 suite_gtest(eudctool_migrate_tests
   SOURCES tests/MigrateTest.cpp

@@ -1,5 +1,5 @@
 # eudctool package: an EUDC set as a Debian package, installed for every user.
-target_sources(eudctool PRIVATE PackageFormat.cpp)
+target_sources(eudctool-carry PRIVATE PackageFormat.cpp)
 
 if(Qt6_FOUND)
   suite_gtest(eudctool_package_tests
