@@ -1,4 +1,4 @@
-#include "monocode/app/MainWindow.h"
+#include "monocode/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,9 +18,9 @@
 #include "fontstore/EudcCodeSpace.h"
 #include "monocode/SymbolFontWriter.h"
 #include "monocode/TextInput.h"
-#include "monocode/app/Dialogs.h"
-#include "monocode/app/ResourceIds.h"
-#include "monocode/app/Strings.h"
+#include "monocode/shell/Dialogs.h"
+#include "monocode/shell/ResourceIds.h"
+#include "monocode/shell/Strings.h"
 #include "platform/core/CodePage950.h"
 #include "platform/core/Directories.h"
 #include "platform/core/FontCache.h"

@@ -14,7 +14,7 @@
 
 #include "glyphsplit/Extraction.h"
 #include "glyphsplit/FaceTable.h"
-#include "glyphsplit/ui/RunSummaryDialog.h"
+#include "glyphsplit/shell/RunSummaryDialog.h"
 
 class QCheckBox;
 class QLabel;

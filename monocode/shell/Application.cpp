@@ -1,12 +1,12 @@
-#include "monocode/app/Application.h"
+#include "monocode/shell/Application.h"
 
 #include <QApplication>
 
 #include <cstdlib>
 
-#include "monocode/app/MainWindow.h"
-#include "monocode/app/ResourceIds.h"
-#include "monocode/app/Strings.h"
+#include "monocode/shell/MainWindow.h"
+#include "monocode/shell/ResourceIds.h"
+#include "monocode/shell/Strings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Startup.h"
 #include "platform/ui/StringTable.h"

@@ -1,4 +1,4 @@
-#include "glyphsplit/ui/RunSummaryDialog.h"
+#include "glyphsplit/shell/RunSummaryDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "glyphsplit/ui/ExtractDialog.h"
+#include "glyphsplit/shell/ExtractDialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,9 +20,9 @@
 
 #include "glyphsplit/Extraction.h"
 #include "glyphsplit/resources/Resources.h"
-#include "glyphsplit/ui/ChooseDirDialog.h"
-#include "glyphsplit/ui/ProgressWnd.h"
-#include "glyphsplit/ui/RunSummaryDialog.h"
+#include "glyphsplit/shell/ChooseDirDialog.h"
+#include "glyphsplit/shell/ProgressWnd.h"
+#include "glyphsplit/shell/RunSummaryDialog.h"
 #include "platform/core/Directories.h"
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"

@@ -6,7 +6,7 @@
 
 #include "platform/ui/Startup.h"
 #include "shapeout/BatchMode.h"
-#include "shapeout/app/Application.h"
+#include "shapeout/shell/Application.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {

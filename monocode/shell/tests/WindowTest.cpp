@@ -23,10 +23,10 @@
 #include <memory>
 
 #include "monocode/TextInput.h"
-#include "monocode/app/Application.h"
-#include "monocode/app/Dialogs.h"
-#include "monocode/app/MainWindow.h"
-#include "monocode/app/ResourceIds.h"
+#include "monocode/shell/Application.h"
+#include "monocode/shell/Dialogs.h"
+#include "monocode/shell/MainWindow.h"
+#include "monocode/shell/ResourceIds.h"
 #include "monocode/tests/MonocodeFixture.h"
 #include "platform/core/FontCache.h"
 #include "platform/core/tests/FontFixture.h"

@@ -1,4 +1,4 @@
-#include "shapeout/app/Dialogs.h"
+#include "shapeout/shell/Dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

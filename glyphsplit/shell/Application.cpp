@@ -1,4 +1,4 @@
-#include "glyphsplit/ui/Application.h"
+#include "glyphsplit/shell/Application.h"
 
 #include <QApplication>
 
@@ -7,7 +7,7 @@
 
 #include "glyphsplit/FaceTable.h"
 #include "glyphsplit/resources/Resources.h"
-#include "glyphsplit/ui/ExtractDialog.h"
+#include "glyphsplit/shell/ExtractDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Startup.h"
 #include "platform/ui/StringTable.h"

@@ -1,4 +1,4 @@
-#include "shapeout/app/MainWindow.h"
+#include "shapeout/shell/MainWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -15,7 +15,7 @@
 #include "platform/ui/StringTable.h"
 #include "platform/ui/WaitCursor.h"
 #include "shapeout/Export.h"
-#include "shapeout/app/Dialogs.h"
+#include "shapeout/shell/Dialogs.h"
 #include "shapeout/resources/ResourceIds.h"
 #include "shapeout/resources/Resources.h"
 

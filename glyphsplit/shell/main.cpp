@@ -6,7 +6,7 @@
 
 #include "glyphsplit/BatchMode.h"
 #include "glyphsplit/FaceTable.h"
-#include "glyphsplit/ui/Application.h"
+#include "glyphsplit/shell/Application.h"
 #include "platform/ui/Startup.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
-#include "monocode/app/Strings.h"
+#include "monocode/shell/Strings.h"
 
-#include "monocode/app/ResourceIds.h"
+#include "monocode/shell/ResourceIds.h"
 #include "platform/ui/StringTable.h"
 
 namespace monocode {

@@ -1,4 +1,4 @@
-#include "glyphsplit/ui/ChooseDirDialog.h"
+#include "glyphsplit/shell/ChooseDirDialog.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "monocode/BatchMode.h"
-#include "monocode/app/Application.h"
+#include "monocode/shell/Application.h"
 #include "platform/ui/Startup.h"
 
 int main(int argc, char** argv) {

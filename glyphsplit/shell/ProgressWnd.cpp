@@ -1,4 +1,4 @@
-#include "glyphsplit/ui/ProgressWnd.h"
+#include "glyphsplit/shell/ProgressWnd.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "monocode/app/Dialogs.h"
+#include "monocode/shell/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,7 +20,7 @@
 #include "monocode/SymbolFont.h"
 #include "monocode/SymbolFontWriter.h"
 #include "monocode/TextInput.h"
-#include "monocode/app/ResourceIds.h"
+#include "monocode/shell/ResourceIds.h"
 #include "platform/core/Fonts.h"
 #include "platform/core/Utf8.h"
 #include "platform/ui/ControlId.h"

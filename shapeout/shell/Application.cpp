@@ -1,4 +1,4 @@
-#include "shapeout/app/Application.h"
+#include "shapeout/shell/Application.h"
 
 #include <QApplication>
 
@@ -7,7 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Startup.h"
 #include "platform/ui/StringTable.h"
-#include "shapeout/app/MainWindow.h"
+#include "shapeout/shell/MainWindow.h"
 #include "shapeout/resources/ResourceIds.h"
 #include "shapeout/resources/Resources.h"
 
