@@ -277,6 +277,78 @@ TEST(GlyphCodecTest, OutlinesTheGlyphFormatCannotHoldAreRefused) {
   }
 }
 
+std::string Hex(const Bytes& bytes) {
+  static const char* const kDigits = "0123456789ABCDEF";
+  std::string text;
+  for (const std::uint8_t b : bytes) text += {kDigits[b >> 4], kDigits[b & 0x0F]};
+  return text;
+}
+
+std::string Text(const std::vector<std::vector<SimplePoint>>& contours) {
+  std::string text;
+  for (const auto& contour : contours) {
+    text += "|";
+    for (const SimplePoint& p : contour) {
+      text += " " + std::to_string(p.x) + "," + std::to_string(p.y) + (p.on ? "" : "*");
+    }
+  }
+  return text;
+}
+
+// Today's conversion at the ems EUDC files come in, pinned: what the editor
+// shows of a glyph and the bytes it saves.
+TEST(GlyphCodecTest, ConvertsAtEveryEmAsItAlwaysHas) {
+  const FontEmValues kEm2048{2048, 0, -430, 2047, 1720};
+  const FontEmValues kEm1000{1000, 0, -199, 999, 801};
+  // Repeats, short and long deltas both ways, an off-curve point, an empty
+  // contour, overlap and reserved flag bits, one instruction byte.
+  const Bytes source = GlyphBytes({2, 2, 6}, {0x01, 0x3F, 0x01, 0x00, 0xEF, 0x02},
+                                  {0x00, 0x0A, 0x64, 0xC8, 0xFF, 0x00, 0x05, 0x05, 0x05},
+                                  {0xFF, 0x9C, 0x20, 0x30, 0x02, 0x00, 0x10, 0x10, 0x10}, 1);
+  struct Case {
+    FontEmValues em;
+    const char* decoded;
+    const char* encoded;
+  };
+  const Case cases[] = {{kEm1024, "| 10,-100 110,-68 310,-20| 54,492* 49,508 44,524 39,540",
+                         "0002000AFF9C0136021C000200060000173737011627270A64C8FEF10F0505642030023030101000"},
+                        {kEm256, "| 40,-400 440,-272 1240,-80| 216,1968* 196,2032 176,2096 156,2160",
+                         "0001000AFF9C0136FFEC000200001737370A64C864203000"},
+                        {kEm2048, "| 10,-100 110,-68 310,-20| 54,492* 49,508 44,524 39,540",
+                         "0002000AFF9C0136021C000200060000173737011627270A64C8FEF10F0505642030023030101000"},
+                        {kEm1000, "| 10,-100 110,-68 310,-20| 54,492* 49,508 44,524 39,540",
+                         "0002000AFF9C0136021C000200060000173737011627270A64C8FEF10F0505642030023030101000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.em.unitsPerEm);
+    DecodedGlyph decoded = DecodeGlyph(source, c.em);
+    ASSERT_EQ(decoded.status, CodecStatus::Ok);
+    auto glyph = OutlineOf(std::move(decoded));
+    EXPECT_EQ(Text(PointsOf(glyph)), c.decoded);
+    glyph.NormalizeStart();  // as the editor opens it
+    const EncodedGlyph encoded = EncodeGlyph(glyph, c.em);
+    ASSERT_EQ(encoded.status, CodecStatus::Ok);
+    EXPECT_EQ(Hex(encoded.data), c.encoded);
+  }
+  // Fractions, off-curve points and a contour that misses the em.
+  auto edited = MakeOutline({});
+  outline::ContourList list;
+  list.push_back(MakeContour({{10.5, -100.25}, {300.75, 0, 0}, {600, -150.5}, {333.3, 700.9, 0}}));
+  list.push_back(MakeContour({{-400, 100}, {-200, 100}, {-300, 300}}));
+  list.push_back(MakeContour({{900, 800}, {1100, 820.5, 0}, {1000, 600}}));
+  edited.AttachOutline(std::move(list));
+  const char* const kSaved[] = {
+      "0002000BFF69044C0335000300060000172405002536070B0122012BFEF50237C86464649703546315DD",
+      "00020002FFDB011300CD0003000600001736172637360702494B438E3219191925D419053700",
+      "0002000BFF69044C0335000300060000172405002536070B0122012BFEF50237C86464649703546315DD",
+      "0002000BFF69044C0335000300060000172405002536070B0122012BFEF50237C86464649703546315DD"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].em.unitsPerEm);
+    const EncodedGlyph encoded = EncodeGlyph(edited, cases[i].em);
+    ASSERT_EQ(encoded.status, CodecStatus::Ok);
+    EXPECT_EQ(Hex(encoded.data), kSaved[i]);
+  }
+}
+
 TEST(GlyphCodecTest, NoOutlineAndNoContoursEncodeAsEmpty) {
   outline::GlyphOutline nothing;
   EXPECT_TRUE(EncodeGlyph(nothing, kEm1024).data.empty());

@@ -58,6 +58,72 @@ std::vector<std::uint8_t> GlyphWithRepeatedFlags() {
   };
 }
 
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  static const char* const kDigits = "0123456789ABCDEF";
+  std::string text;
+  for (const std::uint8_t b : bytes) text += {kDigits[b >> 4], kDigits[b & 0x0F]};
+  return text;
+}
+
+// Flags with the overlap and reserved bits set (a turned glyph keeps only
+// on-curve), a long negative delta, a repeated coordinate and three bytes
+// of padding after the last coordinate.
+std::vector<std::uint8_t> GlyphWithStrayFlagBits() {
+  return {0x00, 0x01, 0xFE, 0x0C, 0xFF, 0x38, 0x01, 0x90, 0x03, 0x84,  // box -500, -200, 400, 900
+          0x00, 0x03,                                                  // end point 3
+          0x00, 0x00,                                                  // no instructions
+          0x41, 0x33, 0x90, 0x01,                                      // flags
+          0xFE, 0x0C, 0x64, 0x03, 0x20,                                // x: -500, +100, +800
+          0xFF, 0x38, 0x00, 0xC8, 0x03, 0x84,                          // y: -200, +200, +900
+          0x00, 0x00, 0x00};
+}
+
+// Today's bytes of the turned and scaled glyphs, to the byte: monocode's
+// symbol fonts carry them.
+TEST(RotateGlyph90, WritesTheseBytes) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> source;
+    const char* turned;
+    const char* scaledTo2048;
+    const char* scaledTo1000;
+  };
+  const Case cases[] = {
+      {"repeated flags", GlyphWithRepeatedFlags(),
+       "0002FFE4FF3E0398031C000200060000053535002323230398FC7C101010C264C802B200",
+       "00020014FF3807D006A00002000600001733210035353514C801900564C8070820202000",
+       "0002000AFF9E03D1033C000200060000173333003535350A61C402A262036F10100F"},
+      {"stray flag bits", GlyphWithStrayFlagBits(),
+       "0001FFB0FD4003FC00C4000300000135220103FCC8FC7CFD40640320",
+       "0001FC18FE70032007080003000001331001FC18C80640FE700190070800",
+       "0001FE18FF3D0187036F0003000005333401FE1861030EC3C3036F00"},
+      {"no contours, with instructions",
+       {0x00, 0x00, 0x00, 0x0A, 0x00, 0x14, 0x00, 0x1E, 0x00, 0x28, 0x00, 0x02, 0xAA, 0xBB},
+       "0000030CFF3E0320FF520000",
+       "000000140028003C00500000",
+       "0000000A0014001D00270000"},
+      {"two contours with instructions", fixture::SimpleGlyph({5, 7}, 3, 4),
+       "000201120088026E01DA0004000B000001170723273717170723273701C067287E28678B23619A612301944B7878914397787"
+       "897",
+       "000202A8018C054C04440004000B000001072735370503052711370504C096F0F0012286FED2F0F0012E02E8CE50FC50CEFEE"
+       "A46C20134C24600",
+       "0002014C00C1029602150004000B000001072735371707072735371702524976768D4194757594016B64277B276587235F965"
+       "F22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto turned = RotateGlyph90(c.source);
+    ASSERT_TRUE(turned.Ok());
+    EXPECT_EQ(Hex(turned.data), c.turned);
+    const auto doubled = monocode::ScaleGlyph(c.source, 1024, 2048);
+    ASSERT_TRUE(doubled.Ok());
+    EXPECT_EQ(Hex(doubled.data), c.scaledTo2048);
+    const auto shrunk = monocode::ScaleGlyph(c.source, 1024, 1000);
+    ASSERT_TRUE(shrunk.Ok());
+    EXPECT_EQ(Hex(shrunk.data), c.scaledTo1000);
+  }
+}
+
 TEST(RotateGlyph90, TurnsEveryPointAndTheBoxAboutTheEmCentre) {
   const auto source = GlyphWithRepeatedFlags();
   const auto before = Decode(source);
