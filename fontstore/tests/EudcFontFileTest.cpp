@@ -13,6 +13,7 @@
 #include "fontstore/EncodeTable.h"
 #include "fontstore/Sfnt.h"
 #include "fontstore/tests/FontFixtures.h"
+#include "platform/core/tests/FontFixture.h"
 #include "suite/BuildSettings.h"
 
 namespace {
@@ -75,6 +76,16 @@ TEST(EudcFontFileTest, TablesLieWhereTheLayoutPutsThem) {
   const auto glyf = store_fixture::RecordOf(font, "glyf");
   EXPECT_EQ(glyf->offset + glyf->length, font.size());
   EXPECT_EQ(font[260 + 7], 0);
+}
+
+// The created file byte for byte, as the suite has always written it; store
+// quirks (glyf's checksum 0, no checkSumAdjustment, glyf unpadded at the end)
+// and the fixture's rewritten fonts included.
+TEST(EudcFontFileTest, CreatedFilesKeepTheirBytes) {
+  if (!fixture::DefaultFontStrings()) GTEST_SKIP() << "digests are taken with the default font strings";
+  EXPECT_EQ(fixture::Digest(EudcFontFileImage()), "0aea870b32b1f9d1");
+  EXPECT_EQ(fixture::Digest(store_fixture::WithShortLoca(EudcFontFileImage())), "f3a12baa98320eb9");
+  EXPECT_EQ(fixture::Digest(store_fixture::WithUnitsPerEm(EudcFontFileImage(), 2048)), "680f8ddb392ae525");
 }
 
 TEST(EudcFontFileTest, TableContentsAreTheFixedValues) {

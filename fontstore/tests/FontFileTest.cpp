@@ -375,6 +375,39 @@ TEST_F(LibraryFontTest, OnePassEqualsStepByStep) {
   }
 }
 
+// The library fonts the fixture builds and the EUDC files built from them,
+// byte for byte as the suite has always written them: many glyphs copied out
+// of order, a target written twice, a composite glyph, short and long loca.
+TEST_F(LibraryFontTest, BuiltFilesKeepTheirBytes) {
+  if (!fixture::DefaultFontStrings()) GTEST_SKIP() << "digests are taken with the default font strings";
+  const std::map<bool, std::pair<std::string, std::string>> expected = {
+      {false, {"063ccd2d8250f678", "2a7a553f764b0153"}},
+      {true, {"86c08727fb59314f", "2a7a553f764b0153"}},
+  };
+  for (const bool shortLoca : {false, true}) {
+    fixture::LibraryFontSpec spec = fixture::FullSetLibraryFont("AR PL Same");
+    const auto codes = fixture::EudcCodes(300);
+    fixture::AddEudcGlyphs(spec, codes, 3);
+    spec.glyphs.push_back({0xFEFE, fixture::CompositeGlyph(1)});
+    spec.glyphOrderSeed = 11;
+    spec.shortLoca = shortLoca;
+    spec.withVerticalMetrics = shortLoca;
+    spec.postLength = 45;
+    const Bytes font = fixture::BuildLibraryFont(spec);
+    EXPECT_EQ(fixture::Digest(font), expected.at(shortLoca).first) << "short loca " << shortLoca;
+    const std::string path = Write("pinned.ttf", spec);
+    FontFile library;
+    ASSERT_TRUE(library.Open(path, core::FileAccess::Read, true));
+    auto shuffled = codes;
+    shuffled.push_back(0xFEFE);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    auto copies = EudcCopies(library, shuffled);
+    copies.push_back({library.CodeToGlyphId(fixture::kFullSetCode), TargetOf(codes[7])});
+    library.Close();
+    EXPECT_EQ(fixture::Digest(OnePass(path, copies)), expected.at(shortLoca).second) << "short loca " << shortLoca;
+  }
+}
+
 TEST_F(LibraryFontTest, CompositeGlyphsCountNothingIntoMaxp) {
   fixture::LibraryFontSpec spec = fixture::FullSetLibraryFont("AR PL Composite");
   spec.missingGlyph = fixture::SimpleGlyph({3});

@@ -22,6 +22,7 @@
 #include "fontstore/EudcLink.h"
 #include "fontstore/Sfnt.h"
 #include "fontstore/tests/FontFixtures.h"
+#include "platform/core/tests/FontFixture.h"
 #include "platform/core/tests/SuiteFixture.h"
 
 namespace {
@@ -214,6 +215,28 @@ INSTANTIATE_TEST_SUITE_P(
         WebFontCase{"SmallEm", {6, 7}, "U+E006-E007",
                     [](Bytes b) { return store_fixture::WithUnitsPerEm(b, 256); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The font byte for byte as the suite has always built it. head's dates are
+// the time of the build, so they, head's checksum and checkSumAdjustment are
+// zeroed before the digest (the checksum test above covers those).
+TEST(WebSfnt, KeepsItsBytes) {
+  if (!fixture::DefaultFontStrings()) GTEST_SKIP() << "digests are taken with the default font strings";
+  fixture::TempFolder folder;
+  const std::string eudcPath = folder.Path() + "/eudc.tte";
+  store_fixture::WriteFileBytes(eudcPath, EudcImageWith({0, 1, 2, 5, 7, 8, 100}));
+  EudcFontDocument doc;
+  ASSERT_TRUE(doc.Open(fontstore::kSystemDefaultEudcFont, eudcPath)) << doc.LastError().detail;
+  const auto drawn = fontstore::ReadDrawnGlyphs(doc);
+  ASSERT_TRUE(drawn);
+  Bytes built = fontstore::BuildWebSfnt(*drawn, "My Eudc");
+  const std::size_t headRecord = store_fixture::RecordPosition(built, "head");
+  const auto head = store_fixture::RecordOf(built, "head");
+  ASSERT_TRUE(head);
+  std::fill_n(built.begin() + static_cast<std::ptrdiff_t>(headRecord + 4), 4, 0);
+  std::fill_n(built.begin() + head->offset + 8, 4, 0);    // checkSumAdjustment
+  std::fill_n(built.begin() + head->offset + 20, 16, 0);  // created, modified
+  EXPECT_EQ(fixture::Digest(built), "c7b8e1c5f1d108fe");
+}
 
 TEST(UnicodeRangeText, JoinsRunsOnly) {
   EXPECT_EQ(fontstore::UnicodeRangeText({}), "");

@@ -244,3 +244,34 @@ TEST(SymbolFont, FontsWrittenWithALengthOfZeroStillCountAsGenerated) {
 }
 
 }  // namespace
+
+namespace {
+
+// Symbol fonts byte for byte as the suite has always written them, with and
+// without the library's hinting, turned and plain glyphs.
+TEST(SymbolFont, WrittenFontsKeepTheirBytes) {
+  if (!fixture::DefaultFontStrings()) GTEST_SKIP() << "digests are taken with the default font strings";
+  monocode::LibraryHinting hinting;
+  hinting.fpgm = {0xB0, 0x00, 0x2C, 0xB0, 0x00, 0x2D};
+  hinting.cvt = {0x00, 0x10, 0x00, 0x20, 0x00};
+  hinting.prep = {0xB0, 0x01, 0x8D};
+  hinting.gasp = {0x00, 0x01, 0x00, 0x01, 0xFF, 0xFF, 0x00, 0x03};
+  hinting.maxpLimits = {2, 4, 8, 10, 0, 512, 3};
+  struct Case {
+    std::optional<monocode::LibraryHinting> hinting;
+    int spaceDivisor;
+    const char* digest;
+  };
+  const Case cases[] = {{std::nullopt, 2, "bcc6c0e25523a9ae"}, {hinting, 4, "0b2cd131ec1c4798"}};
+  for (const Case& c : cases) {
+    SymbolFontContent font("NAME007", 30, 4, c.spaceDivisor, c.hinting);
+    const auto glyphs = ThreeGlyphs();
+    font.AddGlyph(glyphs[0], false);
+    font.AddGlyph({}, false);
+    font.AddGlyph(glyphs[1], true);
+    font.AddGlyph(glyphs[2], false);
+    EXPECT_EQ(fixture::Digest(font.FileBytes()), c.digest) << c.spaceDivisor;
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "platform/core/Fonts.h"
 #include "platform/core/Utf8.h"
+#include "suite/BuildSettings.h"
 
 namespace fixture {
 namespace {
@@ -380,6 +382,20 @@ FontFolder::FontFolder(const std::string& label) : root_(label), fonts_(root_.Fi
 
 bool FontFolder::Add(const std::string& file, const FontSpec& spec) const {
   return WriteBytes(fonts_ + "/" + file, BuildTrueTypeFont(spec));
+}
+
+std::string Digest(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const std::uint8_t b : bytes) hash = (hash ^ b) * 0x100000001b3u;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+bool DefaultFontStrings() {
+  return std::string(suite::libraryVendorId) == "ARPH" &&
+         std::string(suite::fontNoticeString) == "Copyright (c) 2026 EUDC Suite Authors" &&
+         std::string(suite::fontTrademarkString) == "AR PL is a trademark of Arphic.";
 }
 
 }  // namespace fixture

@@ -37,6 +37,14 @@ struct FontSpec {
 
 std::vector<std::uint8_t> BuildTrueTypeFont(const FontSpec& spec);
 
+// FNV-1a (64 bits) of the bytes, as 16 hex digits: pins a created file byte
+// for byte in a test.
+std::string Digest(const std::vector<std::uint8_t>& bytes);
+
+// Whether the suite is built with the default font strings and vendor ID,
+// which pinned digests of created fonts were taken with.
+bool DefaultFontStrings();
+
 // A Big5 face of one (English) family name with glyphs for 'A' and 一.
 FontSpec BigFiveFace(const std::string& family);
 
