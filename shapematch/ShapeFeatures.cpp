@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "shapematch/FreeTypeShapes.h"
+#include "shapematch/ShapeDrawing.h"
 
 namespace shapematch {
 
@@ -113,34 +113,23 @@ std::optional<ShapeFeatures> FeaturesOfPicture(const GreyPicture& picture, bool 
 
 namespace {
 
-// Draws the outline with draw, through a FreeType outline of its points.
+// Draws the outline with draw, through the rasteriser's form of its points.
 template <typename Draw>
 GreyPicture DrawShape(const ShapeOutline& outline, int size, Draw draw) {
-  std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> ends;
+  core::RasterOutline raster;
   for (const ShapeContour& contour : outline) {
     if (contour.size() < 2) continue;
     for (const ShapePoint& p : contour) {
       if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > 1e6 || std::abs(p.y) > 1e6) return {};
       // Sixteenths of a unit keep fractional working units.
-      points.push_back(
-          {static_cast<FT_Pos>(std::lround(p.x * 16)), static_cast<FT_Pos>(std::lround(p.y * 16))});
-      tags.push_back(p.onCurve ? FT_CURVE_TAG_ON : FT_CURVE_TAG_CONIC);
+      raster.points.push_back({std::lround(p.x * 16), std::lround(p.y * 16)});
+      raster.tags.push_back(p.onCurve ? core::RasterOutline::kOn : core::RasterOutline::kConic);
     }
-    if (points.size() > static_cast<std::size_t>(std::numeric_limits<short>::max())) return {};
-    ends.push_back(static_cast<short>(points.size() - 1));
+    if (raster.points.size() > static_cast<std::size_t>(std::numeric_limits<short>::max())) return {};
+    raster.contourEnds.push_back(static_cast<short>(raster.points.size() - 1));
   }
-  if (points.empty()) return {};
-  FT_Outline ft{};
-  ft.n_contours = static_cast<short>(ends.size());
-  ft.n_points = static_cast<short>(points.size());
-  ft.points = points.data();
-  ft.tags = tags.data();
-  ft.contours = ends.data();
-  ft.flags = FT_OUTLINE_NONE;
-  detail::FreeTypeLibrary library;
-  return draw(library.get(), ft, size);
+  if (raster.points.empty()) return {};
+  return draw(raster, size);
 }
 
 }  // namespace

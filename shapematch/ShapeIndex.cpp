@@ -12,7 +12,7 @@
 
 #include "platform/core/Directories.h"
 #include "platform/core/FileReplace.h"
-#include "shapematch/FreeTypeShapes.h"
+#include "shapematch/ShapeDrawing.h"
 #include "shapematch/Ideographs.h"
 #include "shapematch/IndexFile.h"
 
