@@ -1,23 +1,9 @@
 #include "outline/Fixed.h"
 
 namespace outline {
-namespace {
 
-std::uint32_t Magnitude(std::int32_t v) {
-  return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-}
-
-std::int32_t ApplySign(std::uint32_t magnitude, bool negative) {
-  return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
-}
-
-}  // namespace
-
-Fixed FixedMul(Fixed a, Fixed b) {
-  const bool negative = (a < 0) != (b < 0);
-  const std::uint64_t product = static_cast<std::uint64_t>(Magnitude(a)) * Magnitude(b);
-  return ApplySign(static_cast<std::uint32_t>(product >> 16), negative);
-}
+using detail::ApplySign;
+using detail::Magnitude;
 
 Fixed FixedRatio(std::int32_t a, std::int32_t b) {
   const auto dividend = static_cast<std::int16_t>(a & 0xFFFF);
@@ -29,12 +15,6 @@ Fixed FixedRatio(std::int32_t a, std::int32_t b) {
   const std::uint32_t whole = n / d;
   const std::uint32_t fraction = ((n % d) << 16) / d;
   return ApplySign((whole << 16) | fraction, negative);
-}
-
-std::int16_t FixedRound(Fixed v) {
-  const std::uint32_t rounded = (Magnitude(v) + 0x8000u) >> 16;
-  const auto value = static_cast<std::uint16_t>(rounded);
-  return static_cast<std::int16_t>(v < 0 ? static_cast<std::uint16_t>(0u - value) : value);
 }
 
 }  // namespace outline
