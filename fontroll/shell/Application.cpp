@@ -6,7 +6,7 @@
 
 #include "fontroll/resources/Icons.h"
 #include "fontroll/resources/ResourceIds.h"
-#include "fontroll/shell/StatusListDialog.h"
+#include "fontroll/shell/MainWindow.h"
 #include "platform/ui/Startup.h"
 
 namespace fontroll {
@@ -15,7 +15,7 @@ int RunStatusWindow(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::PrepareApplication(app);
   QApplication::setWindowIcon(LoadIcon(kIconMain));
-  CStatusListDialog dialog;
+  CMainWindow dialog;
   dialog.exec();
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "fontroll/shell/StatusListDialog.h"
+#include "fontroll/shell/MainWindow.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -93,7 +93,7 @@ QString ReasonText(const FaceReport& report) {
   return Utf8(kReasonUnreadable);
 }
 
-CStatusListDialog::CStatusListDialog(QWidget* parent) : QDialog(parent) {
+CMainWindow::CMainWindow(QWidget* parent) : QDialog(parent) {
   BuildControls();
   std::vector<FaceReport> reports;
   {
@@ -104,14 +104,14 @@ CStatusListDialog::CStatusListDialog(QWidget* parent) : QDialog(parent) {
   FitToRows();
 }
 
-CStatusListDialog::CStatusListDialog(const std::vector<FaceReport>& reports, QWidget* parent)
+CMainWindow::CMainWindow(const std::vector<FaceReport>& reports, QWidget* parent)
     : QDialog(parent) {
   BuildControls();
   AddRows(reports);
   FitToRows();
 }
 
-void CStatusListDialog::BuildControls() {
+void CMainWindow::BuildControls() {
   ui::SetControlId(this, kDlgStatusList);
   setWindowTitle(QString::fromUtf8(kStatusListCaption));
   setWindowIcon(LoadIcon(kIconMain));
@@ -148,11 +148,11 @@ void CStatusListDialog::BuildControls() {
   layout->addWidget(buttons);
 }
 
-void CStatusListDialog::AddRows(const std::vector<FaceReport>& reports) {
+void CMainWindow::AddRows(const std::vector<FaceReport>& reports) {
   for (const FaceReport& report : reports) list_->addTopLevelItem(new FaceItem(report));
 }
 
-void CStatusListDialog::FitToRows() {
+void CMainWindow::FitToRows() {
   // Every column as wide as its widest text, so no name is cut; the window
   // as wide as the columns, within the screen.
   int width = 2 * list_->frameWidth();

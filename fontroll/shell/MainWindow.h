@@ -19,14 +19,14 @@ namespace fontroll {
 // not available.
 QString ReasonText(const FaceReport& report);
 
-class CStatusListDialog : public QDialog {
+class CMainWindow : public QDialog {
   Q_OBJECT
 
  public:
   // Enumerates and examines the installed library fonts, as the dialog opens.
-  explicit CStatusListDialog(QWidget* parent = nullptr);
+  explicit CMainWindow(QWidget* parent = nullptr);
   // Shows the given faces instead.
-  CStatusListDialog(const std::vector<FaceReport>& reports, QWidget* parent);
+  CMainWindow(const std::vector<FaceReport>& reports, QWidget* parent);
 
   QTreeWidget* List() const { return list_; }
 

@@ -10,7 +10,7 @@
 
 #include "fontroll/StatusList.h"
 #include "fontroll/resources/ResourceIds.h"
-#include "fontroll/shell/StatusListDialog.h"
+#include "fontroll/shell/MainWindow.h"
 #include "fontroll/tests/FontrollFixture.h"
 #include "platform/ui/ControlId.h"
 
@@ -42,7 +42,7 @@ class DialogTest : public QObject {
 
  private slots:
   void showsEachInstalledLibraryFontInColumns() {
-    CStatusListDialog dialog;
+    CMainWindow dialog;
     QCOMPARE(dialog.objectName(), ui::ControlName(kDlgStatusList));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Solenne狀態一覽表"));
     QVERIFY(!dialog.windowIcon().isNull());
@@ -110,7 +110,7 @@ class DialogTest : public QObject {
                                c.reason, c.reason == UnavailableReason::ForeignVendor ? "MS  " : ""));
       reports.back().fault = c.fault;
     }
-    CStatusListDialog dialog(reports, nullptr);
+    CMainWindow dialog(reports, nullptr);
     QTreeWidget* list = ListOf(dialog);
     n = 0;
     for (const Case& c : cases) {
@@ -136,7 +136,7 @@ class DialogTest : public QObject {
                UnavailableReason::ForeignVendor, "PfEd"),
         Report("AR PL 文鼎ＰＬ細上海宋 Very Long Face Name Indeed", FontStatus::CommonOnly, "/c.ttf"),
     };
-    CStatusListDialog dialog(reports, nullptr);
+    CMainWindow dialog(reports, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTreeWidget* list = ListOf(dialog);
@@ -166,7 +166,7 @@ class DialogTest : public QObject {
         Report("AR PL 文鼎", FontStatus::Full, "/d.ttf"),
         Report("AR PL alpha", FontStatus::CommonOnly, "/a.ttf"),
     };
-    CStatusListDialog dialog(reports, nullptr);
+    CMainWindow dialog(reports, nullptr);
     QTreeWidget* list = ListOf(dialog);
     QVERIFY(list->isSortingEnabled());
     for (int column = 0; column < kColumnCount; ++column)
@@ -203,7 +203,7 @@ class DialogTest : public QObject {
   }
 
   void okClosesIt() {
-    CStatusListDialog dialog(std::vector<FaceReport>{Report("AR PL A", FontStatus::Full, "/a.ttf")}, nullptr);
+    CMainWindow dialog(std::vector<FaceReport>{Report("AR PL A", FontStatus::Full, "/a.ttf")}, nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* ok = ui::FindControl<QPushButton>(&dialog, ui::kIdOk);

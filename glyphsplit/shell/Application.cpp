@@ -7,7 +7,7 @@
 
 #include "glyphsplit/FaceTable.h"
 #include "glyphsplit/resources/Resources.h"
-#include "glyphsplit/shell/ExtractDialog.h"
+#include "glyphsplit/shell/MainWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Startup.h"
 #include "platform/ui/StringTable.h"
@@ -32,7 +32,7 @@ int RunGlyphsplitWindow(int argc, char** argv, const std::string& faceTableFile)
       ui::ShowMessage(nullptr, kStrNoFaceTable);
     return 1;
   }
-  CExtractDialog dialog(std::move(*table));
+  CMainWindow dialog(std::move(*table));
   dialog.exec();
   return 0;
 }

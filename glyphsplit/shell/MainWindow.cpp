@@ -1,4 +1,4 @@
-#include "glyphsplit/shell/ExtractDialog.h"
+#include "glyphsplit/shell/MainWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -123,7 +123,7 @@ bool StaysTicked(const ExtractionReport& report) {
 
 }  // namespace
 
-CExtractDialog::CExtractDialog(FaceTable table, QWidget* parent)
+CMainWindow::CMainWindow(FaceTable table, QWidget* parent)
     : QDialog(parent), table_(std::move(table)), faces_(table_.Faces()) {
   ui::SetControlId(this, kDlgExtractor);
   setWindowTitle(QString::fromUtf8(kCaption));
@@ -132,7 +132,7 @@ CExtractDialog::CExtractDialog(FaceTable table, QWidget* parent)
   InitDialog();
 }
 
-void CExtractDialog::BuildControls() {
+void CMainWindow::BuildControls() {
   auto* chooseFolder = Button(this, kIdcChooseFolder, kTextChooseFolder);
   folder_ = new QLabel(this);
   ui::SetControlId(folder_, kIdcOutputFolder);
@@ -160,14 +160,14 @@ void CExtractDialog::BuildControls() {
   layout->addLayout(folderRow);
   layout->addLayout(middle, 1);
 
-  connect(chooseFolder, &QPushButton::clicked, this, &CExtractDialog::OnChooseFolder);
-  connect(run, &QPushButton::clicked, this, &CExtractDialog::OnRun);
+  connect(chooseFolder, &QPushButton::clicked, this, &CMainWindow::OnChooseFolder);
+  connect(run, &QPushButton::clicked, this, &CMainWindow::OnRun);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  connect(selectAll, &QPushButton::clicked, this, &CExtractDialog::OnSelectAll);
-  connect(clearAll, &QPushButton::clicked, this, &CExtractDialog::OnClearAll);
+  connect(selectAll, &QPushButton::clicked, this, &CMainWindow::OnSelectAll);
+  connect(clearAll, &QPushButton::clicked, this, &CMainWindow::OnClearAll);
 }
 
-QWidget* CExtractDialog::BuildFaceGroups() {
+QWidget* CMainWindow::BuildFaceGroups() {
   auto* groups = new QWidget;
   auto* column = new QVBoxLayout(groups);
   column->setContentsMargins(0, 0, 0, 0);
@@ -197,7 +197,7 @@ QWidget* CExtractDialog::BuildFaceGroups() {
   return groupsScroll_;
 }
 
-void CExtractDialog::FitFaceGroups() {
+void CMainWindow::FitFaceGroups() {
   // The scroll area does not grow with its contents by itself: wide enough
   // for every label, as high as the groups up to a limit.
   // Measured as shown: polished (the style's fonts and margins), and with
@@ -215,7 +215,7 @@ void CExtractDialog::FitFaceGroups() {
   groupsScroll_->setMinimumHeight(std::min(wanted.height(), kMaxGroupsHeight));
 }
 
-void CExtractDialog::InitDialog() {
+void CMainWindow::InitDialog() {
   // Only faces a run can extract are offered; the others say why not.
   const std::vector<FaceCheck> checks = CheckLibraryFaces(faces_);
   for (qsizetype k = 0; k < boxes_.size(); ++k) {
@@ -235,33 +235,33 @@ void CExtractDialog::InitDialog() {
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 
-QCheckBox* CExtractDialog::FaceBox(std::size_t index) const {
+QCheckBox* CMainWindow::FaceBox(std::size_t index) const {
   return index < static_cast<std::size_t>(boxes_.size()) ? boxes_[static_cast<qsizetype>(index)] : nullptr;
 }
 
-QString CExtractDialog::OutputFolder() const { return folder_->text(); }
+QString CMainWindow::OutputFolder() const { return folder_->text(); }
 
-void CExtractDialog::SetOutputFolder(const QString& folder) { folder_->setText(folder); }
+void CMainWindow::SetOutputFolder(const QString& folder) { folder_->setText(folder); }
 
-void CExtractDialog::SetAllTicks(bool ticked) {
+void CMainWindow::SetAllTicks(bool ticked) {
   for (QCheckBox* box : boxes_) {
     if (box->isEnabled()) box->setChecked(ticked);
   }
 }
 
-void CExtractDialog::OnSelectAll() { SetAllTicks(true); }
-void CExtractDialog::OnClearAll() { SetAllTicks(false); }
+void CMainWindow::OnSelectAll() { SetAllTicks(true); }
+void CMainWindow::OnClearAll() { SetAllTicks(false); }
 
-void CExtractDialog::OnChooseFolder() {
+void CMainWindow::OnChooseFolder() {
   CChooseDirDialog chooser(kDlgChooseDir, OutputFolder(), this);
   const int answer = RunModal(chooser);
   // The path keeps its case: on this file system another case is another folder.
   if (answer == QDialog::Accepted) SetOutputFolder(chooser.ChosenFolder());
 }
 
-int CExtractDialog::RunModal(QDialog& dialog) { return runner_ ? runner_(dialog) : dialog.exec(); }
+int CMainWindow::RunModal(QDialog& dialog) { return runner_ ? runner_(dialog) : dialog.exec(); }
 
-bool CExtractDialog::EnsureOutputFolder(const QString& folder) {
+bool CMainWindow::EnsureOutputFolder(const QString& folder) {
   const QFileInfo info(folder);
   if (info.isDir()) return true;
   if (info.exists() || folder.isEmpty()) {
@@ -276,7 +276,7 @@ bool CExtractDialog::EnsureOutputFolder(const QString& folder) {
   return false;
 }
 
-void CExtractDialog::OnRun() {
+void CMainWindow::OnRun() {
   std::vector<std::size_t> ticked;
   std::vector<std::string> faces;
   for (qsizetype k = 0; k < boxes_.size(); ++k) {
@@ -303,7 +303,7 @@ void CExtractDialog::OnRun() {
   RunModal(summary);
 }
 
-void CExtractDialog::TakeRunReport(const std::vector<std::size_t>& ticked, const RunReport& run) {
+void CMainWindow::TakeRunReport(const std::vector<std::size_t>& ticked, const RunReport& run) {
   for (std::size_t i = 0; i < run.faces.size(); ++i) {
     if (!StaysTicked(run.faces[i])) boxes_[static_cast<qsizetype>(ticked[i])]->setChecked(false);
   }

@@ -30,10 +30,10 @@ struct RunReport;
 // face unprocessed.
 std::unique_ptr<QMessageBox> MakeExistingLinkQuestion(const ExistingLink& link, QWidget* parent);
 
-class CExtractDialog : public QDialog {
+class CMainWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit CExtractDialog(FaceTable table, QWidget* parent = nullptr);
+  explicit CMainWindow(FaceTable table, QWidget* parent = nullptr);
 
   // Tests answer the folder chooser, the existing-link question and the
   // run's summary through their widgets: the runner gets each dialog

@@ -19,7 +19,7 @@
 #include "glyphsplit/resources/Resources.h"
 #include "glyphsplit/tests/ExtractionFixture.h"
 #include "glyphsplit/shell/ChooseDirDialog.h"
-#include "glyphsplit/shell/ExtractDialog.h"
+#include "glyphsplit/shell/MainWindow.h"
 #include "glyphsplit/shell/ProgressWnd.h"
 #include "glyphsplit/shell/RunSummaryDialog.h"
 #include "platform/core/Directories.h"
@@ -149,7 +149,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void boxesFollowTheFaceTableAndWhatIsInstalled() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     QCOMPARE(dialog.objectName(), ui::ControlName(kDlgExtractor));
     QCOMPARE(dialog.windowTitle(), QString::fromUtf8(kCaption));
     QVERIFY(!dialog.windowIcon().isNull());
@@ -174,7 +174,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void selectAllAndClearAllTouchOnlyUsableBoxes() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcClearAll), Qt::LeftButton);
     for (int k = 0; k < 4; ++k) QVERIFY(!dialog.FaceBox(k)->isChecked());
     QTest::mouseClick(ui::FindControl<QPushButton>(&dialog, kIdcSelectAll), Qt::LeftButton);
@@ -185,7 +185,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void theChooserShowsFoldersOnlyAndItsFolderIsShownAsChosen() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     const QString chosen = QString::fromStdString(env_->Output());
     bool foldersOnly = false;
     dialog.SetDialogRunner([&](QDialog& shown) {
@@ -205,7 +205,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void aRunExtractsTheTickedFacesShowsProgressAndAsksAboutLinks() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     Dialogs dialogs;
     dialog.SetDialogRunner([&](QDialog& shown) { return dialogs.Run(shown); });
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
@@ -273,7 +273,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void cancelAtTheThirdFaceLeavesItAndTheRestTicked() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     Dialogs dialogs;
     dialog.SetDialogRunner([&](QDialog& shown) { return dialogs.Run(shown); });
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
@@ -294,7 +294,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void facesAfterACancelAreSummedUpAsNotReached() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     Dialogs dialogs;
     dialog.SetDialogRunner([&](QDialog& shown) { return dialogs.Run(shown); });
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
@@ -310,7 +310,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void aFaceThatFailsIsSummedUpWithTheReason() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     Dialogs dialogs;
     dialog.SetDialogRunner([&](QDialog& shown) { return dialogs.Run(shown); });
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
@@ -333,7 +333,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void aKeptFileInTheWayIsSaidBeforehandAndReportedAndItsBoxStaysTicked() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     Dialogs dialogs;
     dialog.SetDialogRunner([&](QDialog& shown) { return dialogs.Run(shown); });
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
@@ -356,7 +356,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void deletingTheOldFileAtTheNewPathReplacesIt() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     Dialogs dialogs;
     dialog.SetDialogRunner([&](QDialog& shown) { return dialogs.Run(shown); });
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
@@ -387,7 +387,7 @@ class ExtractDialogTest : public QObject {
     FaceTable table;
     table.groups = {
         {"第一集", {kFaceA, "AR PL Collected", "AR PL Foreign Big5", kMissing, "AR PL Damaged Big5"}}};
-    CExtractDialog dialog(table);
+    CMainWindow dialog(table);
     const QString collection = QString::fromStdString(env_->FontsFolder() + "/Coll.ttc");
     struct Expected {
       bool usable;
@@ -428,7 +428,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void aMissingOutputFolderIsMadeWhenTheUserAgrees() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     Dialogs dialogs;
     dialog.SetDialogRunner([&](QDialog& shown) { return dialogs.Run(shown); });
     const std::string folder = env_->Root() + "/not/yet";
@@ -450,7 +450,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void anOutputPathThatIsAFileIsRefused() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     const std::string file = env_->Root() + "/plain-file";
     gstest::WriteFileBytes(file, {1});
     dialog.SetOutputFolder(QString::fromStdString(file));
@@ -461,7 +461,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void noRunWhileAnotherProgramHoldsTheSuspension() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
     fixture::SuspensionHeldElsewhere other;
     QVERIFY(other.Held());
@@ -473,7 +473,7 @@ class ExtractDialogTest : public QObject {
   }
 
   void nothingTickedDoesNothing() {
-    CExtractDialog dialog(TwoGroups());
+    CMainWindow dialog(TwoGroups());
     dialog.SetOutputFolder(QString::fromStdString(env_->Output()));
     dialog.OnClearAll();
     fixture::SuspensionHeldElsewhere other;  // a run would complain about it

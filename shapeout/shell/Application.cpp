@@ -18,10 +18,10 @@ void InitialiseResources() {
   ui::SetMessageBoxTitle(ui::LoadString(kStrWindowTitle));
 }
 
-std::unique_ptr<CMainWnd> StartWindow() {
-  auto window = std::make_unique<CMainWnd>();
+std::unique_ptr<CMainWindow> StartWindow() {
+  auto window = std::make_unique<CMainWindow>();
   window->show();
-  CMainWnd* raw = window.get();
+  CMainWindow* raw = window.get();
   // The font dialog comes once the window is on the screen, centred on it.
   ui::WhenFirstExposed(raw, [raw] { raw->Execute(kCmdChooseFont); });
   return window;
@@ -32,7 +32,7 @@ int RunShapeout(int argc, char** argv) {
   ui::PrepareApplication(app);
   InitialiseResources();
   // Several copies may run at once, each with its own window.
-  std::unique_ptr<CMainWnd> window = StartWindow();
+  std::unique_ptr<CMainWindow> window = StartWindow();
   return app.exec();
 }
 

@@ -5,13 +5,13 @@
 
 namespace shapeout {
 
-class CMainWnd;
+class CMainWindow;
 
 // Registers the strings and the message box title; once per process.
 void InitialiseResources();
 // Creates and shows the window and posts the font command, so that the
 // font dialog is the first thing the user sees.
-std::unique_ptr<CMainWnd> StartWindow();
+std::unique_ptr<CMainWindow> StartWindow();
 // The whole program after the display check.
 int RunShapeout(int argc, char** argv);
 

@@ -65,7 +65,7 @@ QString LeftOutList(const std::vector<LeftOutCharacter>& leftOut) {
 
 }  // namespace
 
-CMainWnd::CMainWnd() : actions_(new ui::CommandActions(this)) {
+CMainWindow::CMainWindow() : actions_(new ui::CommandActions(this)) {
   setWindowTitle(ui::LoadString(kStrWindowTitle));
   auto* workspace = new QWidget(this);
   workspace->setAutoFillBackground(true);
@@ -80,7 +80,7 @@ CMainWnd::CMainWnd() : actions_(new ui::CommandActions(this)) {
   resize(560, 360);
 }
 
-void CMainWnd::BindCommands() {
+void CMainWindow::BindCommands() {
   commands_.On(kCmdChooseFont, [this](int) { ChooseFont(); });
   commands_.On(
       kCmdExport, [this](int) { ExportCommand(); },
@@ -89,11 +89,11 @@ void CMainWnd::BindCommands() {
   commands_.On(kCmdAbout, [this](int) { About(); });
 }
 
-void CMainWnd::Execute(int command) { actions_->Execute(command); }
+void CMainWindow::Execute(int command) { actions_->Execute(command); }
 
-bool CMainWnd::IsEnabled(int command) const { return actions_->StateOf(command).enabled; }
+bool CMainWindow::IsEnabled(int command) const { return actions_->StateOf(command).enabled; }
 
-void CMainWnd::ChooseFont() {
+void CMainWindow::ChooseFont() {
   QStringList faces;
   for (const std::string& name : LibraryFaceNames()) faces << QString::fromStdString(name);
   if (faces.isEmpty()) {
@@ -106,7 +106,7 @@ void CMainWnd::ChooseFont() {
   pointSizeTenths_ = dialog.PointSizeTenths();
 }
 
-void CMainWnd::ExportCommand() {
+void CMainWindow::ExportCommand() {
   CTextDialog textDialog(text_, this);
   if (RunDialog(textDialog) != QDialog::Accepted) return;
   // An empty text ends the export as a cancel would and keeps the last one.
@@ -121,7 +121,7 @@ void CMainWnd::ExportCommand() {
   ExportTo(file);
 }
 
-void CMainWnd::ExportTo(const QString& file) {
+void CMainWindow::ExportTo(const QString& file) {
   ExportRequest request;
   request.faceName = face_.toStdString();
   request.big5Text = ConvertText(text_.toStdString()).big5;
@@ -170,16 +170,16 @@ void CMainWnd::ExportTo(const QString& file) {
   }
 }
 
-void CMainWnd::ReportFailure(int message, const QString& argument) {
+void CMainWindow::ReportFailure(int message, const QString& argument) {
   ReportFailureText(argument.isNull() ? ui::LoadString(message) : ui::FormatString(message, argument));
 }
 
-void CMainWnd::ReportFailureText(const QString& text) {
+void CMainWindow::ReportFailureText(const QString& text) {
   statusBar()->showMessage(text);
   ui::ShowMessageText(this, text);
 }
 
-void CMainWnd::About() {
+void CMainWindow::About() {
   CAboutBox box(this);
   RunDialog(box);
 }

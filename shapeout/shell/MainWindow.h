@@ -10,11 +10,11 @@
 
 namespace shapeout {
 
-class CMainWnd : public QMainWindow {
+class CMainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  CMainWnd();
+  CMainWindow();
 
   // Runs a command as the menu would.
   void Execute(int command);

@@ -108,8 +108,8 @@ class WindowTest : public QObject {
   std::unique_ptr<fixture::TempFolder> folder_;
 
   // A window with the fixture face chosen.
-  std::unique_ptr<CMainWnd> WindowWithFace() {
-    auto window = std::make_unique<CMainWnd>();
+  std::unique_ptr<CMainWindow> WindowWithFace() {
+    auto window = std::make_unique<CMainWindow>();
     Dialogs dialogs;
     dialogs.answers.push_back([](QDialog&) { return int(QDialog::Accepted); });
     window->Execute(kCmdChooseFont);
@@ -141,7 +141,7 @@ class WindowTest : public QObject {
   void fontDialogOpensFirstAndCancellingLeavesExportGreyed() {
     Dialogs dialogs;
     dialogs.answers.push_back(Cancel);
-    std::unique_ptr<CMainWnd> window = StartWindow();
+    std::unique_ptr<CMainWindow> window = StartWindow();
     QCOMPARE(window->windowTitle(), QString("Solenne輸出器"));
     QTRY_COMPARE(dialogs.shown, QStringList{QString::number(kIddFont)});
     QVERIFY(!window->IsEnabled(kCmdExport));
@@ -149,7 +149,7 @@ class WindowTest : public QObject {
   }
 
   void fontDialogOffersOnlyLibraryFacesAtSize36() {
-    auto window = std::make_unique<CMainWnd>();
+    auto window = std::make_unique<CMainWindow>();
     QStringList offered;
     QString size;
     bool sizeHidden = false;
@@ -342,7 +342,7 @@ class WindowTest : public QObject {
   }
 
   void aboutBoxShowsVersion() {
-    auto window = std::make_unique<CMainWnd>();
+    auto window = std::make_unique<CMainWindow>();
     QString text;
     Dialogs dialogs;
     dialogs.answers.push_back([&](QDialog& dialog) {
