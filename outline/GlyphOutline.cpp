@@ -114,6 +114,24 @@ std::size_t FlattenContour(const Contour& contour, ScratchPoints& out) {
   return out.size();
 }
 
+namespace {
+
+// Whether no sample of a quadratic can reach past its ends along one axis:
+// the control value lies between the end values, so the curve does, and the
+// samples' truncated products (under 2 raw units off in all) round to the
+// same whole units as the ends. Values this small never wrap.
+bool SamplesStayWithinEnds(Fixed start, Fixed control, Fixed end) {
+  constexpr Fixed kLimit = 1 << 29;
+  if (start <= -kLimit || start >= kLimit || control <= -kLimit || control >= kLimit || end <= -kLimit ||
+      end >= kLimit)
+    return false;
+  const Fixed low = std::min(start, end), high = std::max(start, end);
+  return low <= control && control <= high && FixedRound(low - 2) == FixedRound(low) &&
+         FixedRound(high + 2) == FixedRound(high);
+}
+
+}  // namespace
+
 void ContourBounds(Contour& contour) {
   contour.bounds = {};
   std::int32_t minX = 32767, minY = 32767, maxX = -32767, maxY = -32767;
@@ -127,6 +145,12 @@ void ContourBounds(Contour& contour) {
       contour, [&](FixedPoint p) { extend(Rounded(p)); },
       [&](FixedPoint p0, FixedPoint p1, FixedPoint p2) {
         extend(Rounded(p0));
+        // Most segments of a font's glyph run one way between their ends;
+        // their samples cannot move the box, so only the end is taken.
+        if (SamplesStayWithinEnds(p0.x, p1.x, p2.x) && SamplesStayWithinEnds(p0.y, p1.y, p2.y)) {
+          extend(Rounded(p2));
+          return;
+        }
         SampleQuadratic(p0, p1, p2, extend);
       });
   if (walked) contour.bounds = {minX, minY, maxX, maxY};

@@ -194,3 +194,57 @@ TEST(EmGeometryTest, ScaleAndBoxes) {
 
 }  // namespace
 }  // namespace outline
+
+namespace outline {
+namespace {
+
+// The box of every rounded node and every rounded sample of every curve, as
+// drawing the contour would visit them; empty when the contour cannot be
+// walked.
+Rect32 SampledBox(const Contour& contour) {
+  std::int32_t minX = 32767, minY = 32767, maxX = -32767, maxY = -32767;
+  auto extend = [&](PolyPoint p) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  };
+  const bool walked = WalkContour(
+      contour, [&](FixedPoint p) { extend({FixedRound(p.x), FixedRound(p.y)}); },
+      [&](FixedPoint p0, FixedPoint p1, FixedPoint p2) {
+        extend({FixedRound(p0.x), FixedRound(p0.y)});
+        for (const PolyPoint& p : QuadraticSamples(p0, p1, p2)) extend(p);
+      });
+  if (!walked) return {};
+  return {minX, minY, maxX, maxY};
+}
+
+TEST(ContourBoundsTest, TheBoxIsThatOfEverySampleEvenWhereEndsSitNextToAHalf) {
+  // Curves running one way between their ends, whose ends lie a raw unit or
+  // two from a rounding half, where a sample's truncation could round past
+  // the end; and curves that bulge, wrap-sized ones among them.
+  std::uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  const Fixed nearHalf[] = {0x8000 - 2, 0x8000 - 1, 0x8000, 0x8000 + 1, 0x7FFF, 0, 1, 0xFFFF};
+  for (int round = 0; round < 20000; ++round) {
+    Contour c;
+    const int points = 3 + static_cast<int>(next() % 6);
+    for (int i = 0; i < points; ++i) {
+      const bool wide = round % 50 == 0;
+      auto coordinate = [&] {
+        const Fixed whole = static_cast<Fixed>(next() % (wide ? 60000 : 40)) - (wide ? 30000 : 20);
+        return static_cast<Fixed>(whole * 65536 + nearHalf[next() % std::size(nearHalf)]);
+      };
+      c.points.push_back({static_cast<std::int16_t>(next() % 3 == 0 ? 0 : 1), coordinate(), coordinate()});
+    }
+    ContourBounds(c);
+    const Rect32 sampled = SampledBox(c);
+    ASSERT_EQ(c.bounds.left, sampled.left) << round;
+    ASSERT_EQ(c.bounds.top, sampled.top) << round;
+    ASSERT_EQ(c.bounds.right, sampled.right) << round;
+    ASSERT_EQ(c.bounds.bottom, sampled.bottom) << round;
+  }
+}
+
+}  // namespace
+}  // namespace outline
