@@ -205,6 +205,12 @@ Bytes MaxpTable(std::uint16_t maxPoints, std::uint16_t maxContours) {
 std::vector<std::uint8_t> EudcFontFileImage() { return EudcFontFileImage({}); }
 
 std::vector<std::uint8_t> EudcFontFileImage(std::span<const std::vector<std::uint8_t>> glyphData) {
+  const std::vector<SfntTable> tables = EudcFontFileTables(glyphData);
+  if (tables.empty()) return {};
+  return AssembleSfnt(tables, kEudcFileLayout);
+}
+
+std::vector<SfntTable> EudcFontFileTables(std::span<const std::vector<std::uint8_t>> glyphData) {
   if (glyphData.size() > kEudcCodeCount) return {};
   std::vector<MetricsEntry> hmtx(kEudcFileGlyphCount);
   std::vector<MetricsEntry> vmtx(kEudcFileGlyphCount);
@@ -258,7 +264,7 @@ std::vector<std::uint8_t> EudcFontFileImage(std::span<const std::vector<std::uin
   tables.push_back({MakeTag("maxp"), MaxpTable(maxPoints, maxContours)});
   tables.push_back({MakeTag("glyf"), std::move(glyf)});
   if (tables[3].bytes.size() > 0xFFFF) return {};  // a notice longer than the name table can hold
-  return AssembleSfnt(tables);
+  return tables;
 }
 
 bool CreateEudcFontFile(const std::string& path) {

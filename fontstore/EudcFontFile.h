@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fontstore/SfntAssembly.h"
+
 namespace fontstore {
 
 inline constexpr std::uint16_t kEudcFileGlyphCount = 6219;
@@ -24,5 +26,10 @@ std::vector<std::uint8_t> EudcFontFileImage();
 // maxp and directory that writing the glyphs one by one into a created file
 // gives. Empty when there are more than 6217 glyphs or one is too long.
 std::vector<std::uint8_t> EudcFontFileImage(std::span<const std::vector<std::uint8_t>> glyphData);
+
+// The tables of that file in file order, each as it is written, before
+// AssembleSfnt with kEudcFileLayout lays them out; empty when the glyphs do
+// not fit.
+std::vector<SfntTable> EudcFontFileTables(std::span<const std::vector<std::uint8_t>> glyphData = {});
 
 }  // namespace fontstore

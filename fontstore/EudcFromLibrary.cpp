@@ -23,35 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kMetricsLength = 4u * kDerivedGlyphCount;
 constexpr std::size_t kLocaLength = 4u * kDerivedLocaEntries;
 
-std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
-
-// The tables of an sfnt image held in memory, by the directory's records
-// (host order); only records that lie inside the image.
-std::vector<TableRecord> ImageDirectory(std::span<const std::uint8_t> image) {
-  std::vector<TableRecord> records;
-  const std::uint16_t numTables = Read(image, offset_table::numTables).value_or(0);
-  for (std::size_t i = 0; i < numTables; ++i) {
-    BigEndianReader r(image, kOffsetTableSize + kTableRecordSize * i);
-    TableRecord record;
-    const auto tag = r.Bytes(4);
-    if (!r.Ok()) break;
-    std::copy(tag.begin(), tag.end(), record.tag.begin());
-    record.checksum = r.U32();
-    record.offset = r.U32();
-    record.length = r.U32();
-    if (std::uint64_t{record.offset} + record.length > image.size()) continue;
-    records.push_back(record);
-  }
-  return records;
-}
-
-Bytes ImageTable(std::span<const std::uint8_t> image, const Tag& tag) {
-  for (const TableRecord& r : ImageDirectory(image)) {
-    if (r.tag == tag) return Bytes(image.begin() + r.offset, image.begin() + r.offset + r.length);
-  }
-  return {};
-}
-
 // Reads length bytes of a library table; an empty result when the table is
 // shorter or cannot be read.
 Bytes LibraryTable(FontFile& library, const TableRecord& record, std::size_t length) {
@@ -61,11 +32,8 @@ Bytes LibraryTable(FontFile& library, const TableRecord& record, std::size_t len
   return bytes;
 }
 
-using Table = SfntTable;
-
 // A library glyph as it is copied: its data padded to an even length, and
-// what it adds to maxp. A glyph whose range loca cannot give (damaged) is
-// copied empty; nullopt only when the device refuses a read.
+// what it adds to maxp.
 struct CopiedGlyph {
   Bytes data;
   std::uint16_t contours = 0;
@@ -84,37 +52,9 @@ void CountAndPad(CopiedGlyph& glyph) {
   }
 }
 
-std::optional<CopiedGlyph> ReadCopiedGlyph(FontFile& library, std::uint16_t sourceId) {
-  CopiedGlyph glyph;
-  const auto range = library.ReadLocaPair(sourceId);
-  if (!range) {
-    if (library.LastError() == FontFileError::ReadFailed) return std::nullopt;
-    return glyph;
-  }
-  glyph.data.resize(range->Length());
-  if (!ReadBlock(library.File(), std::uint64_t{library.Records().glyf.offset} + range->start, glyph.data)) {
-    return std::nullopt;
-  }
-  CountAndPad(glyph);
-  return glyph;
-}
-
 void RaiseMaxima(const CopiedGlyph& glyph, std::uint16_t& maxPoints, std::uint16_t& maxContours) {
   maxPoints = std::max(maxPoints, glyph.points);
   maxContours = std::max(maxContours, glyph.contours);
-}
-
-bool WriteRecord(core::File& file, TableRecord record) {
-  SwapTableRecord(record);
-  return UpdateTableRecord(file, record);
-}
-
-// Writes a whole table of the new file and its record's checksum.
-bool RewriteTable(core::File& file, TableRecord record, std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < record.length) return false;
-  if (!WriteBlock(file, record.offset, bytes.first(record.length))) return false;
-  record.checksum = TableChecksum(bytes, record.length);
-  return WriteRecord(file, record);
 }
 
 // The library glyphs of all copies, read with few requests: loca at once,
@@ -207,18 +147,13 @@ class GlyphSource {
   std::vector<Window> windows_;
 };
 
-// The em values the new file will carry, from its image.
-FontEmValues ImageEmValues(std::span<const std::uint8_t> image) {
-  const Bytes head = ImageTable(image, MakeTag("head"));
-  const Bytes os2 = ImageTable(image, MakeTag("OS/2"));
-  return EudcEmValues(Read(head, head::unitsPerEm).value_or(0), Read(os2, os2::usWinAscent).value_or(0),
-                      Read(os2, os2::usWinDescent).value_or(0));
+Bytes& TableOf(std::vector<SfntTable>& tables, const Tag& tag) {
+  return std::find_if(tables.begin(), tables.end(), [&](const SfntTable& t) { return t.tag == tag; })->bytes;
 }
-}  // namespace
 
-// ---- the skeleton -------------------------------------------------------------
-
-std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
+// The new file's tables with no glyph data yet, in file order; nullopt when
+// one of the library font's tables cannot be read.
+std::optional<std::vector<SfntTable>> SkeletonTables(FontFile& library) {
   if (!library.IsOpen()) return std::nullopt;
   const FontFileRecords& records = library.Records();
   Bytes os2 = LibraryTable(library, records.os2, os2::kVersion0Size);
@@ -244,16 +179,15 @@ std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
   Write<std::int16_t>(head, head::indexToLocFormat, 1);  // the new loca is always long
 
   // The tables that do not come from the library font are a created EUDC file's.
-  const Bytes created = EudcFontFileImage();
-  Bytes maxp = ImageTable(created, MakeTag("maxp"));
+  std::vector<SfntTable> created = EudcFontFileTables();
+  if (created.empty()) return std::nullopt;
+  Bytes maxp = TableOf(created, MakeTag("maxp"));
   Write<std::uint16_t>(maxp, maxp::maxPoints, 0);
   Write<std::uint16_t>(maxp, maxp::maxContours, 0);
 
-  std::vector<Table> tables;
-  for (const char* name : {"cvt ", "fpgm", "prep", "name", "cmap"}) {
-    const Tag tag{static_cast<std::uint8_t>(name[0]), static_cast<std::uint8_t>(name[1]),
-                  static_cast<std::uint8_t>(name[2]), static_cast<std::uint8_t>(name[3])};
-    tables.push_back({tag, ImageTable(created, tag)});
+  std::vector<SfntTable> tables;
+  for (const Tag& tag : {MakeTag("cvt "), MakeTag("fpgm"), MakeTag("prep"), MakeTag("name"), MakeTag("cmap")}) {
+    tables.push_back({tag, std::move(TableOf(created, tag))});
   }
   tables.push_back({MakeTag("OS/2"), std::move(os2)});
   tables.push_back({MakeTag("post"), std::move(post)});
@@ -265,88 +199,25 @@ std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
   tables.push_back({MakeTag("loca"), Bytes(kLocaLength, 0)});
   tables.push_back({MakeTag("maxp"), std::move(maxp)});
   tables.push_back({MakeTag("glyf"), Bytes()});
-  // glyf is empty here, so it ends the file padded or not.
-  return AssembleSfnt(tables);
+  return tables;
 }
 
-bool CreateEudcSkeleton(const std::string& newPath, FontFile& library) {
-  const auto image = EudcSkeletonImage(library);
-  if (!image) return false;
-  return core::ReplaceFileContents(
-      newPath, std::string_view(reinterpret_cast<const char*>(image->data()), image->size()));
+// The em values the new file will carry, from its tables.
+FontEmValues TablesEmValues(std::vector<SfntTable>& tables) {
+  const Bytes& head = TableOf(tables, MakeTag("head"));
+  const Bytes& os2 = TableOf(tables, MakeTag("OS/2"));
+  return EudcEmValues(Read(head, head::unitsPerEm).value_or(0), Read(os2, os2::usWinAscent).value_or(0),
+                      Read(os2, os2::usWinDescent).value_or(0));
 }
 
-// ---- step by step -------------------------------------------------------------
+}  // namespace
 
-bool BeginCopiedFile(FontFile& newFile, EudcCopyWork& work) {
-  const FontFileRecords& records = newFile.Records();
-  if (!newFile.IsOpen() || records.loca.length < kLocaLength || records.hmtx.length < kMetricsLength ||
-      records.vmtx.length < kMetricsLength) {
-    return false;
-  }
-  work.locaArray.assign(records.loca.length, 0);
-  work.hmtxArray.assign(records.hmtx.length, 0);
-  work.vmtxArray.assign(records.vmtx.length, 0);
-  work.maxPointsSeen = work.maxContoursSeen = 0;
-  work.glyf = records.glyf;
-  return ReadBlock(newFile.File(), records.loca.offset, work.locaArray) &&
-         ReadBlock(newFile.File(), records.hmtx.offset, work.hmtxArray) &&
-         ReadBlock(newFile.File(), records.vmtx.offset, work.vmtxArray);
-}
+// ---- the skeleton -------------------------------------------------------------
 
-bool CopyGlyphRaw(FontFile& library, std::uint16_t sourceId, FontFile& newFile, std::uint16_t targetId,
-                  EudcCopyWork& work) {
-  if (targetId >= kDerivedGlyphCount || work.locaArray.size() < kLocaLength) return false;
-  const auto glyph = ReadCopiedGlyph(library, sourceId);
-  if (!glyph) return false;
-  RaiseMaxima(*glyph, work.maxPointsSeen, work.maxContoursSeen);
-
-  const std::uint32_t oldStart = *ReadU32(work.locaArray, 4u * targetId);
-  const std::uint32_t oldEnd = *ReadU32(work.locaArray, 4u * (targetId + 1));
-  if (oldStart > oldEnd || oldEnd > work.glyf.length) return false;
-  const std::uint32_t oldLength = oldEnd - oldStart;
-  const auto newLength = static_cast<std::uint32_t>(glyph->data.size());
-  WriteU16(work.hmtxArray, long_metric::kSize * targetId + long_metric::advance.offset, newFile.UnitsPerEm());
-  WriteU16(work.vmtxArray, long_metric::kSize * targetId + long_metric::advance.offset, newFile.UnitsPerEm());
-
-  core::File& file = newFile.File();
-  const std::uint64_t glyfOffset = work.glyf.offset;
-  if (oldLength < newLength) {
-    const std::uint64_t needed = glyfOffset + work.glyf.length - oldLength + newLength;
-    const auto length = file.Length();
-    if (!length) return false;
-    if (needed > *length && !file.SetLength(needed)) return false;
-  }
-  if (oldLength != newLength && !MoveFileBlock(file, glyfOffset + oldStart + newLength, glyfOffset + oldEnd,
-                                               work.glyf.length - oldEnd)) {
-    return false;
-  }
-  if (newLength > 0 && !WriteBlock(file, glyfOffset + oldStart, glyph->data)) return false;
-  if (oldLength != newLength) {
-    const std::uint32_t delta = newLength - oldLength;  // modulo 2^32, as the entries are
-    for (std::size_t i = targetId + 1u; i <= kDerivedGlyphCount; ++i) {
-      WriteU32(work.locaArray, 4 * i, *ReadU32(work.locaArray, 4 * i) + delta);
-    }
-    work.glyf.length += delta;
-    if (!WriteRecord(file, work.glyf)) return false;
-  }
-  return true;
-}
-
-bool FinishCopiedFile(FontFile& newFile, EudcCopyWork& work) {
-  const FontFileRecords& records = newFile.Records();
-  core::File& file = newFile.File();
-  Bytes maxp(Padded(records.maxp.length), 0);
-  if (!ReadBlock(file, records.maxp.offset, std::span(maxp).first(records.maxp.length))) return false;
-  Write(maxp, maxp::maxPoints, work.maxPointsSeen);
-  Write(maxp, maxp::maxContours, work.maxContoursSeen);
-  if (!RewriteTable(file, records.maxp, maxp)) return false;
-  if (!RewriteTable(file, records.loca, work.locaArray) ||
-      !RewriteTable(file, records.hmtx, work.hmtxArray) ||
-      !RewriteTable(file, records.vmtx, work.vmtxArray)) {
-    return false;
-  }
-  return file.SetLength(std::uint64_t{work.glyf.offset} + work.glyf.length);
+std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library) {
+  const auto tables = SkeletonTables(library);
+  if (!tables) return std::nullopt;
+  return AssembleSfnt(*tables, kEudcFileLayout);
 }
 
 // ---- in one pass ----------------------------------------------------------------
@@ -370,8 +241,8 @@ std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
                     "glyph id " + std::to_string(copy.targetId) + " is not in an EUDC file");
       }
     }
-    auto image = EudcSkeletonImage(library);
-    if (!image) return fail(EudcBuildError::LibraryUnreadable, "the library font's tables cannot be read");
+    auto tables = SkeletonTables(library);
+    if (!tables) return fail(EudcBuildError::LibraryUnreadable, "the library font's tables cannot be read");
 
     // Each target keeps its last copy's data; every copy counts into maxp.
     std::vector<Bytes> data(kDerivedGlyphCount);
@@ -383,7 +254,7 @@ std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
       return fail(EudcBuildError::LibraryUnreadable, "the library font's glyphs cannot be read");
     }
     const bool screen = screening == GlyphScreening::SkipUnfit;
-    const FontEmValues em = ImageEmValues(*image);
+    const FontEmValues em = TablesEmValues(*tables);
     for (std::size_t i = 0; i < copies.size(); ++i) {
       if (screen) {
         std::optional<std::string> problem;
@@ -404,45 +275,26 @@ std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
       if (progress && ((i + 1) % 256 == 0 || i + 1 == copies.size())) progress(i + 1, copies.size());
     }
 
-    std::vector<TableRecord> directory = ImageDirectory(*image);
-    auto record = [&](const char(&name)[5]) -> TableRecord& {
-      return *std::find_if(directory.begin(), directory.end(),
-                           [&](const TableRecord& r) { return r.tag == MakeTag(name); });
+    Bytes& loca = TableOf(*tables, MakeTag("loca"));
+    Bytes& hmtx = TableOf(*tables, MakeTag("hmtx"));
+    Bytes& vmtx = TableOf(*tables, MakeTag("vmtx"));
+    Bytes& glyf = TableOf(*tables, MakeTag("glyf"));
+    const std::uint16_t unitsPerEm = Read(TableOf(*tables, MakeTag("head")), head::unitsPerEm).value_or(0);
+    const auto setAdvance = [&](Bytes& metrics, std::size_t id) {
+      Write(std::span(metrics).subspan(long_metric::kSize * id), long_metric::advance, unitsPerEm);
     };
-    TableRecord& loca = record("loca");
-    TableRecord& hmtx = record("hmtx");
-    TableRecord& vmtx = record("vmtx");
-    TableRecord& maxp = record("maxp");
-    TableRecord& glyf = record("glyf");
-    const std::span<std::uint8_t> bytes(*image);
-    const std::uint16_t unitsPerEm = ReadU16(ImageTable(*image, MakeTag("head")), 18).value_or(0);
-
-    std::uint32_t position = 0;
     for (std::size_t id = 0; id < kDerivedGlyphCount; ++id) {
-      WriteU32(bytes, loca.offset + 4 * id, position);
-      position += static_cast<std::uint32_t>(data[id].size());
+      PutLocaOffset(loca, 1, id, static_cast<std::uint32_t>(glyf.size()));
+      glyf.insert(glyf.end(), data[id].begin(), data[id].end());
       if (!copied[id]) continue;
-      WriteU16(bytes, hmtx.offset + 4 * id, unitsPerEm);
-      WriteU16(bytes, vmtx.offset + 4 * id, unitsPerEm);
+      setAdvance(hmtx, id);
+      setAdvance(vmtx, id);
     }
-    WriteU32(bytes, loca.offset + 4 * kDerivedGlyphCount, position);
-    WriteU16(bytes, maxp.offset + 6, maxPoints);
-    WriteU16(bytes, maxp.offset + 8, maxContours);
-    for (TableRecord* r : {&loca, &hmtx, &vmtx, &maxp}) {
-      r->checksum = TableChecksum(bytes.subspan(r->offset, r->length), r->length);
-    }
-    glyf.length = position;
-
-    image->resize(glyf.offset);
-    image->reserve(std::size_t{glyf.offset} + position);
-    for (const Bytes& d : data) image->insert(image->end(), d.begin(), d.end());
-    for (std::size_t i = 0; i < directory.size(); ++i) {
-      BigEndianWriter out(*image, kOffsetTableSize + kTableRecordSize * i + 4);
-      out.U32(directory[i].checksum);
-      out.U32(directory[i].offset);
-      out.U32(directory[i].length);
-    }
-    return image;
+    PutLocaOffset(loca, 1, kDerivedGlyphCount, static_cast<std::uint32_t>(glyf.size()));
+    Bytes& maxp = TableOf(*tables, MakeTag("maxp"));
+    Write(maxp, maxp::maxPoints, maxPoints);
+    Write(maxp, maxp::maxContours, maxContours);
+    return AssembleSfnt(*tables, kEudcFileLayout);
   } catch (const std::bad_alloc&) {
     return fail(EudcBuildError::OutOfMemory, "not enough memory for the new file");
   }

@@ -4,18 +4,9 @@
 // the library font's glyph data, copied byte for byte (odd lengths padded
 // with one zero byte).
 //
-// Two ways to build it, with the same bytes as result:
-//  - step by step on disk: CreateEudcSkeleton, open the new file as a
-//    FontFile, BeginCopiedFile, CopyGlyphRaw for each glyph in the caller's
-//    order, FinishCopiedFile. Each copy moves the data of the glyphs with
-//    higher ids, so this is quadratic in the number of glyphs; it edits the
-//    new file in place, so run it on a file nobody needs yet.
-//  - in one pass: BuildEudcFromLibrary / WriteEudcFromLibrary take the whole
-//    list of copies and lay the glyphs out in target-id order at once; the
-//    file is written beside its target and renamed into place.
-//
-// The decisions the step-by-step form leaves open are taken the same way in
-// both:
+// BuildEudcFromLibrary takes the whole list of copies and lays the glyphs
+// out in target-id order at once; WriteEudcFromLibrary writes the file beside
+// its target and renames it into place. Decisions it takes:
 //  - the new file always has long loca offsets, so its head.indexToLocFormat
 //    is 1 even when the library font's loca is short;
 //  - a composite glyph (numberOfContours < 0) does not count into maxPoints
@@ -49,45 +40,9 @@ namespace fontstore {
 inline constexpr std::uint16_t kDerivedGlyphCount = 6219;
 inline constexpr std::size_t kDerivedLocaEntries = kDerivedGlyphCount + 1;
 
-// ---- step by step ---------------------------------------------------------
-
-// What one extraction keeps in memory while glyphs are copied: the new
-// file's loca (6220 big-endian 32-bit entries), hmtx and vmtx (6219 entries
-// of 4 bytes), and the largest point and contour counts copied so far.
-struct EudcCopyWork {
-  std::vector<std::uint8_t> locaArray;
-  std::vector<std::uint8_t> hmtxArray;
-  std::vector<std::uint8_t> vmtxArray;
-  std::uint16_t maxPointsSeen = 0;
-  std::uint16_t maxContoursSeen = 0;
-  TableRecord glyf;  // the new file's glyf record (host order) as the copies change it
-};
-
-// The bytes CreateEudcSkeleton writes for this library font (opened with
+// The new file with no glyph data yet, for this library font (opened with
 // FontFileScope::Full); nullopt when one of its tables cannot be read.
 std::optional<std::vector<std::uint8_t>> EudcSkeletonImage(FontFile& library);
-
-// Writes the new file's tables, with no glyph data yet, at newPath
-// (replacing what is there, through a copy renamed into place). False when
-// the library font's tables cannot be read or the file cannot be written.
-bool CreateEudcSkeleton(const std::string& newPath, FontFile& library);
-
-// Reads loca, hmtx and vmtx of the new file (opened ReadWrite) into the work
-// arrays and zeroes both maxima.
-bool BeginCopiedFile(FontFile& newFile, EudcCopyWork& work);
-
-// Copies library glyph sourceId as the new file's glyph targetId: moves the
-// glyph data behind the old target data, writes the (even-padded) glyph,
-// corrects locaArray and glyf's directory record, sets the target's advance
-// width and height to the new file's unitsPerEm. False on a device error or
-// a target id outside the file (nothing is changed then).
-bool CopyGlyphRaw(FontFile& library, std::uint16_t sourceId, FontFile& newFile, std::uint16_t targetId,
-                  EudcCopyWork& work);
-
-// Sets maxp's maxPoints and maxContours to the maxima seen, writes the work
-// arrays over loca, hmtx and vmtx with their checksums and cuts the file at
-// glyf's end. False on a device error.
-bool FinishCopiedFile(FontFile& newFile, EudcCopyWork& work);
 
 // ---- in one pass ------------------------------------------------------------
 
@@ -115,7 +70,7 @@ enum class EudcBuildError {
 
 // Whether glyphs are judged before they are copied.
 enum class GlyphScreening {
-  CopyRaw,   // every glyph byte for byte, as the step-by-step form does
+  CopyRaw,   // every glyph byte for byte
   SkipUnfit, // glyphs that cannot be copied as they are are left out and named
 };
 
@@ -133,9 +88,9 @@ struct EudcBuildResult {
   bool Ok() const { return error == EudcBuildError::None; }
 };
 
-// The bytes the step-by-step form produces for the same copies in the same
-// order (library opened with FontFileScope::Full). copies usually begins
-// with {0, 0}, the missing-glyph box.
+// The new file's bytes for these copies (library opened with
+// FontFileScope::Full). copies usually begins with {0, 0}, the missing-glyph
+// box.
 std::optional<std::vector<std::uint8_t>> BuildEudcFromLibrary(FontFile& library,
                                                               std::span<const GlyphCopy> copies,
                                                               EudcBuildResult* result = nullptr,

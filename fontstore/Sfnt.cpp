@@ -81,6 +81,32 @@ bool TableDirectory::Holds(const TableRecord& record) const {
   return std::uint64_t{record.offset} + record.length <= fileLength;
 }
 
+namespace {
+
+// The one reading of an offset table and its directory: header is the
+// offset table's bytes, records as many whole records as the font holds
+// (at most numTables).
+void ParseDirectory(std::span<const std::uint8_t> header, std::span<const std::uint8_t> records,
+                    TableDirectory& directory) {
+  directory.numTables = *Read(header, offset_table::numTables);
+  const std::size_t whole = records.size() / kTableRecordSize;
+  directory.records.reserve(whole);
+  for (std::size_t i = 0; i < whole; ++i) {
+    directory.records.push_back(RecordFromHostBytes(records.subspan(i * kTableRecordSize, kTableRecordSize)));
+  }
+  directory.status =
+      whole < directory.numTables ? TableDirectory::Status::CutOff : TableDirectory::Status::Ok;
+}
+
+// How many whole records of numTables lie between the offset table at at
+// and the font's end.
+std::size_t WholeRecords(std::uint16_t numTables, std::uint64_t fontLength, std::uint64_t at) {
+  const std::uint64_t room = (fontLength - at - kOffsetTableSize) / kTableRecordSize;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(numTables, room));
+}
+
+}  // namespace
+
 TableDirectory ScanTableDirectory(core::File& file, std::uint64_t at) {
   TableDirectory directory;
   const auto length = file.Length();
@@ -95,23 +121,36 @@ TableDirectory ScanTableDirectory(core::File& file, std::uint64_t at) {
     directory.status = TableDirectory::Status::NoOffsetTable;
     return directory;
   }
-  directory.numTables = *Read(offsetTable, offset_table::numTables);
   // Only whole records count; the file's end may come before numTables of them.
-  const std::uint64_t room = (directory.fileLength - at - kOffsetTableSize) / kTableRecordSize;
-  const auto whole = static_cast<std::size_t>(std::min<std::uint64_t>(directory.numTables, room));
+  const std::size_t whole = WholeRecords(*Read(offsetTable, offset_table::numTables), directory.fileLength, at);
   std::vector<std::uint8_t> bytes(whole * kTableRecordSize);
   if (!ReadBlock(file, at + kOffsetTableSize, bytes)) {
+    directory.numTables = *Read(offsetTable, offset_table::numTables);
     directory.status = TableDirectory::Status::ReadError;
     return directory;
   }
-  directory.records.reserve(whole);
-  for (std::size_t i = 0; i < whole; ++i) {
-    directory.records.push_back(RecordFromHostBytes(
-        std::span<const std::uint8_t>(bytes).subspan(i * kTableRecordSize, kTableRecordSize)));
-  }
-  directory.status =
-      whole < directory.numTables ? TableDirectory::Status::CutOff : TableDirectory::Status::Ok;
+  ParseDirectory(offsetTable, bytes, directory);
   return directory;
+}
+
+TableDirectory ScanTableDirectory(std::span<const std::uint8_t> font, std::uint64_t at) {
+  TableDirectory directory;
+  directory.fileLength = font.size();
+  if (at > directory.fileLength || directory.fileLength - at < kOffsetTableSize) {
+    directory.status = TableDirectory::Status::NoOffsetTable;
+    return directory;
+  }
+  const auto header = font.subspan(static_cast<std::size_t>(at), kOffsetTableSize);
+  const std::size_t whole = WholeRecords(*Read(header, offset_table::numTables), directory.fileLength, at);
+  ParseDirectory(header, font.subspan(static_cast<std::size_t>(at) + kOffsetTableSize, whole * kTableRecordSize),
+                 directory);
+  return directory;
+}
+
+std::span<const std::uint8_t> TableDirectory::Bytes(std::span<const std::uint8_t> font, const Tag& tag) const {
+  const TableRecord* record = Find(tag);
+  if (!record || !Holds(*record) || font.size() < fileLength) return {};
+  return font.subspan(record->offset, record->length);
 }
 
 FaceDirectory FindFaceDirectory(core::File& file, std::uint32_t faceIndex) {

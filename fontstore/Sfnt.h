@@ -68,11 +68,18 @@ struct TableDirectory {
   const TableRecord* Find(const Tag& tag) const;
   // Whether the table's bytes lie wholly inside the file.
   bool Holds(const TableRecord& record) const;
+  // The bytes of the first table with the tag in the font held in memory
+  // that this directory was read from; empty when there is no such table or
+  // it does not lie inside the font.
+  std::span<const std::uint8_t> Bytes(std::span<const std::uint8_t> font, const Tag& tag) const;
 };
 
 // at is where the offset table starts: 0 for a font file, the member's
 // offset for a face of a collection (FindFaceDirectory).
 TableDirectory ScanTableDirectory(core::File& file, std::uint64_t at = 0);
+// The same for a font held in memory (fileLength is font's size; the
+// status is never LengthUnknown or ReadError).
+TableDirectory ScanTableDirectory(std::span<const std::uint8_t> font, std::uint64_t at = 0);
 
 // A TrueType collection ('ttcf') holds several faces, each with its own
 // offset table and directory; their table offsets count from the start of

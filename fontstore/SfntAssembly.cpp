@@ -1,52 +1,71 @@
 #include "fontstore/SfntAssembly.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "fontstore/BigEndian.h"
+#include "fontstore/TableLayouts.h"
 
 namespace fontstore {
 namespace {
 
 std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
 
-bool IsGlyf(const SfntTable& table) { return table.tag == MakeTag("glyf"); }
-
-std::size_t Footprint(const SfntTable& table) {
-  return IsGlyf(table) ? table.bytes.size() : Padded(table.bytes.size());
-}
+bool ByTag(const SfntTable* a, const SfntTable* b) { return a->tag < b->tag; }
 
 }  // namespace
 
-std::vector<std::uint8_t> AssembleSfnt(std::span<const SfntTable> tables) {
+std::vector<std::uint8_t> AssembleSfnt(std::span<const SfntTable> tables, const SfntLayout& layout) {
+  std::vector<const SfntTable*> fileOrder;
+  for (const SfntTable& t : tables) fileOrder.push_back(&t);
+  if (layout.tableOrder == SfntLayout::TableOrder::ByTag) std::stable_sort(fileOrder.begin(), fileOrder.end(), ByTag);
+
   const std::size_t directoryEnd = kOffsetTableSize + kTableRecordSize * tables.size();
+  const auto footprint = [&](std::size_t i) {
+    const std::size_t length = fileOrder[i]->bytes.size();
+    return layout.padLastTable || i + 1 < fileOrder.size() ? Padded(length) : length;
+  };
   std::size_t size = directoryEnd;
-  for (const SfntTable& t : tables) size += Footprint(t);
+  for (std::size_t i = 0; i < fileOrder.size(); ++i) size += footprint(i);
   std::vector<std::uint8_t> file(size, 0);
 
   std::vector<TableRecord> records;
   std::size_t position = directoryEnd;
-  for (const SfntTable& t : tables) {
+  std::optional<std::size_t> headAt;
+  for (std::size_t i = 0; i < fileOrder.size(); ++i) {
+    const SfntTable& t = *fileOrder[i];
     std::copy(t.bytes.begin(), t.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(position));
-    records.push_back({t.tag, IsGlyf(t) ? 0u : TableChecksum(t.bytes, t.bytes.size()),
+    const auto bytes = std::span(file).subspan(position, t.bytes.size());
+    if (t.tag == MakeTag("head") && !headAt && layout.setCheckSumAdjustment &&
+        Write(bytes, head::checkSumAdjustment, 0u)) {
+      headAt = position;
+    }
+    const bool unsummed = layout.zeroGlyfChecksum && t.tag == MakeTag("glyf");
+    records.push_back({t.tag, unsummed ? 0u : TableChecksum(bytes, bytes.size()),
                        static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(t.bytes.size())});
-    position += Footprint(t);
+    position += footprint(i);
   }
-  std::sort(records.begin(), records.end(),
-            [](const TableRecord& a, const TableRecord& b) { return a.tag < b.tag; });
+  std::stable_sort(records.begin(), records.end(),
+                   [](const TableRecord& a, const TableRecord& b) { return a.tag < b.tag; });
 
-  const int numTables = static_cast<int>(tables.size());
+  const auto numTables = static_cast<std::uint16_t>(tables.size());
   const SearchParameters params = SearchParams(numTables);
-  BigEndianWriter out(file);
-  out.U32(kSfntVersion);
-  out.U16(static_cast<std::uint16_t>(numTables));
-  out.U16(static_cast<std::uint16_t>(params.unit * 16));
-  out.U16(static_cast<std::uint16_t>(params.selector));
-  out.U16(static_cast<std::uint16_t>(numTables * 16 - params.unit * 16));
+  const auto searchRange = static_cast<std::uint16_t>(params.unit * 16);
+  Write(std::span(file), offset_table::sfntVersion, kSfntVersion);
+  Write(std::span(file), offset_table::numTables, numTables);
+  Write(std::span(file), offset_table::searchRange, searchRange);
+  Write(std::span(file), offset_table::entrySelector, static_cast<std::uint16_t>(params.selector));
+  Write(std::span(file), offset_table::rangeShift, static_cast<std::uint16_t>(numTables * 16 - searchRange));
+  BigEndianWriter out(file, kOffsetTableSize);
   for (const TableRecord& r : records) {
     out.Bytes(r.tag);
     out.U32(r.checksum);
     out.U32(r.offset);
     out.U32(r.length);
+  }
+
+  if (headAt) {
+    Write(std::span(file).subspan(*headAt), head::checkSumAdjustment, 0xB1B0AFBAu - TableChecksum(file, file.size()));
   }
   return file;
 }

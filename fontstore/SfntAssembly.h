@@ -1,6 +1,8 @@
-// A whole TrueType file built in memory from its tables, as the files this
-// suite creates are laid out: tables back to back in the order given, the
-// directory sorted by tag, glyf last.
+// The one writer of whole TrueType files: every font the suite creates (EUDC
+// files, the EUDC file built from a library font, symbol fonts, the web
+// font's sfnt) and the fonts the tests build are laid out here, so the offset
+// table, the directory and the checksums follow one set of rules. Where the
+// fonts differ, SfntLayout says so.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,35 @@ struct SfntTable {
   std::vector<std::uint8_t> bytes;
 };
 
-// The file of these tables in the given order, each padded to 4 bytes except
-// glyf, which ends the file; the directory in ascending tag order with the
-// offset table's search parameters. glyf's checksum stays 0, as glyph
-// writing never updates it.
-std::vector<std::uint8_t> AssembleSfnt(std::span<const SfntTable> tables);
+// The directory always lists the tables in ascending tag order, with the
+// offset table's search parameters; these are the choices left.
+struct SfntLayout {
+  // The order of the tables' bytes in the file.
+  enum class TableOrder {
+    AsGiven,  // as the caller lists them
+    ByTag,    // in the directory's (ascending tag) order
+  };
+  TableOrder tableOrder = TableOrder::AsGiven;
+  // Every table starts on a multiple of 4 and its pad bytes are zero; with
+  // false the last table ends the file unpadded.
+  bool padLastTable = true;
+  // glyf's directory checksum stays 0 instead of its sum.
+  bool zeroGlyfChecksum = false;
+  // head.checkSumAdjustment is set so the whole file sums to 0xB1B0AFBA
+  // (head's own checksum is taken with it 0); with false head is written as
+  // given.
+  bool setCheckSumAdjustment = true;
+};
+
+// An EUDC file: glyf comes last and ends the file unpadded, its checksum
+// stays 0 and head.checkSumAdjustment as given, since writing a glyph grows
+// glyf in place and never updates either.
+inline constexpr SfntLayout kEudcFileLayout{SfntLayout::TableOrder::AsGiven, false, true, false};
+// Every other font the suite creates: everything padded and summed.
+inline constexpr SfntLayout kCompleteLayout{};
+
+// The file of these tables laid out as layout says. A missing head with
+// setCheckSumAdjustment leaves the adjustment unset.
+std::vector<std::uint8_t> AssembleSfnt(std::span<const SfntTable> tables, const SfntLayout& layout);
 
 }  // namespace fontstore

@@ -190,6 +190,11 @@ inline constexpr Field<std::int16_t> yMax{8};
 inline constexpr std::size_t kSize = 10;
 // endPtsOfContours[i] of a simple glyph.
 constexpr Field<std::uint16_t> EndPtOfContour(std::size_t i) { return {kSize + 2 * i}; }
+// instructionLength of a simple glyph of that many contours; its
+// instructions follow it.
+constexpr Field<std::uint16_t> InstructionLength(std::size_t numberOfContours) {
+  return {kSize + 2 * numberOfContours};
+}
 }  // namespace glyph_header
 
 }  // namespace fontstore

@@ -118,22 +118,6 @@ Bytes CmapTable(const std::vector<DrawnGlyph>& glyphs) {
   return cmap.Take();
 }
 
-void FixChecksums(Bytes& file) {
-  while (file.size() % 4 != 0) file.push_back(0);  // the last table's pad bytes
-  const std::uint16_t numTables = Read(file, offset_table::numTables).value_or(0);
-  std::size_t headAt = 0;
-  for (std::size_t i = 0; i < numTables; ++i) {
-    const std::size_t record = kOffsetTableSize + kTableRecordSize * i;
-    const std::uint32_t offset = *ReadU32(file, record + 8);
-    const std::uint32_t length = *ReadU32(file, record + 12);
-    if (std::equal(file.begin() + record, file.begin() + record + 4, MakeTag("head").begin())) headAt = offset;
-    const std::span<const std::uint8_t> table(file.data() + offset, (length + 3) & ~3u);
-    WriteU32(file, record + 4, TableChecksum(table, length));
-  }
-  // head's own checksum is taken with checkSumAdjustment 0, as it is here.
-  WriteU32(file, headAt + 8, 0xB1B0AFBA - TableChecksum(file, file.size()));
-}
-
 }  // namespace
 
 std::optional<DrawnGlyphs> ReadDrawnGlyphs(EudcFontDocument& doc) {
@@ -277,9 +261,7 @@ std::vector<std::uint8_t> BuildWebSfnt(const DrawnGlyphs& drawn, const std::stri
   tables.push_back({MakeTag("name"), NameTable(family)});
   tables.push_back({MakeTag("post"), post.Take()});
   tables.push_back({MakeTag("glyf"), std::move(glyf)});
-  Bytes file = AssembleSfnt(tables);
-  FixChecksums(file);
-  return file;
+  return AssembleSfnt(tables, kCompleteLayout);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "fontstore/BigEndian.h"
 #include "fontstore/FontFile.h"
 #include "fontstore/Sfnt.h"
+#include "fontstore/SfntAssembly.h"
+#include "fontstore/TableLayouts.h"
 #include "monocode/resources/NvSymCmap.h"
 #include "platform/core/File.h"
 #include "platform/core/Utf8.h"
@@ -41,13 +43,11 @@ constexpr int kTableCount = 11;
 constexpr Tag kHintingTags[] = {MakeTag("cvt "), MakeTag("fpgm"), MakeTag("gasp")};
 // Hinting tables far larger than any font program are not taken.
 constexpr std::uint32_t kMaxHintingTable = 1u << 20;
-// maxp's maxZones ... maxSizeOfInstructions.
-constexpr std::size_t kMaxpLimitsAt = 14;
-
-struct Table {
-  Tag tag;
-  std::vector<std::uint8_t> bytes;
-};
+// maxp's maxZones ... maxSizeOfInstructions, the limits a glyph program runs in.
+constexpr fontstore::Field<std::uint16_t> kMaxpLimits[] = {
+    fontstore::maxp::maxZones,        fontstore::maxp::maxTwilightPoints,  fontstore::maxp::maxStorage,
+    fontstore::maxp::maxFunctionDefs, fontstore::maxp::maxInstructionDefs, fontstore::maxp::maxStackElements,
+    fontstore::maxp::maxSizeOfInstructions};
 
 std::vector<std::uint8_t> Utf16BigEndian(std::string_view utf8) {
   std::vector<std::uint8_t> out;
@@ -134,9 +134,10 @@ std::vector<std::uint8_t> MaxpTable(std::uint16_t maxPoints, std::uint16_t maxCo
 
 // The length of a simple glyph's instructions; 0 for anything else.
 std::uint16_t InstructionLength(std::span<const std::uint8_t> glyph) {
-  const std::optional<std::uint16_t> contours = fontstore::ReadU16(glyph, 0);
-  if (!contours || static_cast<std::int16_t>(*contours) <= 0) return 0;
-  return fontstore::ReadU16(glyph, 10 + 2 * std::size_t{*contours}).value_or(0);
+  namespace glyph_header = fontstore::glyph_header;
+  const std::int16_t contours = fontstore::Read(glyph, glyph_header::numberOfContours).value_or(0);
+  if (contours <= 0) return 0;
+  return fontstore::Read(glyph, glyph_header::InstructionLength(static_cast<std::size_t>(contours))).value_or(0);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeTable(fontstore::FontFile& font, const Tag& tag) {
@@ -199,10 +200,8 @@ std::vector<std::uint8_t> HmtxTable(int spaceDivisor, const std::vector<std::int
 
 // xMin of glyph data, 0 for an empty glyph.
 std::int16_t GlyphXMin(std::span<const std::uint8_t> glyph) {
-  return fontstore::ReadS16(glyph, 2).value_or(0);
+  return fontstore::Read(glyph, fontstore::glyph_header::xMin).value_or(0);
 }
-
-std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
 
 }  // namespace
 
@@ -223,11 +222,12 @@ std::optional<LibraryHinting> ReadLibraryHinting(fontstore::FontFile& library) {
   hinting.gasp = std::move(*tables[3]);
   const fontstore::TableRecord& maxp = library.Records().maxp;
   std::vector<std::uint8_t> bytes;
-  if (maxp.length < 32 || std::uint64_t{maxp.offset} + maxp.length > library.FileLength() ||
+  if (maxp.length < fontstore::maxp::kSize || std::uint64_t{maxp.offset} + maxp.length > library.FileLength() ||
       fontstore::ReadPaddedTable(library.File(), maxp, bytes) != fontstore::TableRead::Ok)
     return std::nullopt;
+  static_assert(std::size(kMaxpLimits) == std::tuple_size_v<decltype(hinting.maxpLimits)>);
   for (std::size_t i = 0; i < hinting.maxpLimits.size(); ++i)
-    hinting.maxpLimits[i] = fontstore::ReadU16(bytes, kMaxpLimitsAt + 2 * i).value_or(0);
+    hinting.maxpLimits[i] = fontstore::Read(bytes, kMaxpLimits[i]).value_or(0);
   return hinting;
 }
 
@@ -246,7 +246,7 @@ SymbolFontContent::Added SymbolFontContent::AddGlyph(std::span<const std::uint8_
   Added added;
   added.code = static_cast<std::uint8_t>(nextSlot_ + kSlotCodeOffset);
   const std::size_t start = glyf_.size();
-  if (glyph.size() >= 2 && static_cast<std::int16_t>(glyph[0] << 8 | glyph[1]) < 0) {
+  if (fontstore::Read(glyph, fontstore::glyph_header::numberOfContours).value_or(0) < 0) {
     // Its components would name glyphs of the library font, not ours.
     added.refusal = RotateRefusal::CompositeGlyph;
   } else if (rotate90 && !glyph.empty()) {
@@ -279,7 +279,7 @@ std::vector<std::uint8_t> SymbolFontContent::FileBytes() const {
   std::vector<std::uint8_t> prep(std::begin(kPrep), std::end(kPrep));
   if (hinting_ && !hinting_->prep.empty()) prep = hinting_->prep;
   // File order.
-  std::vector<Table> tables = {
+  std::vector<fontstore::SfntTable> tables = {
       {MakeTag("OS/2"), Os2Table()},  {MakeTag("head"), HeadTable()},
       {MakeTag("hhea"), HheaTable()}, {MakeTag("maxp"), MaxpTable(maxPoints_, maxContours_, limits)},
       {MakeTag("post"), PostTable()}, {MakeTag("prep"), std::move(prep)},
@@ -295,81 +295,40 @@ std::vector<std::uint8_t> SymbolFontContent::FileBytes() const {
   tables.push_back({MakeTag("loca"), loca});
   tables.push_back({MakeTag("glyf"), glyf_});
 
-  const int count = static_cast<int>(tables.size());
-  const std::size_t directorySize = fontstore::kOffsetTableSize + fontstore::kTableRecordSize * count;
-  std::size_t total = directorySize;
-  for (const Table& t : tables) total += Padded(t.bytes.size());
-  std::vector<std::uint8_t> file(total);
-  BigEndianWriter w(file);
-  const fontstore::SearchParameters search = fontstore::SearchParams(count);
-  w.U32(fontstore::kSfntVersion), w.U16(static_cast<std::uint16_t>(count));
-  w.U16(static_cast<std::uint16_t>(search.unit * 16)), w.U16(static_cast<std::uint16_t>(search.selector));
-  w.U16(static_cast<std::uint16_t>(count * 16 - search.unit * 16));
-
-  // Tables are laid out in file order; the directory lists them by tag.
-  std::vector<std::size_t> offsets;
-  std::size_t at = directorySize;
-  for (const Table& t : tables) {
-    offsets.push_back(at);
-    std::copy(t.bytes.begin(), t.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
-    at += Padded(t.bytes.size());
-  }
-  std::vector<std::size_t> byTag(tables.size());
-  for (std::size_t i = 0; i < byTag.size(); ++i) byTag[i] = i;
-  std::sort(byTag.begin(), byTag.end(),
-            [&](std::size_t a, std::size_t b) { return tables[a].tag < tables[b].tag; });
-  std::size_t headOffset = 0;
-  for (std::size_t i : byTag) {
-    const Table& t = tables[i];
-    if (t.tag == MakeTag("head")) headOffset = offsets[i];
-    w.Bytes(t.tag);
-    w.U32(fontstore::TableChecksum(t.bytes, t.bytes.size()));
-    w.U32(static_cast<std::uint32_t>(offsets[i]));
-    w.U32(static_cast<std::uint32_t>(t.bytes.size()));
-  }
-  const std::uint32_t whole = fontstore::TableChecksum(file, file.size());
-  fontstore::WriteU32(file, headOffset + 8, 0xB1B0AFBAu - whole);
-  return file;
+  return fontstore::AssembleSfnt(tables, fontstore::kCompleteLayout);
 }
 
 bool IsGeneratedSymbolFont(std::span<const std::uint8_t> bytes) {
-  if (fontstore::ReadU32(bytes, 0) != fontstore::kSfntVersion) return false;
-  const std::optional<std::uint16_t> count = fontstore::ReadU16(bytes, 4);
-  if (!count || *count < kTableCount || *count > kTableCount + std::size(kHintingTags)) return false;
+  if (fontstore::Read(bytes, fontstore::offset_table::sfntVersion) != fontstore::kSfntVersion) return false;
+  const fontstore::TableDirectory directory = fontstore::ScanTableDirectory(bytes);
+  const std::size_t count = directory.numTables;
+  if (directory.status != fontstore::TableDirectory::Status::Ok || count < kTableCount ||
+      count > kTableCount + std::size(kHintingTags))
+    return false;
   // Our tables and any of the hinting ones, in tag order, each once.
-  std::vector<Tag> expected(std::begin(kDirectoryOrder), std::end(kDirectoryOrder));
-  std::optional<std::uint32_t> cmapAt, cmapLength, maxpAt;
-  std::vector<Tag> found;
-  for (int i = 0; i < *count; ++i) {
-    const std::size_t record = fontstore::kOffsetTableSize + fontstore::kTableRecordSize * i;
-    if (record + fontstore::kTableRecordSize > bytes.size()) return false;
-    Tag tag;
-    std::copy(bytes.begin() + record, bytes.begin() + record + 4, tag.begin());
-    if (!found.empty() && !(found.back() < tag)) return false;
-    found.push_back(tag);
-    if (tag == MakeTag("cmap")) {
-      cmapAt = fontstore::ReadU32(bytes, record + 8);
-      cmapLength = fontstore::ReadU32(bytes, record + 12);
-    }
-    if (tag == MakeTag("maxp")) maxpAt = fontstore::ReadU32(bytes, record + 8);
-  }
   std::vector<Tag> ours;
-  for (const Tag& tag : found)
+  for (std::size_t i = 0; i < count; ++i) {
+    const Tag& tag = directory.records[i].tag;
+    if (i > 0 && !(directory.records[i - 1].tag < tag)) return false;
     if (std::find(std::begin(kHintingTags), std::end(kHintingTags), tag) == std::end(kHintingTags))
       ours.push_back(tag);
-  if (ours != expected) return false;
+  }
+  if (!std::equal(ours.begin(), ours.end(), std::begin(kDirectoryOrder), std::end(kDirectoryOrder))) return false;
   const auto cmap = NvSymCmap();
-  if (!cmapAt || cmapLength != cmap.size() || *cmapAt > bytes.size() || bytes.size() - *cmapAt < cmap.size())
+  const fontstore::TableRecord* cmapRecord = directory.Find(MakeTag("cmap"));
+  if (cmapRecord->length != cmap.size() || cmapRecord->offset > bytes.size() ||
+      bytes.size() - cmapRecord->offset < cmap.size())
     return false;
   // Fonts written before the format 4 length was set carry 0 there.
-  const auto written = bytes.subspan(*cmapAt, cmap.size());
+  const auto written = bytes.subspan(cmapRecord->offset, cmap.size());
   const std::size_t lengthAt = kNvSymCmapFormat4LengthAt;
   const std::optional<std::uint16_t> length = fontstore::ReadU16(written, lengthAt);
   if (length != kNvSymCmapFormat4Length && length != 0) return false;
   if (!std::equal(cmap.begin(), cmap.begin() + lengthAt, written.begin()) ||
       !std::equal(cmap.begin() + lengthAt + 2, cmap.end(), written.begin() + lengthAt + 2))
     return false;
-  return maxpAt && fontstore::ReadU16(bytes, *maxpAt + 4) == kSymbolGlyphCount;
+  const std::uint32_t maxpAt = directory.Find(MakeTag("maxp"))->offset;
+  return maxpAt <= bytes.size() && fontstore::Read(bytes.subspan(maxpAt), fontstore::maxp::numGlyphs) == kSymbolGlyphCount;
 }
 
 bool IsGeneratedSymbolFontFile(const std::string& path) {

@@ -67,28 +67,11 @@ class LibraryFontTest : public ::testing::Test {
     return path;
   }
 
-  // The file the step-by-step primitives build, as the extractor calls them.
-  Bytes StepByStep(const std::string& libraryPath, const std::vector<GlyphCopy>& copies) {
-    const std::string newPath = folder_.File("steps.tte");
-    FontFile library;
-    EXPECT_TRUE(library.Open(libraryPath, core::FileAccess::Read, true)) << library.LastErrorDetail();
-    EXPECT_TRUE(fontstore::CreateEudcSkeleton(newPath, library));
-    FontFile created;
-    EXPECT_TRUE(created.Open(newPath, core::FileAccess::ReadWrite, true)) << created.LastErrorDetail();
-    fontstore::EudcCopyWork work;
-    EXPECT_TRUE(fontstore::BeginCopiedFile(created, work));
-    for (const GlyphCopy& c : copies)
-      EXPECT_TRUE(fontstore::CopyGlyphRaw(library, c.sourceId, created, c.targetId, work));
-    EXPECT_TRUE(fontstore::FinishCopiedFile(created, work));
-    created.Close();
-    return ReadFile(newPath);
-  }
-
   Bytes OnePass(const std::string& libraryPath, const std::vector<GlyphCopy>& copies) {
     const std::string newPath = folder_.File("onepass.tte");
     FontFile library;
     EXPECT_TRUE(library.Open(libraryPath, core::FileAccess::Read, true)) << library.LastErrorDetail();
-    // The layout alone: every glyph as it is, as the step-by-step form copies it.
+    // The layout alone: every glyph byte for byte, unscreened.
     const auto result =
         fontstore::WriteEudcFromLibrary(library, copies, newPath, {}, fontstore::GlyphScreening::CopyRaw);
     EXPECT_TRUE(result.Ok()) << result.detail;
@@ -310,7 +293,7 @@ TEST_F(LibraryFontTest, CopiesLandInGlyphIdOrderWithPaddedData) {
   const auto missing = library.ReadGlyphData(0);
   library.Close();
 
-  const Bytes file = StepByStep(path, {{0, 0}, {bigId, 3770}, {oddId, 100}});
+  const Bytes file = OnePass(path, {{0, 0}, {bigId, 3770}, {oddId, 100}});
   const TableView glyf = Record(file, "glyf"), loca = Record(file, "loca"), maxp = Record(file, "maxp");
   auto entry = [&](std::size_t id) { return *fontstore::ReadU32(file, loca.offset + 4 * id); };
   for (std::size_t id = 0; id < fontstore::kDerivedGlyphCount; ++id)
@@ -340,38 +323,6 @@ TEST_F(LibraryFontTest, CopiesLandInGlyphIdOrderWithPaddedData) {
   for (const char* tag : {"loca", "hmtx", "vmtx", "maxp", "OS/2", "head", "cmap"}) {
     const TableView t = Record(file, *reinterpret_cast<const char(*)[5]>(tag));
     EXPECT_EQ(t.checksum, fontstore::TableChecksum(std::span(file).subspan(t.offset), t.length)) << tag;
-  }
-}
-
-// The one-pass build gives the bytes of the step-by-step one for many glyphs
-// copied out of order, with a target written twice and a composite glyph,
-// and from short and long loca.
-TEST_F(LibraryFontTest, OnePassEqualsStepByStep) {
-  for (const bool shortLoca : {false, true}) {
-    fixture::LibraryFontSpec spec = fixture::FullSetLibraryFont("AR PL Same");
-    const auto codes = fixture::EudcCodes(500);
-    fixture::AddEudcGlyphs(spec, codes, 3);
-    spec.glyphs.push_back({0xFEFE, fixture::CompositeGlyph(1)});
-    spec.glyphOrderSeed = 11;
-    spec.shortLoca = shortLoca;
-    spec.withVerticalMetrics = shortLoca;
-    spec.postLength = 45;
-    const std::string path = Write("same.ttf", spec);
-    FontFile library;
-    ASSERT_TRUE(library.Open(path, core::FileAccess::Read, true));
-    auto shuffled = codes;
-    shuffled.push_back(0xFEFE);
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
-    auto copies = EudcCopies(library, shuffled);
-    copies.push_back({library.CodeToGlyphId(fixture::kFullSetCode), TargetOf(codes[7])});  // codes[7] again
-    copies.push_back({library.CodeToGlyphId(codes[8]), TargetOf(codes[9])});
-    library.Close();
-
-    const Bytes steps = StepByStep(path, copies);
-    const Bytes onePass = OnePass(path, copies);
-    ASSERT_FALSE(steps.empty());
-    EXPECT_TRUE(steps == onePass) << "short loca " << shortLoca << ": sizes " << steps.size() << " "
-                                  << onePass.size();
   }
 }
 

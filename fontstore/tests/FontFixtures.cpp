@@ -88,33 +88,7 @@ std::vector<Table> SplitTables(const Bytes& font) {
 }
 
 Bytes JoinTables(const std::vector<Table>& tables) {
-  const std::size_t n = tables.size();
-  Bytes font(12 + 16 * n, 0);
-  std::vector<TableRecord> records;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Table& t = tables[i];
-    const std::uint32_t offset = static_cast<std::uint32_t>(font.size());
-    font.insert(font.end(), t.bytes.begin(), t.bytes.end());
-    if (i + 1 < n) font.resize((font.size() + 3) & ~std::size_t{3}, 0);
-    const bool isGlyf = t.tag == MakeTag("glyf");
-    records.push_back({t.tag, isGlyf ? 0 : fontstore::TableChecksum(t.bytes, t.bytes.size()), offset,
-                       static_cast<std::uint32_t>(t.bytes.size())});
-  }
-  std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.tag < b.tag; });
-  const auto params = fontstore::SearchParams(static_cast<int>(n));
-  PutU32(font, 0, fontstore::kSfntVersion);
-  PutU16(font, 4, static_cast<std::uint16_t>(n));
-  PutU16(font, 6, static_cast<std::uint16_t>(params.unit * 16));
-  PutU16(font, 8, static_cast<std::uint16_t>(params.selector));
-  PutU16(font, 10, static_cast<std::uint16_t>(n * 16 - params.unit * 16));
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t at = 12 + 16 * i;
-    std::copy(records[i].tag.begin(), records[i].tag.end(), font.begin() + static_cast<std::ptrdiff_t>(at));
-    PutU32(font, at + 4, records[i].checksum);
-    PutU32(font, at + 8, records[i].offset);
-    PutU32(font, at + 12, records[i].length);
-  }
-  return font;
+  return fontstore::AssembleSfnt(tables, fontstore::kEudcFileLayout);
 }
 
 Table* FindTable(std::vector<Table>& tables, const char (&tag)[5]) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fontstore/Sfnt.h"
+#include "fontstore/SfntAssembly.h"
 #include "outline/GlyphOutline.h"
 #include "platform/core/tests/SuiteFixture.h"
 
@@ -36,16 +37,13 @@ std::size_t RecordPosition(const Bytes& font, const char (&tag)[5]);
 // The bytes of a table.
 Bytes TableOf(const Bytes& font, const char (&tag)[5]);
 
-struct Table {
-  fontstore::Tag tag{};
-  Bytes bytes;
-};
+using Table = fontstore::SfntTable;
 
 // The tables of a font in file order.
 std::vector<Table> SplitTables(const Bytes& font);
-// A font of these tables written back to back in the given order, each
-// padded to 4 bytes except the last, with a directory sorted by tag and
-// correct checksums (glyf's checksum is 0, as created files have it).
+// A font of these tables laid out as an EUDC file is (kEudcFileLayout): back
+// to back in the given order, each padded to 4 bytes except the last, with a
+// directory sorted by tag and correct checksums but glyf's, which is 0.
 Bytes JoinTables(const std::vector<Table>& tables);
 Table* FindTable(std::vector<Table>& tables, const char (&tag)[5]);
 void RemoveTable(std::vector<Table>& tables, const char (&tag)[5]);

@@ -9,6 +9,7 @@
 #include "fontstore/BigEndian.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/Sfnt.h"
+#include "fontstore/SfntAssembly.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/FontFixture.h"
 #include "suite/BuildSettings.h"
@@ -20,10 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 using fontstore::MakeTag;
 using fontstore::Tag;
 
-struct Table {
-  Tag tag;
-  Bytes bytes;
-};
+using Table = fontstore::SfntTable;
 
 class Writer {
  public:
@@ -209,30 +207,11 @@ Bytes CmapTable(const LibraryFontSpec& spec, std::vector<std::pair<std::uint16_t
   return table;
 }
 
-std::size_t Padded(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
-
-Bytes Assemble(std::vector<Table> tables) {
-  std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
-  const std::size_t n = tables.size();
-  std::size_t position = 12 + 16 * n;
-  Bytes file(position, 0);
-  const auto params = fontstore::SearchParams(static_cast<int>(n));
-  fontstore::WriteU32(file, 0, fontstore::kSfntVersion);
-  fontstore::WriteU16(file, 4, static_cast<std::uint16_t>(n));
-  fontstore::WriteU16(file, 6, static_cast<std::uint16_t>(params.unit * 16));
-  fontstore::WriteU16(file, 8, static_cast<std::uint16_t>(params.selector));
-  fontstore::WriteU16(file, 10, static_cast<std::uint16_t>(n * 16 - params.unit * 16));
-  for (std::size_t i = 0; i < n; ++i) {
-    const Table& t = tables[i];
-    const std::size_t r = 12 + 16 * i;
-    std::copy(t.tag.begin(), t.tag.end(), file.begin() + static_cast<std::ptrdiff_t>(r));
-    fontstore::WriteU32(file, r + 4, fontstore::TableChecksum(t.bytes, t.bytes.size()));
-    fontstore::WriteU32(file, r + 8, static_cast<std::uint32_t>(file.size()));
-    fontstore::WriteU32(file, r + 12, static_cast<std::uint32_t>(t.bytes.size()));
-    file.insert(file.end(), t.bytes.begin(), t.bytes.end());
-    file.resize(Padded(file.size()), 0);
-  }
-  return file;
+// Library fonts lay their tables out in tag order, all summed, without a
+// checkSumAdjustment.
+Bytes Assemble(const std::vector<Table>& tables) {
+  constexpr fontstore::SfntLayout kLibraryLayout{fontstore::SfntLayout::TableOrder::ByTag, true, false, false};
+  return fontstore::AssembleSfnt(tables, kLibraryLayout);
 }
 
 std::uint16_t Hash(std::uint32_t x) {
