@@ -33,7 +33,8 @@ UnavailableReason ReasonOf(fontstore::LibraryFontFault fault) {
     case fontstore::LibraryFontFault::ForeignVendor: return UnavailableReason::ForeignVendor;
     case fontstore::LibraryFontFault::DamagedTables: return UnavailableReason::NotLibraryLayout;
     case fontstore::LibraryFontFault::NotEditable:
-    case fontstore::LibraryFontFault::GlyphsUnreadable: return UnavailableReason::Refused;
+    case fontstore::LibraryFontFault::GlyphsUnreadable:
+    case fontstore::LibraryFontFault::OutOfMemory: return UnavailableReason::Refused;
     case fontstore::LibraryFontFault::CannotOpen: break;
   }
   return UnavailableReason::Unreadable;
@@ -59,7 +60,7 @@ FontCheck CheckFontFile(const std::string& path) {
   // A damaged range of this one glyph says nothing of the others: the font
   // is not refused, but whether it carries the full set cannot be told.
   if (!range)
-    return {FontStatus::Unavailable, UnavailableReason::NotLibraryLayout, {}, {}, font.LastErrorDetail()};
+    return {FontStatus::Unavailable, UnavailableReason::NotLibraryLayout, {}, {}, font.LastError().detail};
   return {range->start < range->end ? FontStatus::Full : FontStatus::CommonOnly,
           UnavailableReason::None,
           {},

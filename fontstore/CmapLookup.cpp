@@ -7,15 +7,6 @@
 #include "fontstore/TableLayouts.h"
 
 namespace fontstore {
-namespace {
-
-CmapLookup::LoadResult Refuse(CmapLookup::LoadResult result, std::string* detail, std::string text) {
-  if (detail) *detail = std::move(text);
-  return result;
-}
-
-}  // namespace
-
 void CmapLookup::Clear() {
   table_.clear();
   format2Encoding_ = format4Encoding_ = 0;
@@ -23,7 +14,7 @@ void CmapLookup::Clear() {
   format4Ascending_ = false;
 }
 
-CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::string* detail) {
+FontError CmapLookup::Load(std::vector<std::uint8_t> table) {
   Clear();
   table_ = std::move(table);
   const std::span<const std::uint8_t> bytes(table_);
@@ -34,17 +25,17 @@ CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::st
     const std::uint16_t encodingId = record.U16();
     const std::uint32_t offset = record.U32();
     if (!record.Ok())
-      return Refuse(LoadResult::Damaged, detail, "the cmap encoding records run past the table");
+      return FontError{StoreError::DamagedFile, "the cmap encoding records run past the table"};
     if (platformId != 3 || (encodingId != 4 && encodingId != 1)) continue;
     const auto format = ReadU16(bytes, offset);
     if (!format || offset == 0) {
-      return Refuse(LoadResult::Damaged, detail,
-                    "the cmap subtable (3," + std::to_string(encodingId) + ") lies outside the table");
+      return FontError{StoreError::DamagedFile,
+                       "the cmap subtable (3," + std::to_string(encodingId) + ") lies outside the table"};
     }
     if (*format == 2) {
       // Format, length, language, then 256 subHeaderKeys.
       if (!detail::FieldFits(bytes.size(), offset, 6 + 512)) {
-        return Refuse(LoadResult::Damaged, detail, "the format 2 cmap subtable runs past the table");
+        return FontError{StoreError::DamagedFile, "the format 2 cmap subtable runs past the table"};
       }
       format2Encoding_ = encodingId;
       format2Offset_ = offset;
@@ -52,7 +43,7 @@ CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::st
       const auto segCountX2 = ReadU16(bytes, offset + 6);
       if (!segCountX2 || *segCountX2 == 0 || *segCountX2 % 2 != 0 ||
           !detail::FieldFits(bytes.size(), offset, 16 + 4 * std::size_t{*segCountX2})) {
-        return Refuse(LoadResult::Damaged, detail, "the format 4 cmap subtable runs past the table");
+        return FontError{StoreError::DamagedFile, "the format 4 cmap subtable runs past the table"};
       }
       format4Encoding_ = encodingId;
       format4Offset_ = offset;
@@ -67,10 +58,9 @@ CmapLookup::LoadResult CmapLookup::Load(std::vector<std::uint8_t> table, std::st
     }
   }
   if (format2Offset_ == 0 && format4Offset_ == 0) {
-    return Refuse(LoadResult::NoUsableSubtable, detail,
-                  "the cmap has no (3,4) or (3,1) subtable of format 2 or 4");
+    return FontError{StoreError::NoUsableCmap, "the cmap has no (3,4) or (3,1) subtable of format 2 or 4"};
   }
-  return LoadResult::Ok;
+  return {};
 }
 
 CmapSubtableChoice CmapLookup::InUse() const {

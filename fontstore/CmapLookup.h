@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fontstore/StoreError.h"
+
 namespace fontstore {
 
 // The cmap subtable codes are mapped through.
@@ -19,17 +21,12 @@ struct CmapSubtableChoice {
 
 class CmapLookup {
  public:
-  enum class LoadResult {
-    Ok,
-    Damaged,           // an encoding record or a chosen subtable lies outside the table
-    NoUsableSubtable,  // no (3,4) or (3,1) subtable of format 2 or 4
-  };
-
   // Takes the whole cmap table and chooses its subtable: among the (3,4) and
   // (3,1) records, in order, a format 2 subtable is remembered and the search
-  // goes on; the first format 4 subtable is remembered and ends it. detail
-  // (when given) says what was wrong.
-  LoadResult Load(std::vector<std::uint8_t> table, std::string* detail = nullptr);
+  // goes on; the first format 4 subtable is remembered and ends it. Fails
+  // with Damaged when an encoding record or a chosen subtable lies outside
+  // the table, NoUsableCmap when there is no such subtable.
+  FontError Load(std::vector<std::uint8_t> table);
   void Clear();
 
   // A format 2 subtable when one was found, else the format 4 one.

@@ -28,9 +28,8 @@ bool WriteRecord(core::File& file, TableRecord record) {
 
 }  // namespace
 
-bool EudcFontDocument::Fail(StoreError error, std::string detail) {
-  lastError_ = error;
-  lastErrorDetail_ = std::move(detail);
+bool EudcFontDocument::Fail(StoreError kind, std::string detail) {
+  lastError_ = {kind, std::move(detail)};
   return false;
 }
 
@@ -46,8 +45,7 @@ bool EudcFontDocument::Open(const std::string& faceName, const std::string& file
     return Fail(StoreError::CannotOpenRead, filePath + ": " + file.LastError().Text());
   }
   if (!LoadTables(file)) return false;
-  lastError_ = StoreError::None;
-  lastErrorDetail_.clear();
+  lastError_ = {};
   return true;
 }
 
@@ -188,13 +186,9 @@ bool EudcFontDocument::LoadCmap(core::File& file, const TableRecord& cmap) {
   if (read == TableRead::OutOfMemory) return Fail(StoreError::OutOfMemory, "no memory for the cmap");
   if (read != TableRead::Ok) return Fail(StoreError::DamagedFile, "the cmap cannot be read");
   table.resize(cmap.length);
-  std::string detail;
-  switch (cmap_.Load(std::move(table), &detail)) {
-    case CmapLookup::LoadResult::Ok: return true;
-    case CmapLookup::LoadResult::Damaged: return Fail(StoreError::DamagedFile, detail);
-    case CmapLookup::LoadResult::NoUsableSubtable: return Fail(StoreError::MissingTable, detail);
-  }
-  return Fail(StoreError::DamagedFile, detail);
+  FontError error = cmap_.Load(std::move(table));
+  if (!error.Failed()) return true;
+  return Fail(error.kind, std::move(error.detail));
 }
 
 bool EudcFontDocument::CheckGlyfIsLast(const std::vector<TableRecord>& directory) {
@@ -365,7 +359,7 @@ bool EudcFontDocument::WriteGlyph(std::uint16_t code, outline::GlyphOutline& hol
 bool EudcFontDocument::SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphId) {
   FileReplacement replacement;
   if (!replacement.Begin(filePath_, true)) {
-    return Fail(StoreError::CannotOpenWrite, filePath_ + ": " + replacement.Detail());
+    return Fail(replacement.LastError().kind, filePath_ + ": " + replacement.LastError().detail);
   }
   if (!RefreshPatchedRecords(replacement.Target())) return false;
   const auto old = ReadLocaPair(replacement.Target(), glyphId);
@@ -380,11 +374,11 @@ bool EudcFontDocument::SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphI
     vmtxRecord_ = current[4];
     return false;
   };
-  if (!replacement.CopyTarget()) return Fail(StoreError::WriteFailed, replacement.Detail());
+  if (!replacement.CopyTarget()) return Fail(replacement.LastError().kind, replacement.LastError().detail);
   if (!ReplaceGlyph(replacement.Copy(), glyph, glyphId, *old)) return keepCurrent();
   if (!replacement.Commit()) {
     keepCurrent();
-    return Fail(StoreError::WriteFailed, replacement.Detail());
+    return Fail(replacement.LastError().kind, replacement.LastError().detail);
   }
   return true;
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fontstore/CmapLookup.h"
+#include "fontstore/StoreError.h"
 #include "fontstore/GlyphCodec.h"
 #include "fontstore/Sfnt.h"
-#include "fontstore/StoreError.h"
 #include "outline/EmGeometry.h"
 #include "outline/GlyphOutline.h"
 
@@ -23,10 +23,8 @@ class EudcFontDocument {
   // faceName is "SystemDefaultEUDCFont" for the default EUDC file.
   bool Open(const std::string& faceName, const std::string& filePath);
 
-  StoreError LastError() const { return lastError_; }
-  // What exactly was wrong, for the record (the message to show is
-  // StoreErrorText(LastError())).
-  const std::string& LastErrorDetail() const { return lastErrorDetail_; }
+  // Why the last operation failed.
+  const FontError& LastError() const { return lastError_; }
 
   // Glyph id of a Big5 code through the file's cmap; 0 = none.
   std::uint16_t CodeToGlyphId(std::uint16_t code) const;
@@ -64,7 +62,7 @@ class EudcFontDocument {
   std::optional<std::vector<GlyphExtent>> ReadGlyphExtents();
 
  private:
-  bool Fail(StoreError error, std::string detail = {});
+  bool Fail(StoreError kind, std::string detail = {});
   // The table directory (host order); false (with LastError) unless the file
   // holds all of it. Whether each table lies inside the file is for the caller.
   bool ReadDirectory(core::File& file, TableDirectory& directory);
@@ -109,8 +107,7 @@ class EudcFontDocument {
   std::string displayFaceName_;
   std::string savedLinkValue_;
   bool linkActive_ = false;
-  StoreError lastError_ = StoreError::None;
-  std::string lastErrorDetail_;
+  FontError lastError_;
 
   // Directory records (host order) of the tables glyph writing patches.
   TableRecord glyfRecord_;

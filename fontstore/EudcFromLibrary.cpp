@@ -315,7 +315,7 @@ EudcBuildResult WriteEudcFromLibrary(FontFile& library, std::span<const GlyphCop
     EudcFontDocument document;
     if (document.Open(kSystemDefaultEudcFont, temporary)) return true;
     refused = true;
-    refusal = document.LastErrorDetail();
+    refusal = document.LastError().detail;
     return false;
   };
   const auto accept = screening == GlyphScreening::SkipUnfit

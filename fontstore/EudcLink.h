@@ -11,7 +11,7 @@ namespace fontstore {
 
 inline constexpr char kSystemDefaultEudcFont[] = "SystemDefaultEUDCFont";
 // The face whose link shows the default EUDC file in system-drawn text while
-// it is edited (string 225, the standard Traditional Chinese face).
+// it is edited (the standard Traditional Chinese face).
 inline constexpr char kDisplayFaceName[] = "新細明體";
 // Where the links live: HKEY_CURRENT_USER, this key.
 inline constexpr char kEudcKeyPath[] = "EUDC\\950";

@@ -56,9 +56,8 @@ FileReplacement::~FileReplacement() {
   if (!committed_) Discard();
 }
 
-bool FileReplacement::Fail(Failure failure, std::string detail) {
-  failure_ = failure;
-  detail_ = std::move(detail);
+bool FileReplacement::Fail(StoreError kind, std::string detail) {
+  error_ = {kind, std::move(detail)};
   return false;
 }
 
@@ -72,27 +71,26 @@ void FileReplacement::Discard() {
 bool FileReplacement::Begin(const std::string& path, bool mustExist) {
   Discard();
   committed_ = false;
-  failure_ = Failure::None;
-  detail_.clear();
+  error_ = {};
 
   std::string detail;
   const auto target = FollowLinks(fs::path(path), detail);
-  if (!target) return Fail(Failure::CannotOpenTarget, detail);
+  if (!target) return Fail(StoreError::CannotOpenWrite, detail);
   targetPath_ = target->string();
 
   // The copy is renamed over the target: a device or a FIFO there would be
   // replaced by a regular file.
   if (const std::string kind = core::NonRegularKind(targetPath_); !kind.empty()) {
-    return Fail(Failure::CannotOpenTarget, targetPath_ + " is " + kind + ", not a regular file");
+    return Fail(StoreError::CannotOpenWrite, targetPath_ + " is " + kind + ", not a regular file");
   }
   std::error_code ec;
   const fs::file_status status = fs::status(*target, ec);
   if (fs::exists(status)) {
     if (!target_.Open(targetPath_, core::FileAccess::ReadWrite, core::FileShare::DenyAll)) {
-      return Fail(Failure::CannotOpenTarget, target_.LastError().Text());
+      return Fail(StoreError::CannotOpenWrite, target_.LastError().Text());
     }
   } else if (mustExist) {
-    return Fail(Failure::TargetMissing, "the file does not exist");
+    return Fail(StoreError::CannotOpenWrite, "the file does not exist");
   }
 
   // The copy has no name while it is made where the file system allows, so
@@ -104,7 +102,7 @@ bool FileReplacement::Begin(const std::string& path, bool mustExist) {
     const std::string text = temporary_->Descriptor() < 0 ? SystemText(errno) : copy_.LastError().Text();
     temporary_.reset();
     target_.Close();
-    return Fail(Failure::CannotCreateCopy, text);
+    return Fail(StoreError::CannotOpenWrite, text);
   }
   copyPath_ = temporary_->OpenablePath();
   return true;
@@ -112,32 +110,32 @@ bool FileReplacement::Begin(const std::string& path, bool mustExist) {
 
 bool FileReplacement::CopyTarget() {
   if (!target_.IsOpen()) return true;
-  if (!SaveStepAllowed("copy")) return Fail(Failure::WriteFailed, "copying the file failed");
+  if (!SaveStepAllowed("copy")) return Fail(StoreError::WriteFailed, "copying the file failed");
   const auto length = target_.Length();
-  if (!length) return Fail(Failure::WriteFailed, target_.LastError().Text());
+  if (!length) return Fail(StoreError::WriteFailed, target_.LastError().Text());
   if (!core::CopyFileData(target_.Descriptor(), copy_.Descriptor(), *length)) {
-    return Fail(Failure::WriteFailed, "copying the file failed: " + SystemText(errno));
+    return Fail(StoreError::WriteFailed, "copying the file failed: " + SystemText(errno));
   }
   return true;
 }
 
 bool FileReplacement::Commit() {
-  if (!copy_.IsOpen()) return Fail(Failure::WriteFailed, "nothing to commit");
+  if (!copy_.IsOpen()) return Fail(StoreError::WriteFailed, "nothing to commit");
   if (!SaveStepAllowed("sync") || !copy_.Sync()) {
-    return Fail(Failure::WriteFailed, "flushing the new contents failed: " + copy_.LastError().Text());
+    return Fail(StoreError::WriteFailed, "flushing the new contents failed: " + copy_.LastError().Text());
   }
   if (target_.IsOpen()) {
     const int error = !SaveStepAllowed("permissions")                                           ? EIO
                       : ::fchmod(copy_.Descriptor(), core::ReplacementMode(targetPath_)) != 0 ? errno
                                                                                                 : 0;
     if (error != 0)
-      return Fail(Failure::WriteFailed, "keeping the file's permissions failed: " + SystemText(error));
+      return Fail(StoreError::WriteFailed, "keeping the file's permissions failed: " + SystemText(error));
   }
   // The same last step as every whole-file replacement: rename, then sync the folder.
   const int error = !SaveStepAllowed("rename")              ? EIO
                     : !temporary_->CommitOver(targetPath_, true) ? errno
                                                            : 0;
-  if (error != 0) return Fail(Failure::WriteFailed, "replacing the file failed: " + SystemText(error));
+  if (error != 0) return Fail(StoreError::WriteFailed, "replacing the file failed: " + SystemText(error));
   // The copy is closed only after it took the file's place, so nobody opens
   // the new file before we are done with it.
   committed_ = true;

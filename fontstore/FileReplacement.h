@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "fontstore/StoreError.h"
 #include "platform/core/File.h"
 #include "platform/core/FileReplace.h"
 
@@ -25,14 +26,6 @@ bool SaveStepAllowed(std::string_view step);
 
 class FileReplacement {
  public:
-  enum class Failure {
-    None,
-    CannotOpenTarget,  // the file exists but cannot be opened for writing (permission, in use)
-    TargetMissing,     // the file does not exist and had to
-    CannotCreateCopy,  // the folder does not take the copy
-    WriteFailed,
-  };
-
   FileReplacement() = default;
   ~FileReplacement();  // an uncommitted copy is removed
   FileReplacement(const FileReplacement&) = delete;
@@ -41,6 +34,9 @@ class FileReplacement {
   // Follows symbolic links from path to the file they name (a link stays a
   // link to the replaced file), opens that file for reading and writing with
   // all sharing denied when it exists, and creates the empty copy beside it.
+  // Fails with CannotOpenWrite when the file cannot be opened for writing
+  // (permission, in use, not a regular file), does not exist and must, or
+  // its folder does not take the copy.
   bool Begin(const std::string& path, bool mustExist);
 
   bool TargetExists() const { return target_.IsOpen(); }
@@ -56,12 +52,12 @@ class FileReplacement {
   // the target. After a failure the target is untouched.
   bool Commit();
 
-  Failure LastFailure() const { return failure_; }
-  // errno-style text of what the file system said, for the record.
-  const std::string& Detail() const { return detail_; }
+  // Why the last step failed: CannotOpenWrite from Begin, WriteFailed from
+  // the others; the detail is what the file system said.
+  const FontError& LastError() const { return error_; }
 
  private:
-  bool Fail(Failure failure, std::string detail);
+  bool Fail(StoreError kind, std::string detail);
   void Discard();
 
   core::File target_;
@@ -70,8 +66,7 @@ class FileReplacement {
   std::string targetPath_;
   std::string copyPath_;
   bool committed_ = false;
-  Failure failure_ = Failure::None;
-  std::string detail_;
+  FontError error_;
 };
 
 }  // namespace fontstore

@@ -48,8 +48,7 @@ FontFile::FontFile(FontFile&& other) noexcept { *this = std::move(other); }
 FontFile& FontFile::operator=(FontFile&& other) noexcept {
   if (this == &other) return *this;
   file_ = std::move(other.file_);
-  lastError_ = other.lastError_;
-  lastErrorDetail_ = std::move(other.lastErrorDetail_);
+  lastError_ = std::move(other.lastError_);
   records_ = other.records_;
   faceIndex_ = other.faceIndex_;
   faceCount_ = other.faceCount_;
@@ -71,9 +70,8 @@ FontFile& FontFile::operator=(FontFile&& other) noexcept {
   return *this;
 }
 
-bool FontFile::Fail(FontFileError error, std::string detail) {
-  lastError_ = error;
-  lastErrorDetail_ = std::move(detail);
+bool FontFile::Fail(StoreError kind, std::string detail) {
+  lastError_ = {kind, std::move(detail)};
   return false;
 }
 
@@ -95,18 +93,15 @@ bool FontFile::Open(const std::string& path, core::FileAccess access, bool requi
   indexToLocFormat_ = 0;
   numberOfHMetrics_ = numGlyphs_ = maxPoints_ = maxContours_ = 0;
   fileLength_ = 0;
-  lastError_ = FontFileError::None;
-  lastErrorDetail_.clear();
+  lastError_ = {};
 
-  // A folder opens for reading on this system; it is no font file.
-  if (!IsRegularFile(path)) return Fail(FontFileError::CannotOpen, path + " is not a regular file");
   const bool writing = access != core::FileAccess::Read;
-  if (writing && !MakeWritable(path))
-    return Fail(FontFileError::CannotOpen, path + " cannot be made writable");
+  const StoreError cannotOpen = writing ? StoreError::CannotOpenWrite : StoreError::CannotOpenRead;
+  // A folder opens for reading on this system; it is no font file.
+  if (!IsRegularFile(path)) return Fail(cannotOpen, path + " is not a regular file");
+  if (writing && !MakeWritable(path)) return Fail(cannotOpen, path + " cannot be made writable");
   const core::FileShare share = writing ? core::FileShare::DenyAll : core::FileShare::DenyWrite;
-  if (!file_.Open(path, access, share)) {
-    return Fail(FontFileError::CannotOpen, path + ": " + file_.LastError().Text());
-  }
+  if (!file_.Open(path, access, share)) return Fail(cannotOpen, path + ": " + file_.LastError().Text());
   if (!ReadTables(requireVendor, scope, faceIndex)) {
     Close();
     return false;
@@ -120,20 +115,20 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
   switch (face.status) {
     case FaceDirectory::Status::Ok: break;
     case FaceDirectory::Status::DamagedHeader:
-      return Fail(FontFileError::NotAFont, "the collection's header ends before the face's entry");
+      return Fail(StoreError::NotAFont, "the collection's header ends before the face's entry");
     case FaceDirectory::Status::NoSuchFace:
-      return Fail(FontFileError::NotAFont, "there is no face " + std::to_string(faceIndex) +
-                                               " (the file holds " + std::to_string(face.faceCount) + ")");
+      return Fail(StoreError::NotAFont, "there is no face " + std::to_string(faceIndex) +
+                                            " (the file holds " + std::to_string(face.faceCount) + ")");
   }
   const TableDirectory directory = ScanTableDirectory(file_, face.offset);
   if (directory.status == TableDirectory::Status::LengthUnknown) {
-    return Fail(FontFileError::ReadFailed, "the file's length cannot be read");
+    return Fail(StoreError::ReadFailed, "the file's length cannot be read");
   }
   fileLength_ = directory.fileLength;
   std::array<std::uint8_t, kOffsetTableSize> offsetTable{};
   if (directory.status == TableDirectory::Status::NoOffsetTable ||
       !ReadBlock(file_, face.offset, offsetTable) || Read(offsetTable, offset_table::sfntVersion) != kSfntVersion) {
-    return Fail(FontFileError::NotAFont, "no TrueType offset table");
+    return Fail(StoreError::NotAFont, "no TrueType offset table");
   }
 
   // A required table must be there, lie inside the file and hold at least
@@ -143,16 +138,16 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
     if (!ok) return false;
     const TableRecord* record = directory.Find(MakeTag(name));
     if (!record) {
-      if (required) ok = Fail(FontFileError::MissingTable, std::string("no ") + name + " table");
+      if (required) ok = Fail(StoreError::MissingTable, std::string("no ") + name + " table");
       return false;
     }
     if (!directory.Holds(*record)) {
-      ok = Fail(FontFileError::MissingTable,
-                std::string("the ") + name + " table lies past the end of the file");
+      ok =
+          Fail(StoreError::MissingTable, std::string("the ") + name + " table lies past the end of the file");
       return false;
     }
     if (record->length < minimumLength) {
-      ok = Fail(FontFileError::DamagedTable, std::string("the ") + name + " table is too short");
+      ok = Fail(StoreError::DamagedFile, std::string("the ") + name + " table is too short");
       return false;
     }
     out = *record;
@@ -160,7 +155,7 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
   };
   auto readHeader = [&](const TableRecord& table, std::span<std::uint8_t> bytes) {
     if (ok && !ReadBlock(file_, table.offset, bytes)) {
-      ok = Fail(FontFileError::ReadFailed, "the " + TableName(table.tag) + " table cannot be read");
+      ok = Fail(StoreError::ReadFailed, "the " + TableName(table.tag) + " table cannot be read");
     }
     return ok;
   };
@@ -170,7 +165,7 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
   std::copy_n(os2.begin() + os2::achVendID, vendorId_.size(), vendorId_.begin());
   if (requireVendor && vendorId_ != LibraryVendorIdBytes()) {
     return Fail(
-        FontFileError::ForeignVendor,
+        StoreError::ForeignVendor,
         "the vendor is \"" + std::string(vendorId_.begin(), vendorId_.end()) + "\", not the library's");
   }
 
@@ -184,22 +179,19 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
   yMax_ = *Read(head, head::yMax);
   indexToLocFormat_ = *Read(head, head::indexToLocFormat);
   if (indexToLocFormat_ != 0 && indexToLocFormat_ != 1) {
-    return Fail(FontFileError::DamagedTable, "head.indexToLocFormat is " + std::to_string(indexToLocFormat_));
+    return Fail(StoreError::DamagedFile, "head.indexToLocFormat is " + std::to_string(indexToLocFormat_));
   }
 
   if (!locate("cmap", true, cmap::kSize, records_.cmap)) return false;
   std::vector<std::uint8_t> cmap;
   switch (ReadPaddedTable(file_, records_.cmap, cmap)) {
     case TableRead::Ok: break;
-    case TableRead::OutOfMemory: return Fail(FontFileError::DamagedTable, "no memory for the cmap");
-    case TableRead::ReadError: return Fail(FontFileError::ReadFailed, "the cmap table cannot be read");
+    case TableRead::OutOfMemory: return Fail(StoreError::OutOfMemory, "no memory for the cmap");
+    case TableRead::ReadError: return Fail(StoreError::ReadFailed, "the cmap table cannot be read");
   }
   cmap.resize(records_.cmap.length);  // the lookup sees the table's own length, not the padding
-  std::string detail;
-  switch (cmap_.Load(std::move(cmap), &detail)) {
-    case CmapLookup::LoadResult::Ok: break;
-    case CmapLookup::LoadResult::Damaged: return Fail(FontFileError::DamagedTable, detail);
-    case CmapLookup::LoadResult::NoUsableSubtable: return Fail(FontFileError::NoUsableCmap, detail);
+  if (FontError error = cmap_.Load(std::move(cmap)); error.Failed()) {
+    return Fail(error.kind, std::move(error.detail));
   }
 
   const bool full = scope == FontFileScope::Full;
@@ -222,7 +214,7 @@ bool FontFile::ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t
   if (!ok) return false;
   if (full) {
     if (records_.loca.length < LocaEntrySize(indexToLocFormat_) * (std::size_t{numGlyphs_} + 1)) {
-      return Fail(FontFileError::DamagedTable, "the loca table is shorter than maxp.numGlyphs needs");
+      return Fail(StoreError::DamagedFile, "the loca table is shorter than maxp.numGlyphs needs");
     }
   }
   return true;
@@ -237,23 +229,22 @@ std::uint16_t FontFile::CodeToGlyphId(std::uint16_t code) const {
 
 std::optional<GlyphRange> FontFile::ReadLocaPair(std::uint16_t glyphId) {
   if (!IsOpen()) {
-    Fail(FontFileError::ReadFailed, "the font is not open");
+    Fail(StoreError::ReadFailed, "the font is not open");
     return std::nullopt;
   }
   const std::uint64_t end = LocaEntrySize(indexToLocFormat_) * (std::uint64_t{glyphId} + 2);
   if (end > records_.loca.length) {
-    Fail(FontFileError::DamagedTable, "glyph " + std::to_string(glyphId) + " lies outside loca");
+    Fail(StoreError::DamagedFile, "glyph " + std::to_string(glyphId) + " lies outside loca");
     return std::nullopt;
   }
   const auto range = ReadLocaExtent(file_, records_.loca, indexToLocFormat_, glyphId);
   if (!range) {
-    Fail(FontFileError::ReadFailed, "loca cannot be read");
+    Fail(StoreError::ReadFailed, "loca cannot be read");
     return std::nullopt;
   }
   const bool glyfKnown = records_.glyf.tag == MakeTag("glyf");
   if (range->start > range->end || (glyfKnown && !range->LiesIn(records_.glyf.length))) {
-    Fail(FontFileError::DamagedTable,
-         "loca gives glyph " + std::to_string(glyphId) + " a range outside glyf");
+    Fail(StoreError::DamagedFile, "loca gives glyph " + std::to_string(glyphId) + " a range outside glyf");
     return std::nullopt;
   }
   return range;
@@ -261,7 +252,7 @@ std::optional<GlyphRange> FontFile::ReadLocaPair(std::uint16_t glyphId) {
 
 std::optional<std::vector<std::uint32_t>> FontFile::ReadAllLoca() {
   if (!IsOpen()) {
-    Fail(FontFileError::ReadFailed, "loca cannot be read");
+    Fail(StoreError::ReadFailed, "loca cannot be read");
     return std::nullopt;
   }
   std::vector<std::uint8_t> loca;
@@ -276,7 +267,7 @@ std::optional<std::vector<std::uint32_t>> FontFile::ReadAllLoca() {
     }
   }
   if (read != TableRead::Ok) {
-    Fail(read == TableRead::OutOfMemory ? FontFileError::DamagedTable : FontFileError::ReadFailed,
+    Fail(read == TableRead::OutOfMemory ? StoreError::OutOfMemory : StoreError::ReadFailed,
          read == TableRead::OutOfMemory ? "no memory for loca" : "loca cannot be read");
     return std::nullopt;
   }
@@ -286,7 +277,7 @@ std::optional<std::vector<std::uint32_t>> FontFile::ReadAllLoca() {
 
 std::optional<std::vector<std::uint8_t>> FontFile::ReadGlyphData(std::uint16_t glyphId) {
   if (records_.glyf.tag != MakeTag("glyf")) {
-    Fail(FontFileError::MissingTable, "no glyf table");
+    Fail(StoreError::MissingTable, "no glyf table");
     return std::nullopt;
   }
   const auto range = ReadLocaPair(glyphId);
@@ -295,11 +286,11 @@ std::optional<std::vector<std::uint8_t>> FontFile::ReadGlyphData(std::uint16_t g
   try {
     data.resize(range->Length());
   } catch (const std::bad_alloc&) {
-    Fail(FontFileError::DamagedTable, "no memory for glyph " + std::to_string(glyphId));
+    Fail(StoreError::OutOfMemory, "no memory for glyph " + std::to_string(glyphId));
     return std::nullopt;
   }
   if (!ReadBlock(file_, std::uint64_t{records_.glyf.offset} + range->start, data)) {
-    Fail(FontFileError::ReadFailed, "glyph " + std::to_string(glyphId) + " cannot be read");
+    Fail(StoreError::ReadFailed, "glyph " + std::to_string(glyphId) + " cannot be read");
     return std::nullopt;
   }
   return data;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fontstore/CmapLookup.h"
+#include "fontstore/StoreError.h"
 #include "fontstore/Sfnt.h"
 #include "platform/core/File.h"
 
@@ -31,18 +32,6 @@ enum class FontFileScope {
   // loca: enough to tell which codes a library font has glyph data for.
   // glyf is used for bounds when present.
   Reduced,
-};
-
-enum class FontFileError {
-  None,
-  CannotOpen,     // missing, not a regular file, no permission, held by another copy
-  NotAFont,       // no readable offset table and directory, or no such face in a collection
-  MissingTable,   // a required table is absent (or lies outside the file)
-  ForeignVendor,  // requireVendor and OS/2.achVendID is not the library's
-  NoUsableCmap,   // no (3,4) / (3,1) subtable of format 2 or 4
-  DamagedTable,   // a table is too short or its values cannot be right
-  ReadFailed,     // the device refused a read after Open
-  WriteFailed,    // the device refused a write
 };
 
 // The directory records (host order) Open keeps. A table that is not there
@@ -65,14 +54,16 @@ class FontFile {
   // it first) and reads what scope needs. With requireVendor the font must
   // carry suite::libraryVendorId in OS/2.achVendID. faceIndex picks the face
   // of a collection (.ttc); a single font has face 0 only. On failure the
-  // file is closed again and LastError says why.
+  // file is closed again and LastError says why: CannotOpenRead or
+  // CannotOpenWrite (as access asks), NotAFont, MissingTable (also for a
+  // table lying outside the file), ForeignVendor, NoUsableCmap, DamagedFile,
+  // ReadFailed or OutOfMemory.
   bool Open(const std::string& path, core::FileAccess access, bool requireVendor,
             FontFileScope scope = FontFileScope::Full, std::uint32_t faceIndex = 0);
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
 
-  FontFileError LastError() const { return lastError_; }
-  const std::string& LastErrorDetail() const { return lastErrorDetail_; }
+  const FontError& LastError() const { return lastError_; }
 
   // Glyph id of a Big5 code through the chosen cmap subtable; 0 = none.
   // Through a Unicode subtable an EUDC code is looked up at its PUA code
@@ -84,7 +75,7 @@ class FontFile {
 
   // The glyph's two loca entries (short entries doubled). nullopt when the
   // entries lie outside loca, when start > end, or when glyf is known and
-  // end lies past its length (LastError DamagedTable or ReadFailed).
+  // end lies past its length (LastError DamagedFile or ReadFailed).
   std::optional<GlyphRange> ReadLocaPair(std::uint16_t glyphId);
 
   // Every entry of loca, decoded (short entries doubled), for callers that
@@ -120,12 +111,11 @@ class FontFile {
   std::uint64_t FileLength() const { return fileLength_; }
 
  private:
-  bool Fail(FontFileError error, std::string detail);
+  bool Fail(StoreError kind, std::string detail);
   bool ReadTables(bool requireVendor, FontFileScope scope, std::uint32_t faceIndex);
 
   core::File file_;
-  FontFileError lastError_ = FontFileError::None;
-  std::string lastErrorDetail_;
+  FontError lastError_;
   FontFileRecords records_{};
   std::uint32_t faceIndex_ = 0;
   std::uint32_t faceCount_ = 0;

@@ -14,14 +14,15 @@
 namespace fontstore {
 namespace {
 
-LibraryFontFault FaultOf(FontFileError error) {
-  switch (error) {
-    case FontFileError::NotAFont: return LibraryFontFault::NotAFont;
-    case FontFileError::ForeignVendor: return LibraryFontFault::ForeignVendor;
-    case FontFileError::MissingTable:
-    case FontFileError::NoUsableCmap:
-    case FontFileError::DamagedTable: return LibraryFontFault::DamagedTables;
-    case FontFileError::ReadFailed: return LibraryFontFault::GlyphsUnreadable;
+LibraryFontFault FaultOf(StoreError kind) {
+  switch (kind) {
+    case StoreError::NotAFont: return LibraryFontFault::NotAFont;
+    case StoreError::ForeignVendor: return LibraryFontFault::ForeignVendor;
+    case StoreError::MissingTable:
+    case StoreError::NoUsableCmap:
+    case StoreError::DamagedFile: return LibraryFontFault::DamagedTables;
+    case StoreError::ReadFailed: return LibraryFontFault::GlyphsUnreadable;
+    case StoreError::OutOfMemory: return LibraryFontFault::OutOfMemory;
     default: return LibraryFontFault::CannotOpen;
   }
 }
@@ -75,8 +76,8 @@ LibraryFontVerdict Refuse(FontFile& library, LibraryFontFault fault, std::string
 LibraryFontVerdict OpenLibraryFont(const std::string& path, FontFile& library) {
   if (!library.Open(path, core::FileAccess::Read, /*requireVendor=*/true, FontFileScope::Full)) {
     LibraryFontVerdict verdict;
-    verdict.fault = FaultOf(library.LastError());
-    verdict.reason = library.LastErrorDetail();
+    verdict.fault = FaultOf(library.LastError().kind);
+    verdict.reason = library.LastError().detail;
     if (verdict.fault == LibraryFontFault::ForeignVendor)
       verdict.vendorId.assign(library.VendorId().begin(), library.VendorId().end());
     return verdict;
@@ -87,7 +88,7 @@ LibraryFontVerdict OpenLibraryFont(const std::string& path, FontFile& library) {
   EudcBuildResult built;
   const auto image = BuildEudcFromLibrary(library, glyphZero, &built, {}, GlyphScreening::SkipUnfit);
   if (!image) {
-    const LibraryFontFault fault = built.error == EudcBuildError::OutOfMemory ? LibraryFontFault::CannotOpen
+    const LibraryFontFault fault = built.error == EudcBuildError::OutOfMemory ? LibraryFontFault::OutOfMemory
                                    : EudcSkeletonImage(library) ? LibraryFontFault::GlyphsUnreadable
                                                                 : LibraryFontFault::DamagedTables;
     const std::string why = fault == LibraryFontFault::DamagedTables
@@ -103,7 +104,7 @@ LibraryFontVerdict OpenLibraryFont(const std::string& path, FontFile& library) {
   EudcFontDocument document;
   if (!document.Open(kSystemDefaultEudcFont, file.Path())) {
     return Refuse(library, LibraryFontFault::NotEditable,
-                  "the EUDC file made from it would not open in the editor: " + document.LastErrorDetail());
+                  "the EUDC file made from it would not open in the editor: " + document.LastError().detail);
   }
   LibraryFontVerdict verdict;
   verdict.em = document.EmValues();
@@ -122,6 +123,10 @@ std::string_view LibraryFontFaultText(LibraryFontFault fault) {
     case LibraryFontFault::NotEditable:
       return "字型的字身單位數或上下高度超出造字程式能處理的範圍，由它做成的外字檔案無法編輯。";
     case LibraryFontFault::GlyphsUnreadable: return "無法讀取字型的字形位置表或字形資料。";
+    case LibraryFontFault::OutOfMemory: {
+      static const std::string text = StoreErrorText(StoreError::OutOfMemory);
+      return text;
+    }
   }
   return {};
 }

@@ -26,6 +26,7 @@ enum class LibraryFontFault {
   DamagedTables,  // a table the tools read is missing, too short or holds impossible values; no usable cmap
   NotEditable,    // the EUDC file made from it would not open in the editor (em values out of range)
   GlyphsUnreadable,  // loca or glyf cannot be read
+  OutOfMemory,       // the check ran out of memory; nothing is known of the font
 };
 
 struct LibraryFontVerdict {

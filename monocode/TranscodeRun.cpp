@@ -243,7 +243,7 @@ class Run {
         problem = fontstore::LibraryGlyphProblem(*data, em_);
         if (!problem) glyph = std::move(*data);
       } else {
-        problem = source_.LastErrorDetail();
+        problem = source_.LastError().detail;
       }
     }
     const SymbolFontContent::Added added = writer_.AddGlyph(glyph, options_.rotate90);

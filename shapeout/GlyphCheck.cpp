@@ -67,7 +67,7 @@ std::optional<std::string> GlyphCheck::ProblemAt(unsigned glyphId, int depth) co
   if (glyphId > 0xFFFF) return "glyph " + std::to_string(glyphId) + " lies beyond the font's glyph ids";
   const auto data = file_.ReadGlyphData(static_cast<std::uint16_t>(glyphId));
   if (!data) {
-    const std::string detail = file_.LastErrorDetail();
+    const std::string detail = file_.LastError().detail;
     return "its data cannot be read" + (detail.empty() ? std::string() : " (" + detail + ")");
   }
   const auto contours = fontstore::ReadS16(*data, 0);

@@ -6,6 +6,7 @@
 #include "charsmith/print/PrintJob.h"
 #include "charsmith/print/PrinterChoice.h"
 #include "charsmith/resources/ResourceIds.h"
+#include "charsmith/resources/Strings.h"
 #include "fontstore/EudcFontDocument.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
@@ -16,7 +17,7 @@ void RunPrintCommand(QWidget* frame, fontstore::EudcFontDocument& document, QPri
   CPrintDialog dialog(PrinterDeviceName(printer), PrinterPort(printer), frame);
   if (runDialog(dialog) != QDialog::Accepted) return;
   if (!document.LinkForDisplay()) {
-    ui::ShowMessageText(frame, QString::fromStdString(fontstore::StoreErrorText(document.LastError())));
+    ui::ShowMessage(frame, FontErrorStringId(document.LastError().kind));
     return;
   }
   const QString fontName = QString::fromStdString(

@@ -104,6 +104,15 @@ inline constexpr int kStrWebFontCannotWrite = 237;
 inline constexpr int kStrWebFontFailed = 238;
 inline constexpr int kStrWebFontTitle = 239;
 inline constexpr int kStrCannotLink = 240;
+// Failures of the font store (with 216 and 221 above): string 285 + code.
+inline constexpr int kStrCannotOpenRead = 288;
+inline constexpr int kStrCannotOpenWrite = 289;
+inline constexpr int kStrMissingTable = 290;
+inline constexpr int kStrGlyfNotLast = 291;
+inline constexpr int kStrCodeNotDefined = 292;
+inline constexpr int kStrDamagedFile = 293;
+inline constexpr int kStrGlyphTooLarge = 294;
+inline constexpr int kStrWriteFailed = 295;
 inline constexpr int kStrMeasuredChar = 320;
 inline constexpr int kStrCodeHeading = 321;
 inline constexpr int kStrRegisterFailed = 322;

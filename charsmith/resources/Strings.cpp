@@ -1,9 +1,10 @@
 #include "charsmith/resources/Strings.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "charsmith/resources/ResourceIds.h"
-#include "fontstore/StoreError.h"
 #include "platform/ui/StringTable.h"
 
 namespace charsmith {
@@ -94,19 +95,55 @@ constexpr ui::StringEntry kStrings[] = {
     {kCmdExit, "結束程式\n結束"},
 };
 
+// The editor's string of each failure of the font store. A library font's
+// kinds never reach the editor; they get the string of the nearest failure
+// of an EUDC file.
+struct StoreMessage {
+  fontstore::StoreError kind;
+  int id;
+};
+constexpr StoreMessage kStoreMessages[] = {
+    {fontstore::StoreError::CannotSuspend, kStrCannotSuspend},
+    {fontstore::StoreError::OutOfMemory, kStrOutOfMemory},
+    {fontstore::StoreError::CannotOpenRead, kStrCannotOpenRead},
+    {fontstore::StoreError::CannotOpenWrite, kStrCannotOpenWrite},
+    {fontstore::StoreError::NotAFont, kStrDamagedFile},
+    {fontstore::StoreError::MissingTable, kStrMissingTable},
+    {fontstore::StoreError::NoUsableCmap, kStrMissingTable},
+    {fontstore::StoreError::ForeignVendor, kStrNotEudcFile},
+    {fontstore::StoreError::GlyfNotLast, kStrGlyfNotLast},
+    {fontstore::StoreError::CodeNotDefined, kStrCodeNotDefined},
+    {fontstore::StoreError::DamagedFile, kStrDamagedFile},
+    {fontstore::StoreError::GlyphTooLarge, kStrGlyphTooLarge},
+    {fontstore::StoreError::ReadFailed, kStrDamagedFile},
+    {fontstore::StoreError::WriteFailed, kStrWriteFailed},
+};
+
 // The messages the font store also reports are worded once, there.
 void RegisterStoreMessages() {
   using fontstore::StoreError;
-  const std::string outOfMemory = fontstore::StoreErrorText(StoreError::OutOfMemory);
-  const std::string cannotSuspend = fontstore::StoreErrorText(StoreError::CannotSuspend);
-  const ui::StringEntry entries[] = {
-      {kStrOutOfMemory, outOfMemory.c_str()},
-      {kStrCannotSuspend, cannotSuspend.c_str()},
-  };
+  const StoreError worded[] = {StoreError::CannotSuspend,  StoreError::OutOfMemory,
+                               StoreError::CannotOpenRead, StoreError::CannotOpenWrite,
+                               StoreError::MissingTable,   StoreError::GlyfNotLast,
+                               StoreError::CodeNotDefined, StoreError::DamagedFile,
+                               StoreError::GlyphTooLarge,  StoreError::WriteFailed};
+  std::vector<std::string> texts;
+  std::vector<ui::StringEntry> entries;
+  texts.reserve(std::size(worded));
+  for (StoreError kind : worded) texts.emplace_back(fontstore::StoreErrorText(kind));
+  for (std::size_t i = 0; i < std::size(worded); ++i)
+    entries.push_back({FontErrorStringId(worded[i]), texts[i].c_str()});
   ui::RegisterStrings(entries);
 }
 
 }  // namespace
+
+int FontErrorStringId(fontstore::StoreError kind) {
+  for (const StoreMessage& m : kStoreMessages) {
+    if (m.kind == kind) return m.id;
+  }
+  return 0;
+}
 
 void RegisterCharsmithStrings() {
   ui::RegisterStrings(kStrings);

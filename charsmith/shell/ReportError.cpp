@@ -1,14 +1,13 @@
 #include "charsmith/shell/ReportError.h"
 
-#include <QString>
-
+#include "charsmith/resources/Strings.h"
 #include "platform/ui/MessageBox.h"
 
 namespace charsmith {
 
-void ReportError(QWidget* parent, fontstore::StoreError error) {
-  if (error == fontstore::StoreError::None) return;
-  ui::ShowMessageText(parent, QString::fromStdString(fontstore::StoreErrorText(error)));
+void ReportError(QWidget* parent, const fontstore::FontError& error) {
+  if (error.kind == fontstore::StoreError::None) return;
+  ui::ShowMessage(parent, FontErrorStringId(error.kind));
 }
 
 }  // namespace charsmith

@@ -7,6 +7,8 @@ class QWidget;
 
 namespace charsmith {
 
-void ReportError(QWidget* parent, fontstore::StoreError error);
+// Shows the editor's string for the failure (FontErrorStringId); nothing
+// for None.
+void ReportError(QWidget* parent, const fontstore::FontError& error);
 
 }  // namespace charsmith

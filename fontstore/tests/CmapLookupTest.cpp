@@ -64,8 +64,7 @@ TEST(CmapLookupTest, SearchingSegmentsFindsWhatWalkingThemFinds) {
   for (const std::vector<Segment>* table : {&segments, &shuffled}) {
     const std::vector<Segment>& order = *table;
     fontstore::CmapLookup lookup;
-    ASSERT_EQ(lookup.Load(store_fixture::CmapTable({{4, Format4(order)}})),
-              fontstore::CmapLookup::LoadResult::Ok);
+    ASSERT_EQ(lookup.Load(store_fixture::CmapTable({{4, Format4(order)}})), fontstore::StoreError::None);
     int mapped = 0;
     for (unsigned code = 0xA100; code <= 0xA3FF; ++code) {
       const auto c = static_cast<std::uint16_t>(code);

@@ -349,7 +349,6 @@ TEST_F(EudcFontDocumentTest, AGlyphTooLargeForTheFormatIsRefusedAndTheFileKept) 
   for (int i = 0; i < 14000; ++i) pts.push_back({i % 2 ? 0.0 : 1000.0, i % 2 ? -200.0 : 800.0});
   EXPECT_FALSE(Write(doc, 0xFA40, Outline(Contours(MakeContour(pts)))));
   EXPECT_EQ(doc.LastError(), StoreError::GlyphTooLarge);
-  EXPECT_EQ(StoreErrorStringId(doc.LastError()), 294);
   EXPECT_EQ(store_fixture::ReadFileBytes(path), before);
 }
 
@@ -464,7 +463,7 @@ TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
       {"no loca", withTableRemoved("loca"), StoreError::MissingTable},
       {"no glyf", withTableRemoved("glyf"), StoreError::MissingTable},
       {"no usable cmap subtable", store_fixture::FontWithCmap(store_fixture::CmapTable({})),
-       StoreError::MissingTable},
+       StoreError::NoUsableCmap},
       {"hmtx behind glyf", hmtxBehindGlyf(), StoreError::GlyfNotLast},
       {"directory cut off", Bytes(created.begin(), created.begin() + 100), StoreError::DamagedFile},
       {"shorter than an offset table", Bytes(created.begin(), created.begin() + 8), StoreError::DamagedFile},
@@ -491,13 +490,12 @@ TEST_F(EudcFontDocumentTest, OpenRefusesFilesItCannotEditWithTheirReason) {
     EudcFontDocument doc;
     EXPECT_FALSE(doc.Open(kSystemDefaultEudcFont, Put(c.font)));
     EXPECT_EQ(doc.LastError(), c.error);
-    EXPECT_FALSE(doc.LastErrorDetail().empty());
-    EXPECT_FALSE(StoreErrorText(doc.LastError()).empty());
+    EXPECT_FALSE(doc.LastError().detail.empty());
+    EXPECT_FALSE(StoreErrorText(doc.LastError().kind).empty());
   }
   EudcFontDocument doc;
   EXPECT_FALSE(doc.Open(kSystemDefaultEudcFont, dir_.File("missing.tte")));
   EXPECT_EQ(doc.LastError(), StoreError::CannotOpenRead);
-  EXPECT_EQ(StoreErrorStringId(doc.LastError()), 288);
 }
 
 TEST_F(EudcFontDocumentTest, AFileCutAnywhereIsRefused) {
@@ -548,7 +546,6 @@ TEST_F(EudcFontDocumentTest, DamagedGlyphsGiveAnErrorAndAreNotWrittenOver) {
     outline::GlyphOutline back;
     EXPECT_FALSE(doc.ReadGlyph(0xFA40, back));
     EXPECT_EQ(doc.LastError(), StoreError::DamagedFile);
-    EXPECT_EQ(StoreErrorStringId(doc.LastError()), 293);
     EXPECT_FALSE(back.HasGlyph());
   }
   // Writing where loca is out of order refuses before anything changes.

@@ -113,7 +113,7 @@ TEST_F(EudcLinkTest, ALinkTheRegistryRefusesIsReportedNotCountedAsMade) {
   EXPECT_FALSE(DeleteEudcLink("標楷體"));
   EXPECT_FALSE(doc.LinkForDisplay());
   EXPECT_FALSE(doc.LinkActive());
-  EXPECT_NE(doc.LastErrorDetail().find("registry"), std::string::npos) << doc.LastErrorDetail();
+  EXPECT_NE(doc.LastError().detail.find("registry"), std::string::npos) << doc.LastError().detail;
   EXPECT_FALSE(core::IsSystemEudcSuspended());
   std::filesystem::remove(hive);
 }

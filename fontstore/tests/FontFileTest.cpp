@@ -22,7 +22,7 @@
 namespace {
 
 using fontstore::FontFile;
-using fontstore::FontFileError;
+using fontstore::StoreError;
 using fontstore::GlyphCopy;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -70,7 +70,7 @@ class LibraryFontTest : public ::testing::Test {
   Bytes OnePass(const std::string& libraryPath, const std::vector<GlyphCopy>& copies) {
     const std::string newPath = folder_.File("onepass.tte");
     FontFile library;
-    EXPECT_TRUE(library.Open(libraryPath, core::FileAccess::Read, true)) << library.LastErrorDetail();
+    EXPECT_TRUE(library.Open(libraryPath, core::FileAccess::Read, true)) << library.LastError().detail;
     // The layout alone: every glyph byte for byte, unscreened.
     const auto result =
         fontstore::WriteEudcFromLibrary(library, copies, newPath, {}, fontstore::GlyphScreening::CopyRaw);
@@ -98,27 +98,27 @@ TEST_F(LibraryFontTest, OpenAcceptsOnlyWhatItCanRead) {
     std::string path;
     bool requireVendor;
     fontstore::FontFileScope scope;
-    FontFileError expected;
+    StoreError expected;
   };
   using fontstore::FontFileScope;
   const Case cases[] = {
-      {good, true, FontFileScope::Full, FontFileError::None},
-      {good, true, FontFileScope::Reduced, FontFileError::None},
-      {other, true, FontFileScope::Full, FontFileError::ForeignVendor},
-      {other, true, FontFileScope::Reduced, FontFileError::ForeignVendor},
-      {other, false, FontFileScope::Full, FontFileError::None},
-      {folder_.File("missing.ttf"), false, FontFileScope::Full, FontFileError::CannotOpen},
-      {folder_.File("folder.ttf"), false, FontFileScope::Full, FontFileError::CannotOpen},
-      {folder_.File("text.ttf"), false, FontFileScope::Full, FontFileError::NotAFont},
-      {folder_.File("cut.ttf"), false, FontFileScope::Full, FontFileError::MissingTable},
+      {good, true, FontFileScope::Full, StoreError::None},
+      {good, true, FontFileScope::Reduced, StoreError::None},
+      {other, true, FontFileScope::Full, StoreError::ForeignVendor},
+      {other, true, FontFileScope::Reduced, StoreError::ForeignVendor},
+      {other, false, FontFileScope::Full, StoreError::None},
+      {folder_.File("missing.ttf"), false, FontFileScope::Full, StoreError::CannotOpenRead},
+      {folder_.File("folder.ttf"), false, FontFileScope::Full, StoreError::CannotOpenRead},
+      {folder_.File("text.ttf"), false, FontFileScope::Full, StoreError::NotAFont},
+      {folder_.File("cut.ttf"), false, FontFileScope::Full, StoreError::MissingTable},
   };
   for (const Case& c : cases) {
     FontFile font;
     EXPECT_EQ(font.Open(c.path, core::FileAccess::Read, c.requireVendor, c.scope),
-              c.expected == FontFileError::None)
+              c.expected == StoreError::None)
         << c.path;
-    EXPECT_EQ(font.LastError(), c.expected) << c.path << ": " << font.LastErrorDetail();
-    EXPECT_EQ(font.IsOpen(), c.expected == FontFileError::None);
+    EXPECT_EQ(font.LastError(), c.expected) << c.path << ": " << font.LastError().detail;
+    EXPECT_EQ(font.IsOpen(), c.expected == StoreError::None);
   }
 }
 
@@ -143,7 +143,7 @@ TEST_F(LibraryFontTest, CollectionFacesReadLikeTheirFonts) {
     const std::string alone = Write("alone.ttf", specs[face]);
     FontFile font;
     ASSERT_TRUE(font.Open(ttc, core::FileAccess::Read, true, fontstore::FontFileScope::Full, face))
-        << font.LastErrorDetail();
+        << font.LastError().detail;
     EXPECT_EQ(font.FaceIndex(), face);
     EXPECT_EQ(font.FaceCount(), 2u);
     EXPECT_EQ(font.IndexToLocFormat(), face == 0 ? 1 : 0);
@@ -182,22 +182,22 @@ TEST_F(LibraryFontTest, CollectionFacesThatAreNotThereAreRefused) {
     const char* what;
     Bytes file;
     std::uint32_t face;
-    FontFileError expected;
+    StoreError expected;
     std::uint32_t faceCount;
   };
   const Case cases[] = {
-      {"a font file's second face", font, 1, FontFileError::NotAFont, 1},
-      {"a third face of two", pair, 2, FontFileError::NotAFont, 2},
-      {"a face far beyond the count", pair, 0xFFFFFFFF, FontFileError::NotAFont, 2},
-      {"the header alone", Bytes(pair.begin(), pair.begin() + 12), 0, FontFileError::NotAFont, 2},
+      {"a font file's second face", font, 1, StoreError::NotAFont, 1},
+      {"a third face of two", pair, 2, StoreError::NotAFont, 2},
+      {"a face far beyond the count", pair, 0xFFFFFFFF, StoreError::NotAFont, 2},
+      {"the header alone", Bytes(pair.begin(), pair.begin() + 12), 0, StoreError::NotAFont, 2},
       {"offsets past the file's end", variant([](Bytes& b) { fontstore::WriteU32(b, 8, 0x40000000); }),
-       0x3FFFFFFF, FontFileError::NotAFont, 0x40000000},
+       0x3FFFFFFF, StoreError::NotAFont, 0x40000000},
       {"a face offset past the end", variant([](Bytes& b) { fontstore::WriteU32(b, 16, 0xFFFFFFF0); }), 1,
-       FontFileError::NotAFont, 2},
+       StoreError::NotAFont, 2},
       {"a face pointing at the header", variant([](Bytes& b) { fontstore::WriteU32(b, 12, 0); }), 0,
-       FontFileError::NotAFont, 2},
-      {"tables cut off at the end", secondCut, 1, FontFileError::MissingTable, 2},
-      {"the face before them", secondCut, 0, FontFileError::None, 2},
+       StoreError::NotAFont, 2},
+      {"tables cut off at the end", secondCut, 1, StoreError::MissingTable, 2},
+      {"the face before them", secondCut, 0, StoreError::None, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,8 +205,8 @@ TEST_F(LibraryFontTest, CollectionFacesThatAreNotThereAreRefused) {
     ASSERT_TRUE(fixture::WriteBytes(path, c.file));
     FontFile opened;
     EXPECT_EQ(opened.Open(path, core::FileAccess::Read, true, fontstore::FontFileScope::Full, c.face),
-              c.expected == FontFileError::None);
-    EXPECT_EQ(opened.LastError(), c.expected) << opened.LastErrorDetail();
+              c.expected == StoreError::None);
+    EXPECT_EQ(opened.LastError(), c.expected) << opened.LastError().detail;
     EXPECT_EQ(opened.FaceCount(), c.faceCount);
   }
 }
@@ -237,7 +237,7 @@ TEST_F(LibraryFontTest, CodesReachTheirGlyphData) {
       spec.cmapFormat = format;
       FontFile font;
       ASSERT_TRUE(font.Open(Write("codes.ttf", spec), core::FileAccess::Read, true))
-          << font.LastErrorDetail();
+          << font.LastError().detail;
       EXPECT_EQ(font.IndexToLocFormat(), shortLoca ? 0 : 1);
       for (const fixture::LibraryGlyph& g : spec.glyphs) {
         const std::uint16_t id = font.CodeToGlyphId(g.code);
@@ -273,7 +273,7 @@ TEST_F(LibraryFontTest, LocaReadsStayInsideLocaAndGlyf) {
   ASSERT_TRUE(font.Open(path, core::FileAccess::Read, true));
   EXPECT_TRUE(font.ReadLocaPair(0));
   EXPECT_FALSE(font.ReadLocaPair(font.NumGlyphs() - 1));
-  EXPECT_EQ(font.LastError(), FontFileError::DamagedTable);
+  EXPECT_EQ(font.LastError(), StoreError::DamagedFile);
   EXPECT_FALSE(font.ReadGlyphData(font.NumGlyphs() - 1));
 }
 
@@ -437,7 +437,7 @@ TEST(DebianLibraryFonts, OpenAsLibraryFontsWithTheirEudcCharacters) {
                    << " is missing: install fonts-arphic-bsmi00lp and fonts-arphic-bkai00mp (make deps)";
     }
     FontFile font;
-    ASSERT_TRUE(font.Open(path, core::FileAccess::Read, true)) << path << ": " << font.LastErrorDetail();
+    ASSERT_TRUE(font.Open(path, core::FileAccess::Read, true)) << path << ": " << font.LastError().detail;
     const std::uint16_t full = font.CodeToGlyphId(fixture::kFullSetCode);
     ASSERT_NE(full, 0) << path;
     const auto range = font.ReadLocaPair(full);
@@ -477,7 +477,7 @@ TEST(DebianLibraryFonts, CollectionFacesAgreeWithFreeType) {
         EXPECT_FALSE(opened) << path << ": a face past the last";
         continue;
       }
-      ASSERT_TRUE(opened) << path << " face " << index << ": " << font.LastErrorDetail();
+      ASSERT_TRUE(opened) << path << " face " << index << ": " << font.LastError().detail;
       FT_Face face = nullptr;
       ASSERT_EQ(FT_New_Face(library, path, index, &face), 0);
       EXPECT_EQ(font.NumGlyphs(), face->num_glyphs) << path << " face " << index;

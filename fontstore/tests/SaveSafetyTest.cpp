@@ -66,7 +66,7 @@ class SaveSafetyTest : public ::testing::Test {
     if (!doc.Open(kSystemDefaultEudcFont, path_)) return false;
     auto glyph = s.after();
     const bool ok = doc.WriteGlyph(0xFA40, glyph);
-    lastError_ = doc.LastError();
+    lastError_ = doc.LastError().kind;
     return ok;
   }
   std::vector<std::string> FontFolder() const {
@@ -198,7 +198,7 @@ TEST_F(SaveSafetyTest, AFifoOrADeviceIsNeverReplacedByANewFile) {
 TEST_F(SaveSafetyTest, ANameAtTheLimitIsCreatedAndSaved) {
   path_ = fontDir_ + "/" + std::string(251, 'n') + ".tte";
   ASSERT_TRUE(CreateEudcFontFile(path_));
-  EXPECT_TRUE(Save(kScenarios[0])) << StoreErrorText(lastError_);
+  EXPECT_TRUE(Save(kScenarios[0])) << lastError_;
   EXPECT_EQ(FontFolder(), std::vector<std::string>{std::string(251, 'n') + ".tte"});
 }
 
@@ -229,7 +229,6 @@ TEST_F(SaveSafetyTest, AFileThatCannotBeOpenedForWritingIsNotWrittenOver) {
   auto glyph = s.after();
   EXPECT_FALSE(doc.WriteGlyph(0xFA40, glyph));
   EXPECT_EQ(doc.LastError(), StoreError::CannotOpenWrite);
-  EXPECT_EQ(StoreErrorStringId(doc.LastError()), 289);
   EXPECT_TRUE(fs::is_directory(path_));
   EXPECT_TRUE(fs::is_empty(path_));
   EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
@@ -244,7 +243,6 @@ TEST_F(SaveSafetyTest, AFileAnotherCopyOfTheSuiteHasOpenIsNotWritten) {
   ASSERT_TRUE(reader.Open(path_, core::FileAccess::Read, core::FileShare::DenyWrite));
   EXPECT_FALSE(Save(s));
   EXPECT_EQ(lastError_, StoreError::CannotOpenWrite);
-  EXPECT_EQ(StoreErrorStringId(lastError_), 289);
   reader.Close();
   EXPECT_EQ(store_fixture::ReadFileBytes(path_), before);
   EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
@@ -274,7 +272,6 @@ TEST_F(SaveSafetyTest, NothingIsSavedWhileAnotherProgramHoldsTheSuspension) {
   ASSERT_TRUE(other.Held());
   EXPECT_FALSE(Save(s));
   EXPECT_EQ(lastError_, StoreError::CannotSuspend);
-  EXPECT_EQ(StoreErrorStringId(lastError_), 221);
   EXPECT_EQ(store_fixture::ReadFileBytes(path_), before);
 }
 

@@ -59,7 +59,7 @@ class WebFontInterop : public ::testing::Test {
     store_fixture::WriteFileBytes(eudc_, EudcFileOfFourShapes());
     web_ = sandbox_.Folder("web");
     fontstore::EudcFontDocument doc;
-    ASSERT_TRUE(doc.Open(fontstore::kSystemDefaultEudcFont, eudc_)) << doc.LastErrorDetail();
+    ASSERT_TRUE(doc.Open(fontstore::kSystemDefaultEudcFont, eudc_)) << doc.LastError().detail;
     const auto drawn = fontstore::ReadDrawnGlyphs(doc);
     ASSERT_TRUE(drawn);
     std::string error;

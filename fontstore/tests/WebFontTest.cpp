@@ -144,7 +144,7 @@ TEST_P(WebFontFiles, HoldExactlyTheDrawnCharactersWithTheirOutlines) {
   store_fixture::WriteFileBytes(eudcPath, eudc);
 
   EudcFontDocument doc;
-  ASSERT_TRUE(doc.Open(fontstore::kSystemDefaultEudcFont, eudcPath)) << doc.LastErrorDetail();
+  ASSERT_TRUE(doc.Open(fontstore::kSystemDefaultEudcFont, eudcPath)) << doc.LastError().detail;
   const auto drawn = fontstore::ReadDrawnGlyphs(doc);
   ASSERT_TRUE(drawn);
   EXPECT_TRUE(drawn->leftOut.empty());

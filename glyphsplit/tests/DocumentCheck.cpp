@@ -8,7 +8,7 @@ namespace gstest {
 bool OpensAsEudcDocument(const std::string& face, const std::string& path, std::string& detail) {
   fontstore::EudcFontDocument document;
   const bool opened = document.Open(face, path);
-  detail = document.LastErrorDetail();
+  detail = document.LastError().detail;
   return opened;
 }
 

@@ -87,7 +87,7 @@ std::size_t VerifyExtractedFile(const std::string& newPath, const std::string& l
   EXPECT_EQ(font.size(), glyf.offset + glyf.length) << "the file ends at glyf's end";
 
   fontstore::FontFile library;
-  EXPECT_TRUE(library.Open(libraryPath, core::FileAccess::Read, true)) << library.LastErrorDetail();
+  EXPECT_TRUE(library.Open(libraryPath, core::FileAccess::Read, true)) << library.LastError().detail;
   std::vector<std::uint32_t> offsets;
   for (std::uint32_t i = 0; i < fontstore::kDerivedLocaEntries; ++i) {
     offsets.push_back(*fontstore::ReadU32(font, loca.offset + 4 * i));

@@ -121,7 +121,7 @@ int RunInfo(const Invocation& inv) {
   inv.out << "\n";
   const std::string failure = StoreFailureText(doc);
   inv.out << "status:      "
-          << (valid ? "valid" : "error " + std::to_string(static_cast<int>(doc.LastError())) + ": " + failure)
+          << (valid ? "valid" : "error " + std::to_string(static_cast<int>(doc.LastError().kind)) + ": " + failure)
           << "\n";
   DescribeTables(path, inv.out);
   if (!valid) return inv.UserError(path + ": " + failure);

@@ -39,8 +39,9 @@ std::string PrintableText(std::string_view bytes) {
 }
 
 std::string StoreFailureText(const fontstore::EudcFontDocument& doc) {
-  std::string text = fontstore::StoreErrorText(doc.LastError());
-  if (!doc.LastErrorDetail().empty()) text += " (" + PrintableText(doc.LastErrorDetail()) + ")";
+  const fontstore::FontError& error = doc.LastError();
+  std::string text = fontstore::StoreErrorText(error.kind);
+  if (!error.detail.empty()) text += " (" + PrintableText(error.detail) + ")";
   return text;
 }
 
