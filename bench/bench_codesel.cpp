@@ -11,10 +11,10 @@
 #include "charsmith/codesel/AssociateDialog.h"
 #include "charsmith/codesel/SelectCodeDialog.h"
 #include "charsmith/resources/Strings.h"
+#include "charsmith/text/EudcText.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
 #include "platform/core/Fonts.h"
-#include "platform/ui/EudcText.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class LinkedPrefix {
 void OpenSelectCodeDialog(benchmark::State& state, bool coldFonts) {
   LinkedPrefix prefix;
   for (auto _ : state) {
-    if (coldFonts) ui::ClearRawFontCache();
+    if (coldFonts) charsmith::ClearRawFontCache();
     CSelectCodeDialog dialog(kStandardFace);
     QImage painted = dialog.grab().toImage();
     benchmark::DoNotOptimize(painted.constBits());

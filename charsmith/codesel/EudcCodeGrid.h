@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "charsmith/codesel/CodeGrid.h"
-#include "platform/ui/EudcText.h"
+#include "charsmith/text/EudcText.h"
 
 class CEudcCodeGrid : public CCodeGrid {
   Q_OBJECT
@@ -24,7 +24,7 @@ class CEudcCodeGrid : public CCodeGrid {
   void SelectCell(std::uint16_t code, int range);
 
   int Range() const { return range_; }
-  const ui::EudcTextFace& TextFace() const { return text_; }
+  const charsmith::EudcTextFace& TextFace() const { return text_; }
 
  protected:
   int RowsInUse() const override;
@@ -35,5 +35,5 @@ class CEudcCodeGrid : public CCodeGrid {
  private:
   QString faceName_;
   int range_ = 0;
-  ui::EudcTextFace text_;
+  charsmith::EudcTextFace text_;
 };

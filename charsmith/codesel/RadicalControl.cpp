@@ -12,9 +12,9 @@
 #include <algorithm>
 
 #include "charsmith/resources/ResourceIds.h"
-#include "platform/core/ReadingExport.h"
+#include "charsmith/text/EudcText.h"
 #include "platform/core/Utf8.h"
-#include "platform/ui/EudcText.h"
+#include "platform/readings/ReadingExport.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
 
@@ -64,7 +64,7 @@ std::string CutReading(const std::string& reading, std::size_t max) {
 }
 
 char32_t CharacterOfCode(std::uint16_t code) {
-  const QList<uint> ucs = ui::TextOfBig5Code(code).toUcs4();
+  const QList<uint> ucs = charsmith::TextOfBig5Code(code).toUcs4();
   return ucs.isEmpty() ? 0 : static_cast<char32_t>(ucs.first());
 }
 

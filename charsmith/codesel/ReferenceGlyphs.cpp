@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "charsmith/text/EudcText.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "platform/core/CodePage950.h"
-#include "platform/ui/EudcText.h"
 
 namespace codesel {
 namespace {

@@ -15,7 +15,7 @@ void CShapeEdit::SetFace(const QString& faceName, int pointSize) {
 }
 
 void CShapeEdit::SetCode(std::uint16_t code) {
-  setText(ui::TextOfBig5Code(code));
+  setText(charsmith::TextOfBig5Code(code));
   text_.RefreshLink();
   if (fontstore::IsEudcCode(code) && !text_.EudcFile().isEmpty())
     DrawGlyphOf(code);
@@ -25,7 +25,7 @@ void CShapeEdit::SetCode(std::uint16_t code) {
 }
 
 std::uint16_t CShapeEdit::TypedCode() const {
-  const std::string bytes = ui::Big5BytesOfText(text());
+  const std::string bytes = charsmith::Big5BytesOfText(text());
   if (bytes.size() != 2) return 0;
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) << 8 |
                                     static_cast<std::uint8_t>(bytes[1]));

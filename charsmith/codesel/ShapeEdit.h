@@ -4,7 +4,7 @@
 #pragma once
 
 #include "charsmith/codesel/CodeShapeEdit.h"
-#include "platform/ui/EudcText.h"
+#include "charsmith/text/EudcText.h"
 
 class CShapeEdit : public CCodeShapeEdit {
   Q_OBJECT
@@ -22,5 +22,5 @@ class CShapeEdit : public CCodeShapeEdit {
   void DrawGlyph(QPainter& painter, std::uint16_t code) const override;
 
  private:
-  ui::EudcTextFace text_;
+  charsmith::EudcTextFace text_;
 };

@@ -11,8 +11,8 @@
 
 #include "charsmith/print/PageLayout.h"
 #include "charsmith/print/PrintDialog.h"
+#include "charsmith/text/EudcText.h"
 #include "platform/core/InputMethods.h"
-#include "platform/ui/EudcText.h"
 
 class QPaintDevice;
 class QPainter;
@@ -47,7 +47,7 @@ class CodeTablePages {
 
   PageLayout layout_;
   PageTexts texts_;
-  ui::EudcTextFace glyphFace_;
+  charsmith::EudcTextFace glyphFace_;
   QFont labelFont_;
   qreal labelAscent_ = 0;
   std::vector<core::ReadingTable> readings_;  // of the chosen input methods

@@ -1,4 +1,4 @@
-#include "platform/ui/EudcText.h"
+#include "charsmith/text/EudcText.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -14,7 +14,7 @@
 #include "platform/core/CodePage950.h"
 #include "platform/core/Fonts.h"
 
-namespace ui {
+namespace charsmith {
 namespace {
 
 // A grid shows one or two files at a few sizes; more only after long use.
@@ -137,4 +137,4 @@ void EudcTextFace::DrawWithFace(QPainter& painter, QPointF topLeft, const QStrin
   painter.setFont(saved);
 }
 
-}  // namespace ui
+}  // namespace charsmith

@@ -14,7 +14,7 @@
 
 class QPainter;
 
-namespace ui {
+namespace charsmith {
 
 // The font of a file at a pixel size. Fonts are kept between calls and loaded
 // again once the file changes on disk, so a grid of characters is cheap to
@@ -71,4 +71,4 @@ class EudcTextFace {
   QString eudcFile_;
 };
 
-}  // namespace ui
+}  // namespace charsmith

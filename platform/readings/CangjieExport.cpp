@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/core/ReadingExport.h"
-#include "platform/core/SqliteDatabase.h"
 #include "platform/core/Utf8.h"
+#include "platform/readings/ReadingExport.h"
+#include "platform/readings/SqliteDatabase.h"
 
 namespace core {
 namespace {

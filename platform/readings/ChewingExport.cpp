@@ -4,9 +4,9 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
-#include "platform/core/ReadingExport.h"
-#include "platform/core/SqliteDatabase.h"
 #include "platform/core/Utf8.h"
+#include "platform/readings/ReadingExport.h"
+#include "platform/readings/SqliteDatabase.h"
 
 namespace core {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/ReadingExport.h"
+#include "platform/readings/ReadingExport.h"
 
 #include <sys/stat.h>
 

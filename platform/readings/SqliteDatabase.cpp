@@ -1,4 +1,4 @@
-#include "platform/core/SqliteDatabase.h"
+#include "platform/readings/SqliteDatabase.h"
 
 #include <sqlite3.h>
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fontstore/EudcLink.h"
-#include "platform/core/ReadingExport.h"
 #include "platform/core/Utf8.h"
+#include "platform/readings/ReadingExport.h"
 #include "tools/eudctool/Arguments.h"
 #include "tools/eudctool/ToolSupport.h"
 

@@ -11,11 +11,11 @@
 #include <chrono>
 #include <filesystem>
 
+#include "charsmith/text/EudcText.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcLink.h"
 #include "platform/core/Fonts.h"
 #include "platform/core/tests/FontFixture.h"
-#include "platform/ui/EudcText.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void WriteEudcFile(const QString& path, fixture::GlyphBox fa40) {
 }
 
 // The code drawn black on white with the top of its em at (4, 4).
-QImage Draw(const ui::EudcTextFace& face, std::uint16_t code) {
+QImage Draw(const charsmith::EudcTextFace& face, std::uint16_t code) {
   QImage image(kEm + 8, kEm + 8, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
@@ -73,7 +73,7 @@ class EudcTextTest : public QObject {
     const QString file = Path("face.tte");
     WriteEudcFile(file, kWholeEm);
     if (!fontstore::WriteEudcLink(core::kStandardChineseFace, file.toStdString())) qFatal("the EUDC link cannot be written");
-    const ui::EudcTextFace face(kStandardFace, kEm);
+    const charsmith::EudcTextFace face(kStandardFace, kEm);
     QCOMPARE(face.EudcFile(), file);
     const QImage image = Draw(face, 0xFA40);
     QVERIFY(LeftInked(image) && RightInked(image));
@@ -89,9 +89,9 @@ class EudcTextTest : public QObject {
     WriteEudcFile(Path("default.tte"), kRightHalf);
     if (!fontstore::WriteEudcLink("Fixture Kai", Path("own.tte").toStdString())) qFatal("the EUDC link cannot be written");
     if (!fontstore::WriteEudcLink(fontstore::kSystemDefaultEudcFont, Path("default.tte").toStdString())) qFatal("the EUDC link cannot be written");
-    const QImage own = Draw(ui::EudcTextFace("Fixture Kai", kEm), 0xFA40);
+    const QImage own = Draw(charsmith::EudcTextFace("Fixture Kai", kEm), 0xFA40);
     QVERIFY(LeftInked(own) && !RightInked(own));
-    const QImage other = Draw(ui::EudcTextFace("Fixture Sans", kEm), 0xFA40);
+    const QImage other = Draw(charsmith::EudcTextFace("Fixture Sans", kEm), 0xFA40);
     QVERIFY(!LeftInked(other) && RightInked(other));
   }
 
@@ -99,7 +99,7 @@ class EudcTextTest : public QObject {
     const QString file = Path("saved.tte");
     WriteEudcFile(file, kLeftHalf);
     if (!fontstore::WriteEudcLink(fontstore::kSystemDefaultEudcFont, file.toStdString())) qFatal("the EUDC link cannot be written");
-    const ui::EudcTextFace face(kStandardFace, kEm);
+    const charsmith::EudcTextFace face(kStandardFace, kEm);
     QImage before = Draw(face, 0xFA40);
     QVERIFY(LeftInked(before) && !RightInked(before));
 
@@ -112,21 +112,21 @@ class EudcTextTest : public QObject {
 
   void anUnusableFileFallsBackToTheFace() {
     if (!fontstore::WriteEudcLink(core::kStandardChineseFace, Path("missing.tte").toStdString())) qFatal("the EUDC link cannot be written");
-    QVERIFY(!ui::CachedRawFont(Path("missing.tte"), kEm).isValid());
+    QVERIFY(!charsmith::CachedRawFont(Path("missing.tte"), kEm).isValid());
     const QString junk = Path("junk.tte");
     QFile f(junk);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a font");
     f.close();
-    QVERIFY(!ui::CachedRawFont(junk, kEm).isValid());
+    QVERIFY(!charsmith::CachedRawFont(junk, kEm).isValid());
     // The fixture faces have no private-use glyphs: nothing is drawn.
-    const QImage image = Draw(ui::EudcTextFace(kStandardFace, kEm), 0xFA40);
+    const QImage image = Draw(charsmith::EudcTextFace(kStandardFace, kEm), 0xFA40);
     QVERIFY(!LeftInked(image) && !RightInked(image));
   }
 
   void ordinaryCodesAreDrawnWithTheFace() {
     // 新細明體 is not installed; the fixture Ming face stands in and has 一.
-    const ui::EudcTextFace face(kStandardFace, kEm);
+    const charsmith::EudcTextFace face(kStandardFace, kEm);
     QCOMPARE(face.Font().family(), QStringLiteral("AR PL Mingti2L Big5"));
     const QImage image = Draw(face, 0xA440);
     QVERIFY(LeftInked(image) && RightInked(image));
@@ -141,11 +141,11 @@ class EudcTextTest : public QObject {
     } cases[] = {{0xFA40, 0xE000}, {0x8E40, 0xE311}, {0xA0FE, 0xEEB7}, {0xC6A1, 0xF6B1},
                  {0xC8FE, 0xF848}, {0xA440, 0x4E00}, {0x0041, 0x41},   {0xFA7F, 0}};
     for (const auto& c : cases) {
-      const QString text = ui::TextOfBig5Code(c.code);
+      const QString text = charsmith::TextOfBig5Code(c.code);
       QCOMPARE(text, c.text ? QString::fromUcs4(&c.text, 1) : QString());
     }
-    QCOMPARE(ui::Big5BytesOfText(QStringLiteral("A一") + QChar(0xE311)), std::string("A\xA4\x40\x8E\x40"));
-    QCOMPARE(ui::Big5BytesOfText(QStringLiteral("ก")), std::string("?"));
+    QCOMPARE(charsmith::Big5BytesOfText(QStringLiteral("A一") + QChar(0xE311)), std::string("A\xA4\x40\x8E\x40"));
+    QCOMPARE(charsmith::Big5BytesOfText(QStringLiteral("ก")), std::string("?"));
   }
 };
 

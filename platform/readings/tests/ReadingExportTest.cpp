@@ -3,7 +3,7 @@
 // through a fresh libchewing context, ibus-table's Python database module
 // run by Debian's Python. Every test has its own CHEWING_USER_PATH, data
 // homes, HOME and suite prefix.
-#include "platform/core/ReadingExport.h"
+#include "platform/readings/ReadingExport.h"
 
 #include <chewing/chewing.h>
 #include <fcntl.h>
