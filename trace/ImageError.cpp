@@ -1,10 +1,5 @@
 #include "trace/ImageError.h"
 
-#include <string>
-
-#include "charsmith/resources/ResourceIds.h"
-#include "fontstore/StoreError.h"
-
 namespace trace {
 
 std::string_view ImageErrorText(ImageError error) {
@@ -17,22 +12,9 @@ std::string_view ImageErrorText(ImageError error) {
     case ImageError::BadSize: return "影像檔案的寬度或高度不正確。";
     case ImageError::TooLarge: return "影像太大，無法載入。";
     case ImageError::Truncated: return "影像檔案不完整，無法載入。";
-    case ImageError::OutOfMemory: {
-      static const std::string text = fontstore::StoreErrorText(fontstore::StoreError::OutOfMemory);
-      return text;
-    }
+    case ImageError::OutOfMemory: return "記憶體不足無法完成這項功能。";
   }
   return "";
 }
-
-int ImageErrorStringId(ImageError error) {
-  switch (error) {
-    case ImageError::NotMonochrome: return charsmith::kStrNotMonochrome;
-    case ImageError::OutOfMemory: return charsmith::kStrOutOfMemory;
-    default: return 0;
-  }
-}
-
-bool ImageErrorIsSilent(ImageError error) { return error == ImageError::UnknownType; }
 
 }  // namespace trace

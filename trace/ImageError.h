@@ -20,18 +20,10 @@ enum class ImageError {
   OutOfMemory,
 };
 
-// The message for an error, in Traditional Chinese (UTF-8). NotMonochrome and
-// OutOfMemory carry the editor's strings kStrNotMonochrome and
-// kStrOutOfMemory word for word.
+// The message for an error, in Traditional Chinese (UTF-8), as every program
+// words it; empty for None. Which of these a program shows, and through which
+// of its own strings, is the program's choice.
 std::string_view ImageErrorText(ImageError error);
-
-// The string the image window shows for an error (kStrOutOfMemory or
-// kStrNotMonochrome), or 0.
-int ImageErrorStringId(ImageError error);
-
-// True for the failures the image window passes over without a message: the
-// name's extension is not one the window loads at all.
-bool ImageErrorIsSilent(ImageError error);
 
 struct LoadedImage {
   ImageError error = ImageError::None;

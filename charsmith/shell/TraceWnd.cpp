@@ -47,6 +47,15 @@ const QColor kTracedPathPen(0, 0, 255);
 
 }  // namespace
 
+void ShowImageError(QWidget* parent, trace::ImageError error) {
+  switch (error) {
+    case trace::ImageError::UnknownType: return;
+    case trace::ImageError::NotMonochrome: ui::ShowMessage(parent, kStrNotMonochrome); return;
+    case trace::ImageError::OutOfMemory: ui::ShowMessage(parent, kStrOutOfMemory); return;
+    default: ui::ShowMessageText(parent, QString::fromUtf8(trace::ImageErrorText(error)));
+  }
+}
+
 CTraceWnd::CTraceWnd(AppState& state, QWidget* parent) : CCanvasWnd(parent), state_(state) {
   SetCanvas(new ImageCanvas(this));
   setWindowIcon(WindowIcon(kImageIcon));
@@ -81,11 +90,7 @@ bool CTraceWnd::Load(const QString& path, const QString& extension, QWidget* mes
   trace::LoadedImage loaded =
       trace::LoadImageFile(QFile::encodeName(path).toStdString(), extension.toStdString());
   if (!loaded.Ok()) {
-    if (trace::ImageErrorIsSilent(loaded.error)) return false;
-    if (const int id = trace::ImageErrorStringId(loaded.error))
-      ui::ShowMessage(messageParent, id);
-    else
-      ui::ShowMessageText(messageParent, QString::fromUtf8(trace::ImageErrorText(loaded.error)));
+    ShowImageError(messageParent, loaded.error);
     return false;
   }
   image_ = std::move(loaded.image);

@@ -12,6 +12,7 @@
 #include "charsmith/shell/AppState.h"
 #include "charsmith/shell/CanvasWnd.h"
 #include "platform/ui/CommandMap.h"
+#include "trace/ImageError.h"
 #include "trace/MonoImage.h"
 #include "trace/Polyline.h"
 #include "trace/TracedPath.h"
@@ -21,6 +22,11 @@ class QScrollBar;
 namespace charsmith {
 
 class ImageCanvas;
+
+// Tells why an image did not load, over parent: in the editor's own strings
+// where it has one (colour images, memory), in the tracer's words otherwise.
+// A name of a type the window does not load at all passes without a word.
+void ShowImageError(QWidget* parent, trace::ImageError error);
 
 class CTraceWnd : public CCanvasWnd {
   Q_OBJECT

@@ -7,7 +7,6 @@
 #include <random>
 #include <string>
 
-#include "charsmith/resources/ResourceIds.h"
 #include "platform/core/tests/SuiteFixture.h"
 #include "trace/ImageLoader.h"
 #include "trace/tests/TraceFixtures.h"
@@ -182,17 +181,9 @@ TEST(ImageLoader, PcxEndingOnARunCodeWithoutItsValueIsTruncated) {
   EXPECT_EQ(LoadImage(bytes, ImageFormat::Pcx).error, ImageError::Truncated);
 }
 
-TEST(ImageLoader, ColourErrorsShowTheProgramsMessages) {
-  EXPECT_EQ(ImageErrorStringId(ImageError::NotMonochrome), charsmith::kStrNotMonochrome);
+TEST(ImageLoader, ColourAndMemoryErrorsAreWordedAsThePrograms) {
   EXPECT_EQ(ImageErrorText(ImageError::NotMonochrome), "無法載入彩色影像檔案。");
-  EXPECT_EQ(ImageErrorStringId(ImageError::OutOfMemory), charsmith::kStrOutOfMemory);
   EXPECT_EQ(ImageErrorText(ImageError::OutOfMemory), "記憶體不足無法完成這項功能。");
-  // Only a name the window does not load at all passes without a word; a
-  // file that is no image, or cannot be read, is explained.
-  EXPECT_TRUE(ImageErrorIsSilent(ImageError::UnknownType));
-  for (ImageError e :
-       {ImageError::NotAnImage, ImageError::CannotOpen, ImageError::Truncated, ImageError::BadSize})
-    EXPECT_FALSE(ImageErrorIsSilent(e));
 }
 
 TEST(ImageLoader, BmpOffsetsAndCountsThatLieStayInsideTheData) {

@@ -227,6 +227,29 @@ class TraceWndTest : public QObject {
     QCOMPARE(s.frame.ShownMenu(), kFrameMenu);
   }
 
+  // Whatever a load reports reaches the user in the editor's words, the
+  // colour and memory failures through its own strings; only a name of a
+  // type the window does not load at all passes without one.
+  void everyImageErrorIsToldInTheEditorsWords_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    using trace::ImageError;
+    QTest::newRow("unknown type") << int(ImageError::UnknownType) << QString();
+    QTest::newRow("cannot open") << int(ImageError::CannotOpen) << QStringLiteral("無法開啟影像檔案。");
+    QTest::newRow("not monochrome") << int(ImageError::NotMonochrome) << QStringLiteral("無法載入彩色影像檔案。");
+    QTest::newRow("too large") << int(ImageError::TooLarge) << QStringLiteral("影像太大，無法載入。");
+    QTest::newRow("out of memory") << int(ImageError::OutOfMemory)
+                                   << QStringLiteral("記憶體不足無法完成這項功能。");
+  }
+
+  void everyImageErrorIsToldInTheEditorsWords() {
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    QWidget parent;
+    ShowImageError(&parent, static_cast<trace::ImageError>(error));
+    QCOMPARE(ShownMessages(), message.isEmpty() ? QStringList() : QStringList{message});
+  }
+
   void loadImageNeedsADocumentAndAFile() {
     SuitePrefix prefix;
     CMainFrame frame;
