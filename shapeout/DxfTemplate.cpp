@@ -2,18 +2,16 @@
 
 #include <iterator>
 
-#include "shapeout/resources/ResourceIds.h"
-
 namespace shapeout {
 namespace {
 
 constexpr std::string_view kTemplate[] = {
-    // 400: the header section
+    // 0: the header section
     "  0",
     "SECTION",
     "  2",
     "HEADER",
-    // 404: the header variables, each a name and its values; 426-437 are
+    // 4: the header variables, each a name and its values; 26-37 are
     // the drawing limits, which the writer replaces by the text's
     "  9",
     "$ACADVER",
@@ -431,14 +429,14 @@ constexpr std::string_view kTemplate[] = {
     "$USERR5",
     " 40",
     "0.0",
-    // 820: end of the header; the tables section
+    // 420: end of the header; the tables section
     "  0",
     "ENDSEC",
     "  0",
     "SECTION",
     "  2",
     "TABLES",
-    // 826: line types
+    // 426: line types
     "  0",
     "TABLE",
     "  2",
@@ -461,7 +459,7 @@ constexpr std::string_view kTemplate[] = {
     "0.0",
     "  0",
     "ENDTAB",
-    // 848: layers 0 to 8
+    // 448: layers 0 to 8
     "  0",
     "TABLE",
     "  2",
@@ -560,7 +558,7 @@ constexpr std::string_view kTemplate[] = {
     "CONTINUOUS",
     "  0",
     "ENDTAB",
-    // 946: text styles
+    // 546: text styles
     "  0",
     "TABLE",
     "  2",
@@ -669,7 +667,7 @@ constexpr std::string_view kTemplate[] = {
     "",
     "  0",
     "ENDTAB",
-    // 1054: an empty view table; end of the tables
+    // 654: an empty view table; end of the tables
     "  0",
     "TABLE",
     "  2",
@@ -680,7 +678,7 @@ constexpr std::string_view kTemplate[] = {
     "ENDTAB",
     "  0",
     "ENDSEC",
-    // 1064: an empty blocks section; the entities section begins
+    // 664: an empty blocks section; the entities section begins
     "  0",
     "SECTION",
     "  2",
@@ -693,13 +691,11 @@ constexpr std::string_view kTemplate[] = {
     "ENTITIES",
 };
 
-static_assert(std::size(kTemplate) == kStrDxfTemplateLast - kStrDxfTemplateFirst + 1);
+static_assert(std::size(kTemplate) == kDxfTemplateLineCount);
+static_assert(kDxfLimitsFirst < kDxfLimitsEnd && kDxfLimitsEnd <= kDxfTemplateLineCount);
 
 }  // namespace
 
-std::string_view DxfTemplateLine(int id) {
-  if (id < kStrDxfTemplateFirst || id > kStrDxfTemplateLast) return {};
-  return kTemplate[id - kStrDxfTemplateFirst];
-}
+std::span<const std::string_view> DxfTemplateLines() { return kTemplate; }
 
 }  // namespace shapeout

@@ -10,7 +10,6 @@
 #include "shapeout/DxfTemplate.h"
 #include "shapeout/Flatten.h"
 #include "shapeout/Writers.h"
-#include "shapeout/resources/ResourceIds.h"
 
 namespace shapeout {
 namespace {
@@ -107,7 +106,8 @@ void Polyline(DxfStream& out, const TextPath& path, SubpathRange range) {
 
 bool WriteDxf(const TextPath& path, const DrawingInfo& info, const ByteSink& sink) {
   DxfStream out(sink);
-  for (int id = kStrDxfTemplateFirst; id < kStrDxfLimitsFirst; ++id) out.Line(DxfTemplateLine(id));
+  const std::span<const std::string_view> lines = DxfTemplateLines();
+  for (std::string_view line : lines.first(kDxfLimitsFirst)) out.Line(line);
   // The limits: the chosen size in inches, times half a unit per byte.
   const double size = info.pointSizeTenths * static_cast<double>(kInchesPerTenthPoint);
   const double width = static_cast<double>(info.textBytes) * 0.5 * size;
@@ -115,7 +115,7 @@ bool WriteDxf(const TextPath& path, const DrawingInfo& info, const ByteSink& sin
   out.NumberLine(width);
   out.Line(" 20");
   out.NumberLine(size);
-  for (int id = kStrDxfLimitsLast + 1; id <= kStrDxfTemplateLast; ++id) out.Line(DxfTemplateLine(id));
+  for (std::string_view line : lines.subspan(kDxfLimitsEnd)) out.Line(line);
   for (const SubpathRange& range : Subpaths(path)) Polyline(out, path, range);
   out.Line("  0\r\nENDSEC\r\n  0\r\nEOF");
   return out.Finish();

@@ -261,16 +261,20 @@ TEST(EpsWriterTest, BoundingBoxHoldsTheInkNotAHundredPointsPerByte) {
 // ---- DXF --------------------------------------------------------------
 
 TEST(DxfWriterTest, TemplateHoldsItsLinesWithTheEmptyValues) {
-  int count = 0;
-  std::vector<int> empty;
-  for (int id = kStrDxfTemplateFirst; id <= kStrDxfTemplateLast; ++id, ++count)
-    if (DxfTemplateLine(id).empty()) empty.push_back(id);
-  EXPECT_EQ(count, 674);
-  EXPECT_EQ(empty, (std::vector<int>{625, 637, 641, 971, 991, 1011, 1031, 1051}));
-  EXPECT_EQ(DxfTemplateLine(kStrDxfTemplateFirst), "  0");
-  EXPECT_EQ(DxfTemplateLine(624), "  1");  // $DIMBLK's empty value follows
-  EXPECT_EQ(DxfTemplateLine(623), "$DIMBLK");
-  EXPECT_EQ(DxfTemplateLine(kStrDxfTemplateLast), "ENTITIES");
+  const auto lines = DxfTemplateLines();
+  std::vector<std::size_t> empty;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].empty()) empty.push_back(i);
+  EXPECT_EQ(lines.size(), 674u);
+  EXPECT_EQ(empty, (std::vector<std::size_t>{225, 237, 241, 571, 591, 611, 631, 651}));
+  EXPECT_EQ(lines.front(), "  0");
+  EXPECT_EQ(lines[224], "  1");  // $DIMBLK's empty value follows
+  EXPECT_EQ(lines[223], "$DIMBLK");
+  EXPECT_EQ(lines.back(), "ENTITIES");
+  // The limits the writer replaces: $LIMMIN and $LIMMAX with their values.
+  EXPECT_EQ(lines[kDxfLimitsFirst + 1], "$LIMMIN");
+  EXPECT_EQ(lines[kDxfLimitsEnd - 5], "$LIMMAX");
+  EXPECT_EQ(lines[kDxfLimitsEnd + 1], "$VIEWCTR");
 }
 
 TEST(DxfWriterTest, LimitsFollowTheSizeAndTheRectangleRepeatsEachCorner) {
