@@ -10,22 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "fontstore/GlyphData.h"
 #include "outline/GlyphOutline.h"
 
 namespace fontstore {
-
-// The flag bits of a simple glyph's points. A coordinate with its short bit
-// set is one unsigned byte, its same-or-positive bit giving the sign; without
-// the short bit the same-or-positive bit means "no change", else a 16-bit
-// delta follows.
-namespace glyf_flag {
-inline constexpr std::uint8_t kOnCurve = 0x01;
-inline constexpr std::uint8_t kXShort = 0x02;
-inline constexpr std::uint8_t kYShort = 0x04;
-inline constexpr std::uint8_t kRepeat = 0x08;
-inline constexpr std::uint8_t kXSameOrPositive = 0x10;
-inline constexpr std::uint8_t kYSameOrPositive = 0x20;
-}  // namespace glyf_flag
 
 // The values of the open file that the codec scales with: head.unitsPerEm
 // and the em box in font units (0, 1 - usWinDescent, unitsPerEm - 1,
@@ -61,6 +49,11 @@ struct DecodedGlyph {
 // contours.
 // Every count, flag and coordinate is checked against the data.
 DecodedGlyph DecodeGlyph(std::span<const std::uint8_t> data, const FontEmValues& em);
+
+// The same for glyph data already read by DecodeGlyphData: a simple glyph of
+// at least one contour, or damaged data, which is reported as DecodeGlyph
+// reports it.
+DecodedGlyph DecodeGlyphReading(const GlyphDataReading& reading, const FontEmValues& em);
 
 struct EncodedGlyph {
   CodecStatus status = CodecStatus::Ok;
