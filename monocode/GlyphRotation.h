@@ -13,7 +13,7 @@ namespace monocode {
 enum class RotateRefusal {
   CompositeGlyph,  // numberOfContours < 0: its components are not turned
   Malformed,       // a count, a flag run or a coordinate lies outside the data
-  OutOfRange,      // a turned coordinate does not fit 16 bits
+  OutOfRange,      // a turned coordinate, or the step from one point to the next, does not fit 16 bits
 };
 
 struct RotatedGlyph {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "monocode/GlyphRotation.h"
 #include "monocode/tests/MonocodeFixture.h"
 
@@ -209,6 +211,37 @@ TEST(RotateGlyph90, RefusesWhatItCannotReadWhole) {
     EXPECT_EQ(*turned.refusal, c.why) << c.name;
     EXPECT_TRUE(turned.data.empty()) << c.name;
   }
+}
+
+// A delta is 16 bits: points that end up further apart than that cannot be
+// written one after the other, and a wrapped delta would put the second one
+// somewhere else.
+TEST(RotateGlyph90, RefusesPointsThatEndUpTooFarApartToWrite) {
+  // Three points, every coordinate a 16-bit delta; x and y as given.
+  auto glyph = [](std::array<std::int16_t, 3> xs, std::array<std::int16_t, 3> ys) {
+    std::vector<std::uint8_t> g{0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x02, 0x00, 0x00, 0x01, 0x01, 0x01};
+    auto put = [&](std::array<std::int16_t, 3> values) {
+      int previous = 0;
+      for (const int v : values) {
+        const auto delta = static_cast<std::uint16_t>(v - previous);
+        g.push_back(static_cast<std::uint8_t>(delta >> 8)),
+            g.push_back(static_cast<std::uint8_t>(delta & 0xFF));
+        previous = v;
+      }
+    };
+    put(xs);
+    put(ys);
+    return g;
+  };
+  // y falls by 32768, so the turned x rises by 32768.
+  const auto turned = RotateGlyph90(glyph({0, 0, 100}, {16000, -16768, -16768}));
+  ASSERT_FALSE(turned.Ok());
+  EXPECT_EQ(*turned.refusal, RotateRefusal::OutOfRange);
+  EXPECT_TRUE(turned.data.empty());
+  // 20000 apart, doubled.
+  const auto scaled = monocode::ScaleGlyph(glyph({-10000, 10000, 10000}, {0, 0, 100}), 1024, 2048);
+  ASSERT_FALSE(scaled.Ok());
+  EXPECT_EQ(*scaled.refusal, RotateRefusal::OutOfRange);
 }
 
 }  // namespace
