@@ -33,37 +33,6 @@ constexpr std::array<std::uint8_t, 40> kMissingGlyph{
 
 using Table = SfntTable;
 
-// A zero-filled table of the given length, written field by field.
-class TableWriter {
- public:
-  explicit TableWriter(std::size_t length) : bytes_(length, 0) {}
-  TableWriter& U8(std::size_t at, std::uint8_t v) {
-    WriteU8(bytes_, at, v);
-    return *this;
-  }
-  TableWriter& U16(std::size_t at, std::uint16_t v) {
-    WriteU16(bytes_, at, v);
-    return *this;
-  }
-  TableWriter& S16(std::size_t at, std::int16_t v) {
-    WriteS16(bytes_, at, v);
-    return *this;
-  }
-  TableWriter& U32(std::size_t at, std::uint32_t v) {
-    WriteU32(bytes_, at, v);
-    return *this;
-  }
-  template <typename T>
-  TableWriter& Set(Field<T> field, std::type_identity_t<T> v) {
-    Write<T>(bytes_, field, v);
-    return *this;
-  }
-  Bytes Take() { return std::move(bytes_); }
-
- private:
-  Bytes bytes_;
-};
-
 // UTF-16 code units of a UTF-8 build setting; a byte that starts no valid
 // sequence stands for U+FFFD.
 std::u16string Utf16Of(std::string_view text) {
@@ -156,7 +125,9 @@ Bytes MetricsHeaderTable(std::int16_t caretSlopeRise, std::int16_t caretSlopeRun
   TableWriter header(hhea::kSize);
   header.Set(hhea::version, 0x00010000).Set(hhea::ascender, kAscent).Set(hhea::descender, -kDescent);
   header.Set(hhea::lineGap, 204).Set(hhea::advanceWidthMax, kUnitsPerEm);
-  header.Set(hhea::minLeftSideBearing, 0).Set(hhea::minRightSideBearing, 0).Set(hhea::xMaxExtent, kUnitsPerEm);
+  header.Set(hhea::minLeftSideBearing, 0)
+      .Set(hhea::minRightSideBearing, 0)
+      .Set(hhea::xMaxExtent, kUnitsPerEm);
   header.Set(hhea::caretSlopeRise, caretSlopeRise).Set(hhea::caretSlopeRun, caretSlopeRun);
   header.Set(hhea::metricDataFormat, 0).Set(hhea::numberOfHMetrics, kEudcFileGlyphCount);
   return header.Take();

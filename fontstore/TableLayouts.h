@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
+#include <vector>
 
 #include "fontstore/BigEndian.h"
 
@@ -29,6 +31,32 @@ template <typename T>
 bool Write(std::span<std::uint8_t> bytes, Field<T> field, T value) {
   return detail::PutBigEndian(bytes, field.offset, value);
 }
+
+// A zero-filled table of the given length, written field by field; the
+// plain offsets are for the variable parts (name records, cmap subtables,
+// metric arrays).
+class TableWriter {
+ public:
+  explicit TableWriter(std::size_t length) : bytes_(length, 0) {}
+  template <typename T>
+  TableWriter& Set(Field<T> field, std::type_identity_t<T> v) {
+    Write<T>(bytes_, field, v);
+    return *this;
+  }
+  TableWriter& U8(std::size_t at, std::uint8_t v) { return Set(Field<std::uint8_t>{at}, v); }
+  TableWriter& U16(std::size_t at, std::uint16_t v) { return Set(Field<std::uint16_t>{at}, v); }
+  TableWriter& S16(std::size_t at, std::int16_t v) { return Set(Field<std::int16_t>{at}, v); }
+  TableWriter& U32(std::size_t at, std::uint32_t v) { return Set(Field<std::uint32_t>{at}, v); }
+  // Bytes copied in at at, as far as they fit.
+  TableWriter& Bytes(std::size_t at, std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size() && at + i < bytes_.size(); ++i) bytes_[at + i] = bytes[i];
+    return *this;
+  }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
 
 // The offset table at the start of a font (or of a face of a collection).
 namespace offset_table {
@@ -116,7 +144,7 @@ inline constexpr Field<std::uint16_t> maxComponentDepth{30};
 inline constexpr std::size_t kSize = 32;
 }  // namespace maxp
 
-// OS/2 up to version 0's Windows metrics (the fields the suite uses).
+// OS/2: version 0's fields, then what versions 1 to 4 add.
 namespace os2 {
 inline constexpr Field<std::uint16_t> version{0};
 inline constexpr Field<std::int16_t> xAvgCharWidth{2};
@@ -149,6 +177,16 @@ inline constexpr Field<std::int16_t> sTypoLineGap{72};
 inline constexpr Field<std::uint16_t> usWinAscent{74};
 inline constexpr Field<std::uint16_t> usWinDescent{76};
 inline constexpr std::size_t kVersion0Size = 78;
+// Version 1 and later.
+inline constexpr Field<std::uint32_t> ulCodePageRange1{78};
+inline constexpr Field<std::uint32_t> ulCodePageRange2{82};
+// Version 2 and later.
+inline constexpr Field<std::int16_t> sxHeight{86};
+inline constexpr Field<std::int16_t> sCapHeight{88};
+inline constexpr Field<std::uint16_t> usDefaultChar{90};
+inline constexpr Field<std::uint16_t> usBreakChar{92};
+inline constexpr Field<std::uint16_t> usMaxContext{94};
+inline constexpr std::size_t kVersion4Size = 96;
 }  // namespace os2
 
 // post version 3.0 (no glyph names).

@@ -2,11 +2,11 @@
 
 #include <woff2/encode.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 #include <new>
 
 #include "fontstore/BigEndian.h"
@@ -21,21 +21,6 @@ namespace fontstore {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A zero-filled table of a known length, written field by field.
-class Fields {
- public:
-  explicit Fields(std::size_t length) : bytes_(length, 0) {}
-  Fields& U8(std::size_t at, std::uint8_t v) { return Put(WriteU8(bytes_, at, v)); }
-  Fields& U16(std::size_t at, std::uint16_t v) { return Put(WriteU16(bytes_, at, v)); }
-  Fields& S16(std::size_t at, std::int16_t v) { return Put(WriteS16(bytes_, at, v)); }
-  Fields& U32(std::size_t at, std::uint32_t v) { return Put(WriteU32(bytes_, at, v)); }
-  Bytes Take() { return std::move(bytes_); }
-
- private:
-  Fields& Put(bool) { return *this; }
-  Bytes bytes_;
-};
 
 struct Box {
   std::int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -61,20 +46,25 @@ std::string PostScriptName(const std::string& family) {
 
 Bytes NameTable(const std::string& family) {
   const std::string version = "Version 1.000";
-  const std::string strings[] = {family, "Regular", family + " Regular " + version, family + " Regular",
-                                 version, PostScriptName(family)};
+  const std::string strings[] = {family,
+                                 "Regular",
+                                 family + " Regular " + version,
+                                 family + " Regular",
+                                 version,
+                                 PostScriptName(family)};
   const std::uint16_t ids[] = {1, 2, 3, 4, 5, 6};
   constexpr std::size_t kCount = 6;
   constexpr std::size_t kStringOffset = 6 + kCount * 12;
   std::size_t stringBytes = 0;
   for (const auto& s : strings) stringBytes += 2 * s.size();
-  Fields name(kStringOffset + stringBytes);
+  TableWriter name(kStringOffset + stringBytes);
   name.U16(0, 0).U16(2, kCount).U16(4, kStringOffset);
   std::size_t at = 0;
   for (std::size_t i = 0; i < kCount; ++i) {
     const std::size_t record = 6 + 12 * i;
     name.U16(record, 3).U16(record + 2, 1).U16(record + 4, 0x0409).U16(record + 6, ids[i]);
-    name.U16(record + 8, static_cast<std::uint16_t>(2 * strings[i].size())).U16(record + 10, static_cast<std::uint16_t>(at));
+    name.U16(record + 8, static_cast<std::uint16_t>(2 * strings[i].size()))
+        .U16(record + 10, static_cast<std::uint16_t>(at));
     for (char c : strings[i]) {  // the family is ASCII (IsValidFamilyName)
       name.U16(kStringOffset + at, static_cast<std::uint8_t>(c));
       at += 2;
@@ -102,7 +92,7 @@ Bytes CmapTable(const std::vector<DrawnGlyph>& glyphs) {
   segments.push_back({0xFFFF, 0xFFFF, 1});
   const std::size_t n = segments.size();
   const std::size_t subtableLength = 16 + 8 * n;
-  Fields cmap(12 + subtableLength);
+  TableWriter cmap(12 + subtableLength);
   cmap.U16(0, 0).U16(2, 1).U16(4, 3).U16(6, 1).U32(8, 12);
   const SearchParameters params = SearchParams(static_cast<int>(n));
   const std::size_t s = 12;
@@ -110,7 +100,8 @@ Bytes CmapTable(const std::vector<DrawnGlyph>& glyphs) {
   cmap.U16(s + 6, static_cast<std::uint16_t>(2 * n)).U16(s + 8, static_cast<std::uint16_t>(2 * params.unit));
   cmap.U16(s + 10, static_cast<std::uint16_t>(params.selector))
       .U16(s + 12, static_cast<std::uint16_t>(2 * n - 2 * params.unit));
-  const std::size_t ends = s + 14, starts = ends + 2 * n + 2, deltas = starts + 2 * n, ranges = deltas + 2 * n;
+  const std::size_t ends = s + 14, starts = ends + 2 * n + 2, deltas = starts + 2 * n,
+                    ranges = deltas + 2 * n;
   for (std::size_t i = 0; i < n; ++i) {
     cmap.U16(ends + 2 * i, segments[i].end).U16(starts + 2 * i, segments[i].start);
     cmap.U16(deltas + 2 * i, segments[i].delta).U16(ranges + 2 * i, 0);
@@ -161,8 +152,8 @@ std::optional<DrawnGlyphs> ReadDrawnGlyphs(EudcFontDocument& doc) {
 bool IsValidFamilyName(std::string_view name) {
   if (name.empty() || name.size() > 63 || name.front() == ' ' || name.back() == ' ') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-           c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
+           c == '-' || c == '_';
   });
 }
 
@@ -190,13 +181,13 @@ std::vector<std::uint8_t> BuildWebSfnt(const DrawnGlyphs& drawn, const std::stri
     const Bytes& data = drawn.glyphs[i].data;
     glyf.insert(glyf.end(), data.begin(), data.end());
     while (glyf.size() % 4 != 0) glyf.push_back(0);
-    WriteU32(loca, 4 * (i + 2), static_cast<std::uint32_t>(glyf.size()));
+    PutLocaOffset(loca, 1, i + 2, static_cast<std::uint32_t>(glyf.size()));
     const Box box = GlyphBox(data);
-    const std::size_t metric = long_metric::kSize * (i + 1);
-    WriteU16(hmtx, metric + long_metric::advance.offset, advance);
-    WriteS16(hmtx, metric + long_metric::sideBearing.offset, box.xMin);
-    font = any ? Box{std::min(font.xMin, box.xMin), std::min(font.yMin, box.yMin), std::max(font.xMax, box.xMax),
-                     std::max(font.yMax, box.yMax)}
+    const auto metric = std::span(hmtx).subspan(long_metric::kSize * (i + 1));
+    Write(metric, long_metric::advance, advance);
+    Write(metric, long_metric::sideBearing, box.xMin);
+    font = any ? Box{std::min(font.xMin, box.xMin), std::min(font.yMin, box.yMin),
+                     std::max(font.xMax, box.xMax), std::max(font.yMax, box.yMax)}
                : box;
     any = true;
     minRight = std::min<std::int16_t>(minRight, static_cast<std::int16_t>(advance - box.xMax));
@@ -207,48 +198,68 @@ std::vector<std::uint8_t> BuildWebSfnt(const DrawnGlyphs& drawn, const std::stri
   }
   if (!any) minRight = 0;
 
-  Fields head(54);
-  head.U32(0, 0x00010000).U32(4, 0x00010000).U32(8, 0).U32(12, 0x5F0F3CF5);
-  head.U16(16, 0x000B).U16(18, em.unitsPerEm);
+  TableWriter head(head::kSize);
+  head.Set(head::version, 0x00010000).Set(head::fontRevision, 0x00010000);
+  head.Set(head::checkSumAdjustment, 0).Set(head::magicNumber, head::kMagicNumber);
+  head.Set(head::flags, 0x000B).Set(head::unitsPerEm, em.unitsPerEm);
   // created and modified: seconds since 1904, now.
   const std::uint64_t now = static_cast<std::uint64_t>(std::time(nullptr)) + 2082844800u;
-  head.U32(20, static_cast<std::uint32_t>(now >> 32)).U32(24, static_cast<std::uint32_t>(now));
-  head.U32(28, static_cast<std::uint32_t>(now >> 32)).U32(32, static_cast<std::uint32_t>(now));
-  head.S16(36, font.xMin).S16(38, font.yMin).S16(40, font.xMax).S16(42, font.yMax);
-  head.U16(44, 0).U16(46, 8).S16(48, 2).S16(50, 1).S16(52, 0);
+  for (const std::size_t date : {head::created, head::modified}) {
+    head.U32(date, static_cast<std::uint32_t>(now >> 32)).U32(date + 4, static_cast<std::uint32_t>(now));
+  }
+  head.Set(head::xMin, font.xMin)
+      .Set(head::yMin, font.yMin)
+      .Set(head::xMax, font.xMax)
+      .Set(head::yMax, font.yMax);
+  head.Set(head::macStyle, 0).Set(head::lowestRecPPEM, 8).Set(head::fontDirectionHint, 2);
+  head.Set(head::indexToLocFormat, 1).Set(head::glyphDataFormat, 0);
 
-  Fields hhea(36);
-  hhea.U32(0, 0x00010000).S16(4, ascent).S16(6, descent).S16(8, 0);
-  hhea.U16(10, advance).S16(12, any ? font.xMin : 0).S16(14, minRight).S16(16, maxExtent);
-  hhea.S16(18, 1).S16(20, 0).S16(32, 0).U16(34, numGlyphs);
+  TableWriter hhea(hhea::kSize);
+  hhea.Set(hhea::version, 0x00010000).Set(hhea::ascender, ascent).Set(hhea::descender, descent);
+  hhea.Set(hhea::lineGap, 0).Set(hhea::advanceWidthMax, advance);
+  hhea.Set(hhea::minLeftSideBearing, any ? font.xMin : 0).Set(hhea::minRightSideBearing, minRight);
+  hhea.Set(hhea::xMaxExtent, maxExtent).Set(hhea::caretSlopeRise, 1).Set(hhea::caretSlopeRun, 0);
+  hhea.Set(hhea::metricDataFormat, 0).Set(hhea::numberOfHMetrics, numGlyphs);
 
-  Fields maxp(32);
-  maxp.U32(0, 0x00010000).U16(4, numGlyphs).U16(6, maxPoints).U16(8, maxContours);
-  maxp.U16(14, 2);  // maxZones
+  TableWriter maxp(maxp::kSize);
+  maxp.Set(maxp::version, 0x00010000).Set(maxp::numGlyphs, numGlyphs);
+  maxp.Set(maxp::maxPoints, maxPoints).Set(maxp::maxContours, maxContours).Set(maxp::maxZones, 2);
 
   // OS/2 version 4. The drawn code points all lie in the Private Use Area
   // (ulUnicodeRange bit 60); the characters belong to code page 950
   // (ulCodePageRange bit 20, Chinese: Traditional).
-  Fields os2(96);
-  const std::uint16_t first = drawn.glyphs.empty() ? 0xFFFF : static_cast<std::uint16_t>(drawn.glyphs.front().codePoint);
-  const std::uint16_t last = drawn.glyphs.empty() ? 0xFFFF : static_cast<std::uint16_t>(drawn.glyphs.back().codePoint);
-  const auto emScaled = [&](int perThousand) { return static_cast<std::int16_t>(em.unitsPerEm * perThousand / 1000); };
-  os2.U16(0, 4).S16(2, static_cast<std::int16_t>(advance)).U16(4, 400).U16(6, 5).U16(8, 0);
-  os2.S16(10, emScaled(650)).S16(12, emScaled(600)).S16(14, 0).S16(16, emScaled(75));
-  os2.S16(18, emScaled(650)).S16(20, emScaled(600)).S16(22, 0).S16(24, emScaled(350));
-  os2.S16(26, emScaled(50)).S16(28, emScaled(250));
-  os2.S16(30, 0);
-  os2.U32(42, 0).U32(46, 1u << (60 - 32)).U32(50, 0).U32(54, 0);
-  for (std::size_t i = 0; i < 4; ++i) os2.U8(58 + i, static_cast<std::uint8_t>(suite::libraryVendorId[i]));
-  os2.U16(62, 0x0040 | 0x0080).U16(64, first).U16(66, last);
-  os2.S16(68, ascent).S16(70, descent).S16(72, 0);
-  os2.U16(74, static_cast<std::uint16_t>(std::max<int>(ascent, font.yMax)));
-  os2.U16(76, static_cast<std::uint16_t>(std::max<int>(-descent, -font.yMin)));
-  os2.U32(78, 1u << 20).U32(82, 0);
-  os2.S16(86, 0).S16(88, 0).U16(90, 0).U16(92, 0x20).U16(94, 0);
+  TableWriter os2(os2::kVersion4Size);
+  const std::uint16_t first =
+      drawn.glyphs.empty() ? 0xFFFF : static_cast<std::uint16_t>(drawn.glyphs.front().codePoint);
+  const std::uint16_t last =
+      drawn.glyphs.empty() ? 0xFFFF : static_cast<std::uint16_t>(drawn.glyphs.back().codePoint);
+  const auto emScaled = [&](int perThousand) {
+    return static_cast<std::int16_t>(em.unitsPerEm * perThousand / 1000);
+  };
+  os2.Set(os2::version, 4).Set(os2::xAvgCharWidth, static_cast<std::int16_t>(advance));
+  os2.Set(os2::usWeightClass, 400).Set(os2::usWidthClass, 5).Set(os2::fsType, 0);
+  os2.Set(os2::ySubscriptXSize, emScaled(650)).Set(os2::ySubscriptYSize, emScaled(600));
+  os2.Set(os2::ySubscriptXOffset, 0).Set(os2::ySubscriptYOffset, emScaled(75));
+  os2.Set(os2::ySuperscriptXSize, emScaled(650)).Set(os2::ySuperscriptYSize, emScaled(600));
+  os2.Set(os2::ySuperscriptXOffset, 0).Set(os2::ySuperscriptYOffset, emScaled(350));
+  os2.Set(os2::yStrikeoutSize, emScaled(50)).Set(os2::yStrikeoutPosition, emScaled(250));
+  os2.Set(os2::sFamilyClass, 0);
+  os2.Set(os2::ulUnicodeRange1, 0).Set(os2::ulUnicodeRange2, 1u << (60 - 32));
+  os2.Set(os2::ulUnicodeRange3, 0).Set(os2::ulUnicodeRange4, 0);
+  for (std::size_t i = 0; i < 4; ++i)
+    os2.U8(os2::achVendID + i, static_cast<std::uint8_t>(suite::libraryVendorId[i]));
+  os2.Set(os2::fsSelection, 0x0040 | 0x0080)
+      .Set(os2::usFirstCharIndex, first)
+      .Set(os2::usLastCharIndex, last);
+  os2.Set(os2::sTypoAscender, ascent).Set(os2::sTypoDescender, descent).Set(os2::sTypoLineGap, 0);
+  os2.Set(os2::usWinAscent, static_cast<std::uint16_t>(std::max<int>(ascent, font.yMax)));
+  os2.Set(os2::usWinDescent, static_cast<std::uint16_t>(std::max<int>(-descent, -font.yMin)));
+  os2.Set(os2::ulCodePageRange1, 1u << 20).Set(os2::ulCodePageRange2, 0);
+  os2.Set(os2::sxHeight, 0).Set(os2::sCapHeight, 0).Set(os2::usDefaultChar, 0);
+  os2.Set(os2::usBreakChar, 0x20).Set(os2::usMaxContext, 0);
 
-  Fields post(32);
-  post.U32(0, 0x00030000);
+  TableWriter post(post::kSize);
+  post.Set(post::version, 0x00030000);
 
   std::vector<SfntTable> tables;
   tables.push_back({MakeTag("head"), head.Take()});
@@ -299,7 +310,8 @@ std::optional<std::string> CompressWoff2(const std::vector<std::uint8_t>& sfnt) 
     QuietStandardError quiet;
     std::string out(woff2::MaxWOFF2CompressedSize(sfnt.data(), sfnt.size()), '\0');
     std::size_t length = out.size();
-    if (!woff2::ConvertTTFToWOFF2(sfnt.data(), sfnt.size(), reinterpret_cast<std::uint8_t*>(out.data()), &length))
+    if (!woff2::ConvertTTFToWOFF2(sfnt.data(), sfnt.size(), reinterpret_cast<std::uint8_t*>(out.data()),
+                                  &length))
       return std::nullopt;
     out.resize(length);
     return out;
@@ -323,22 +335,34 @@ std::string UnicodeRangeText(const std::vector<char32_t>& codePoints) {
 
 std::string FontFaceCss(const std::string& family, const std::vector<char32_t>& codePoints) {
   return "@font-face {\n"
-         "  font-family: \"" + family + "\";\n"
-         "  src: url(\"" + family + ".woff2\") format(\"woff2\");\n"
+         "  font-family: \"" +
+         family +
+         "\";\n"
+         "  src: url(\"" +
+         family +
+         ".woff2\") format(\"woff2\");\n"
          "  font-display: swap;\n"
-         "  unicode-range: " + UnicodeRangeText(codePoints) + ";\n"
+         "  unicode-range: " +
+         UnicodeRangeText(codePoints) +
+         ";\n"
          "}\n";
 }
 
 std::string IndexHtml(const std::string& family, const std::vector<DrawnGlyph>& glyphs) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"zh-Hant\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>" + family + "</title>\n"
-      "<link rel=\"stylesheet\" href=\"" + family + ".css\">\n"
+      "<title>" +
+      family +
+      "</title>\n"
+      "<link rel=\"stylesheet\" href=\"" +
+      family +
+      ".css\">\n"
       "<style>\n"
       "  .glyphs { display: flex; flex-wrap: wrap; gap: 8px; }\n"
       "  figure { margin: 0; text-align: center; }\n"
-      "  .c { font-family: \"" + family + "\", serif; font-size: 64px; line-height: 1; }\n"
+      "  .c { font-family: \"" +
+      family +
+      "\", serif; font-size: 64px; line-height: 1; }\n"
       "  figcaption { font: 12px monospace; }\n"
       "</style>\n</head>\n<body>\n<div class=\"glyphs\">\n";
   for (const DrawnGlyph& g : glyphs) {
