@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -19,6 +16,7 @@
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcFontFile.h"
 #include "fontstore/EudcLink.h"
+#include "fontstore/tests/DamagedGlyphs.h"
 #include "monocode/FontInstall.h"
 #include "monocode/SymbolFont.h"
 #include "monocode/TranscodeRun.h"
@@ -27,6 +25,7 @@
 #include "platform/core/Fonts.h"
 #include "platform/core/Registry.h"
 #include "platform/core/tests/FontFixture.h"
+#include "platform/core/tests/ReplacementCounter.h"
 
 namespace {
 
@@ -201,69 +200,31 @@ TEST(TranscodeRun, InvalidTrailBytesAreDroppedMissingCharactersStillGetACode) {
   EXPECT_TRUE(empty->points.empty());
 }
 
-void PutU16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t value) {
-  data[at] = static_cast<std::uint8_t>(value >> 8);
-  data[at + 1] = static_cast<std::uint8_t>(value);
-}
-
-// Makes the loca range of the font's last glyph end past glyf.
-void PointLastGlyphPastGlyf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto record = [&](const char* tag) -> std::pair<std::uint32_t, std::uint32_t> {
-    const std::uint16_t tables = *fontstore::ReadU16(font, 4);
-    for (std::size_t i = 0; i < tables; ++i)
-      if (std::string(font.begin() + 12 + 16 * i, font.begin() + 16 + 16 * i) == tag)
-        return {*fontstore::ReadU32(font, 20 + 16 * i), *fontstore::ReadU32(font, 24 + 16 * i)};
-    return {0, 0};
-  };
-  const auto [headAt, headLength] = record("head");
-  const auto [locaAt, locaLength] = record("loca");
-  const auto [glyfAt, glyfLength] = record("glyf");
-  (void)headLength, (void)glyfAt;
-  const bool shortLoca = *fontstore::ReadS16(font, headAt + 50) == 0;
-  const std::uint32_t past = glyfLength + 64;
-  if (shortLoca) {
-    PutU16(font, locaAt + locaLength - 2, static_cast<std::uint16_t>(past / 2));
-  } else {
-    PutU16(font, locaAt + locaLength - 4, static_cast<std::uint16_t>(past >> 16));
-    PutU16(font, locaAt + locaLength - 2, static_cast<std::uint16_t>(past));
-  }
-  fixture::WriteBytes(path, font);
-}
-
 // A damaged library glyph is not copied: its character keeps its code and
 // is drawn empty, and the run names it (and the characters the font lacks);
 // the other characters are copied as ever.
 TEST(TranscodeRun, DamagedLibraryGlyphsAreDrawnEmptyAndNamed) {
   using Glyph = std::vector<std::uint8_t>;
-  struct Case {
-    const char* name;
-    std::function<void(Glyph&)> damage;  // of a two-contour glyph's data
-    bool locaPastGlyf = false;
-  };
-  const Case cases[] = {
-      {"a reserved flag bit", [](Glyph& g) { g[16] |= 0x80; }},
-      {"a flag repeat past the last point", [](Glyph& g) { g[16] = 0x09, g[17] = 200; }},
-      {"a short-x flag that does not fit the data", [](Glyph& g) { g[16] |= 0x02, g[17] |= 0x02; }},
-      {"endPtsOfContours descending", [](Glyph& g) { PutU16(g, 12, 2); }},
-      {"instructions past the end", [](Glyph& g) { PutU16(g, 14, 0xFFF0); }},
-      {"a wild coordinate", [](Glyph& g) { PutU16(g, 32, 0x3000); }},
-      {"a composite glyph", [](Glyph& g) { g = fixture::CompositeGlyph(1); }},
-      {"loca past glyf", [](Glyph&) {}, true},
-  };
+  // A composite glyph is never copied, sound or not.
+  std::vector<fixture::GlyphDamage> cases(fixture::DamagedGlyphs().begin(), fixture::DamagedGlyphs().end());
+  cases.push_back({"a composite glyph", [](Glyph& g) { g = fixture::CompositeGlyph(1); }});
   const std::vector<std::uint16_t> codes = monotest::CommonCodes(6);
   const std::uint16_t damaged = codes[4], absent = codes[5];
-  for (const Case& c : cases) {
+  for (const fixture::GlyphDamage& c : cases) {
     for (const bool rotate : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (rotate ? ", turned" : ""));
       Environment env;
       auto spec = monotest::LibraryFontWith({codes[0], codes[1], codes[2], codes[3]});
-      Glyph glyph = fixture::SimpleGlyph({5, 5});
+      Glyph glyph = fixture::TwoContourGlyph();
       c.damage(glyph);
       spec.glyphs.push_back({damaged, glyph});  // the last glyph id
       const std::string library = env.InstallLibraryFont(monotest::kLibraryFace, spec);
-      if (c.locaPastGlyf) PointLastGlyphPastGlyf(library);
+      if (c.locaPastGlyf) {
+        const std::string bytes = fixture::ReadText(library);
+        Glyph font(bytes.begin(), bytes.end());
+        fixture::PointLastGlyphPastGlyf(font);
+        ASSERT_TRUE(fixture::WriteBytes(library, font));
+      }
 
       TranscodeRequest request;
       request.options.rotate90 = rotate;
@@ -295,39 +256,12 @@ TEST(TranscodeRun, DamagedLibraryGlyphsAreDrawnEmptyAndNamed) {
   }
 }
 
-// How often the installed-fonts hive was put in place by a rename (it is
-// only ever replaced whole), counted from when the counter was made.
-class HiveWrites {
- public:
-  HiveWrites() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    const std::string hive = core::RegistryHivePath(core::RegistryRoot::LocalMachine);
-    name_ = std::filesystem::path(hive).filename().string();
-    inotify_add_watch(fd_, std::filesystem::path(hive).parent_path().c_str(), IN_MOVED_TO);
-  }
-  ~HiveWrites() { close(fd_); }
-  int Count() {
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
-      for (char* at = buffer; at < buffer + n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(at);
-        if (event->len > 0 && name_ == event->name) ++count_;
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    return count_;
-  }
-
- private:
-  int fd_;
-  std::string name_;
-  int count_ = 0;
-};
-
 // The values of all a run's fonts go into the hive in one write, also when
 // they replace the fonts of an earlier run.
 TEST(TranscodeRun, ARunWritesTheInstalledFontsOnceWhateverItsNumberOfFonts) {
   Transcoder t;
-  HiveWrites writes;
+  // The installed-fonts hive is only ever replaced whole: each rename is a write.
+  fixture::ReplacementCounter writes(core::RegistryHivePath(core::RegistryRoot::LocalMachine));
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     const TranscodeResult result = t.Run(t.Distinct(2 * 95 + 5));

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "platform/core/Utf8.h"
 #include "platform/core/tests/FontFixture.h"
+#include "platform/core/tests/ReplacementCounter.h"
 #include "platform/core/tests/SuiteFixture.h"
 
 namespace {
@@ -40,6 +40,7 @@ RegistryValue Raw(RegistryType type, std::string_view bytes) {
 }
 
 using fixture::ReadText;
+using fixture::ReplacementCounter;
 using fixture::WriteText;
 
 class RegistryTest : public ::testing::Test {
@@ -131,33 +132,6 @@ TEST_F(RegistryTest, EnumerationOrder) {
   EXPECT_EQ(hive.ValueNames("k"), (std::vector<std::string>{"zeta", "Alpha", "mid", ""}));
   EXPECT_EQ(hive.SubkeyNames("k"), (std::vector<std::string>{"a", "b", "C"}));
 }
-
-// How often a file was put in place by a rename in its folder (a hive is
-// only ever replaced whole), counted from when the counter was made.
-class ReplacementCounter {
- public:
-  explicit ReplacementCounter(const std::string& path)
-      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(fs::path(path).filename().string()) {
-    inotify_add_watch(fd_, fs::path(path).parent_path().c_str(), IN_MOVED_TO);
-  }
-  ~ReplacementCounter() { close(fd_); }
-  int Count() {
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
-      for (char* at = buffer; at < buffer + n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(at);
-        if (event->len > 0 && name_ == event->name) ++count_;
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    return count_;
-  }
-
- private:
-  int fd_;
-  std::string name_;
-  int count_ = 0;
-};
 
 TEST_F(RegistryTest, SeveralValuesChangeInOneWriteOfTheHive) {
   RegistryHive hive(hivePath_);
