@@ -7,12 +7,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 
 #include "fontstore/BigEndian.h"
 #include "fontstore/EudcCodeSpace.h"
 #include "fontstore/EudcLink.h"
+#include "fontstore/tests/DamagedGlyphs.h"
 #include "glyphsplit/tests/DocumentCheck.h"
 #include "glyphsplit/tests/ExtractionFixture.h"
 #include "platform/core/Directories.h"
@@ -263,64 +263,26 @@ TEST(ExtractionTest, EveryEudcCodeAndShortLocaGiveTheLibrarysGlyphs) {
 
 // ---- damaged library glyphs ----------------------------------------------------
 
-// A glyph of two five-point contours with 16-bit deltas and no instructions:
-// endPtsOfContours at 10 and 12, instructionLength at 14, flags at 16,
-// x deltas at 26, y deltas at 46.
-Bytes TwoContourGlyph() { return fixture::SimpleGlyph({5, 5}); }
-
-void PutU16(Bytes& data, std::size_t at, std::uint16_t value) {
-  data[at] = static_cast<std::uint8_t>(value >> 8);
-  data[at + 1] = static_cast<std::uint8_t>(value);
-}
-
-// Makes the loca range of the font's last glyph end past glyf.
-void PointLastGlyphPastGlyf(const std::string& path) {
-  Bytes font = gstest::ReadBytes(path);
-  const Directory dir = ReadDirectory(font);
-  const auto& head = dir["head"];
-  const auto& loca = dir["loca"];
-  const auto& glyf = dir["glyf"];
-  const bool shortLoca = *fontstore::ReadS16(font, head.offset + 50) == 0;
-  const std::size_t entries = loca.length / (shortLoca ? 2 : 4);
-  const std::uint32_t past = glyf.length + 64;
-  if (shortLoca) {
-    PutU16(font, loca.offset + 2 * (entries - 1), static_cast<std::uint16_t>(past / 2));
-  } else {
-    const std::size_t at = loca.offset + 4 * (entries - 1);
-    PutU16(font, at, static_cast<std::uint16_t>(past >> 16));
-    PutU16(font, at + 2, static_cast<std::uint16_t>(past));
-  }
-  ASSERT_TRUE(gstest::WriteFileBytes(path, font));
-}
-
 // One damaged glyph among sound ones: it is left out and named, every other
 // glyph is extracted, and the new file opens in the editor.
 TEST(ExtractionTest, ADamagedGlyphIsLeftOutAndNamed) {
   constexpr std::uint16_t kDamagedCode = 0xFA41;  // not among kSomeCodes
-  struct Case {
-    const char* name;
-    std::function<void(Bytes&)> damage;  // of the glyph's data
-    bool locaPastGlyf = false;
-  };
-  const Case cases[] = {
-      {"a reserved flag bit", [](Bytes& g) { g[16] |= 0x80; }},
-      {"a flag repeat past the last point", [](Bytes& g) { g[16] = 0x09, g[17] = 200; }},
-      {"a short-x flag that does not fit the data", [](Bytes& g) { g[16] |= 0x02, g[17] |= 0x02; }},
-      {"endPtsOfContours descending", [](Bytes& g) { PutU16(g, 12, 2); }},
-      {"instructions past the end", [](Bytes& g) { PutU16(g, 14, 0xFFF0); }},
-      {"a wild coordinate", [](Bytes& g) { PutU16(g, 32, 0x3000); }},
-      {"a composite glyph", [](Bytes& g) { g = fixture::CompositeGlyph(1); }},
-      {"loca past glyf", [](Bytes&) {}, true},
-  };
-  for (const Case& c : cases) {
+  // Extraction copies no composite glyph, sound or not.
+  std::vector<fixture::GlyphDamage> cases(fixture::DamagedGlyphs().begin(), fixture::DamagedGlyphs().end());
+  cases.push_back({"a composite glyph", [](Bytes& g) { g = fixture::CompositeGlyph(1); }});
+  for (const fixture::GlyphDamage& c : cases) {
     SCOPED_TRACE(c.name);
     Environment env;
     auto spec = gstest::LibraryFace(kFace, kSomeCodes);
-    Bytes glyph = TwoContourGlyph();
+    Bytes glyph = fixture::TwoContourGlyph();
     c.damage(glyph);
     spec.glyphs.push_back({kDamagedCode, glyph});  // the last glyph id
     const std::string fontPath = env.AddFont("damaged.ttf", spec);
-    if (c.locaPastGlyf) PointLastGlyphPastGlyf(fontPath);
+    if (c.locaPastGlyf) {
+      Bytes font = gstest::ReadBytes(fontPath);
+      fixture::PointLastGlyphPastGlyf(font);
+      ASSERT_TRUE(gstest::WriteFileBytes(fontPath, font));
+    }
 
     RecordingObserver observer;
     const RunReport run = RunExtraction(observer, {kFace}, env.Output());

@@ -8,6 +8,7 @@
 
 #include "fontstore/BigEndian.h"
 #include "fontstore/EudcLink.h"
+#include "fontstore/tests/DamagedGlyphs.h"
 #include "fontstore/tests/LibraryFontFixture.h"
 #include "platform/core/CodePage950.h"
 #include "platform/core/tests/SuiteFixture.h"
@@ -28,28 +29,6 @@ constexpr std::uint16_t kLast = 0xA4A4;     // 中, sound
 void PutU16(Bytes& data, std::size_t at, std::uint16_t value) {
   data[at] = static_cast<std::uint8_t>(value >> 8);
   data[at + 1] = static_cast<std::uint8_t>(value);
-}
-
-// The directory record of a table: its offset and length.
-std::pair<std::uint32_t, std::uint32_t> FindTable(const Bytes& font, const char* tag) {
-  const std::uint16_t count = fontstore::ReadU16(font, 4).value_or(0);
-  for (std::uint16_t i = 0; i < count; ++i) {
-    const std::size_t at = 12 + 16 * std::size_t{i};
-    if (std::equal(tag, tag + 4, font.begin() + static_cast<std::ptrdiff_t>(at)))
-      return {*fontstore::ReadU32(font, at + 8), *fontstore::ReadU32(font, at + 12)};
-  }
-  return {0, 0};
-}
-
-// Points the (long) loca range of the font's last glyph past glyf's end.
-void PointLastGlyphPastGlyf(Bytes& font) {
-  const auto [locaOffset, locaLength] = FindTable(font, "loca");
-  const auto [glyfOffset, glyfLength] = FindTable(font, "glyf");
-  (void)glyfOffset;
-  const std::size_t at = locaOffset + locaLength - 4;
-  const std::uint32_t past = glyfLength + 64;
-  PutU16(font, at, static_cast<std::uint16_t>(past >> 16));
-  PutU16(font, at + 2, static_cast<std::uint16_t>(past));
 }
 
 std::string Utf8(std::uint16_t code) { return core::Big5ToUtf8(core::Big5CodeBytes(code)); }
@@ -109,24 +88,16 @@ fixture::LibraryFontSpec FontWith(const Bytes& damagedGlyph, const std::string& 
 // Each way a glyph can be damaged, and glyphs that look odd but are sound:
 // a damaged one is named and left out, the others drawn.
 TEST(DamagedGlyphTest, ADamagedGlyphIsLeftOutAndNamedAndTheRestIsDrawn) {
-  // Two five-point contours with 16-bit deltas and no instructions:
-  // endPtsOfContours at 10 and 12, instructionLength at 14, flags at 16,
-  // x deltas at 26, y deltas at 46.
   struct Case {
     const char* name;
     std::function<void(Bytes&)> damage;  // of the glyph's data
     bool locaPastGlyf = false;
     bool leftOut = true;
   };
-  const Case cases[] = {
-      {"a reserved flag bit", [](Bytes& g) { g[16] |= 0x80; }},
-      {"a flag repeat past the last point", [](Bytes& g) { g[16] = 0x09, g[17] = 200; }},
-      {"a short-x flag that does not fit the data", [](Bytes& g) { g[16] |= 0x02, g[17] |= 0x02; }},
-      {"endPtsOfContours descending", [](Bytes& g) { PutU16(g, 12, 2); }},
-      {"instructions past the end", [](Bytes& g) { PutU16(g, 14, 0xFFF0); }},
-      {"a wild coordinate", [](Bytes& g) { PutU16(g, 32, 0x3000); }},
+  std::vector<Case> cases;
+  for (const fixture::GlyphDamage& d : fixture::DamagedGlyphs()) cases.push_back({d.name, d.damage, d.locaPastGlyf});
+  const Case more[] = {
       {"data cut short", [](Bytes& g) { g.resize(8); }},
-      {"loca past glyf", [](Bytes&) {}, true},
       {"a composite of a damaged glyph", [](Bytes& g) { g = fixture::CompositeGlyph(4); }},
       {"a composite of a sound glyph", [](Bytes& g) { g = fixture::CompositeGlyph(3); }, false, false},
       {"a sound glyph", [](Bytes&) {}, false, false},
@@ -135,15 +106,16 @@ TEST(DamagedGlyphTest, ADamagedGlyphIsLeftOutAndNamedAndTheRestIsDrawn) {
       {"a control point outside the box", [](Bytes& g) { g = BulgingSquare(420); }, false, false},
       {"a curve outside the box", [](Bytes& g) { g = BulgingSquare(400); }},
   };
+  cases.insert(cases.end(), std::begin(more), std::end(more));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::LibraryFonts fonts;
     fixture::TempFolder folder("shapeout-damaged");
     const std::string family = std::string(suite::libraryFacePrefix) + " Damaged Big5";
-    Bytes glyph = fixture::SimpleGlyph({5, 5});
+    Bytes glyph = fixture::TwoContourGlyph();
     c.damage(glyph);
     Bytes font = fixture::BuildLibraryFont(FontWith(glyph, family));
-    if (c.locaPastGlyf) PointLastGlyphPastGlyf(font);
+    if (c.locaPastGlyf) fixture::PointLastGlyphPastGlyf(font);
     // A composite of a damaged glyph needs the damaged glyph as well.
     if (std::string(c.name) == "a composite of a damaged glyph") {
       fixture::LibraryFontSpec spec = FontWith(glyph, family);
