@@ -43,6 +43,12 @@ class TableWriter {
     Write<T>(bytes_, field, v);
     return *this;
   }
+  // A field of a structure that starts at base (a record of an array, a
+  // subtable).
+  template <typename T>
+  TableWriter& Set(std::size_t base, Field<T> field, std::type_identity_t<T> v) {
+    return Set(Field<T>{base + field.offset}, v);
+  }
   TableWriter& U8(std::size_t at, std::uint8_t v) { return Set(Field<std::uint8_t>{at}, v); }
   TableWriter& U16(std::size_t at, std::uint16_t v) { return Set(Field<std::uint16_t>{at}, v); }
   TableWriter& S16(std::size_t at, std::int16_t v) { return Set(Field<std::int16_t>{at}, v); }
@@ -209,6 +215,46 @@ inline constexpr Field<std::uint16_t> version{0};
 inline constexpr Field<std::uint16_t> numTables{2};
 inline constexpr std::size_t kSize = 4;
 }  // namespace cmap
+
+// An encoding record of cmap; they follow its header.
+namespace encoding_record {
+inline constexpr Field<std::uint16_t> platformID{0};
+inline constexpr Field<std::uint16_t> encodingID{2};
+inline constexpr Field<std::uint32_t> subtableOffset{4};
+inline constexpr std::size_t kSize = 8;
+}  // namespace encoding_record
+
+// The fixed start of a cmap format 4 subtable; endCode[segCountX2 / 2],
+// reservedPad, startCode, idDelta and idRangeOffset follow.
+namespace cmap_format4 {
+inline constexpr Field<std::uint16_t> format{0};
+inline constexpr Field<std::uint16_t> length{2};
+inline constexpr Field<std::uint16_t> language{4};
+inline constexpr Field<std::uint16_t> segCountX2{6};
+inline constexpr Field<std::uint16_t> searchRange{8};
+inline constexpr Field<std::uint16_t> entrySelector{10};
+inline constexpr Field<std::uint16_t> rangeShift{12};
+inline constexpr std::size_t kHeaderSize = 14;
+}  // namespace cmap_format4
+
+// The name table's header (format 0); its name records follow, then the
+// strings from storageOffset on.
+namespace name {
+inline constexpr Field<std::uint16_t> version{0};
+inline constexpr Field<std::uint16_t> count{2};
+inline constexpr Field<std::uint16_t> storageOffset{4};
+inline constexpr std::size_t kSize = 6;
+}  // namespace name
+
+namespace name_record {
+inline constexpr Field<std::uint16_t> platformID{0};
+inline constexpr Field<std::uint16_t> encodingID{2};
+inline constexpr Field<std::uint16_t> languageID{4};
+inline constexpr Field<std::uint16_t> nameID{6};
+inline constexpr Field<std::uint16_t> length{8};
+inline constexpr Field<std::uint16_t> stringOffset{10};
+inline constexpr std::size_t kSize = 12;
+}  // namespace name_record
 
 // One longHorMetric / longVerMetric record of hmtx and vmtx; record i lies
 // at i * kSize.

@@ -54,23 +54,24 @@ Bytes NameTable(const std::string& family) {
                                  PostScriptName(family)};
   const std::uint16_t ids[] = {1, 2, 3, 4, 5, 6};
   constexpr std::size_t kCount = 6;
-  constexpr std::size_t kStringOffset = 6 + kCount * 12;
+  constexpr std::size_t kStringOffset = name::kSize + kCount * name_record::kSize;
   std::size_t stringBytes = 0;
   for (const auto& s : strings) stringBytes += 2 * s.size();
-  TableWriter name(kStringOffset + stringBytes);
-  name.U16(0, 0).U16(2, kCount).U16(4, kStringOffset);
+  TableWriter table(kStringOffset + stringBytes);
+  table.Set(name::version, 0).Set(name::count, kCount).Set(name::storageOffset, kStringOffset);
   std::size_t at = 0;
   for (std::size_t i = 0; i < kCount; ++i) {
-    const std::size_t record = 6 + 12 * i;
-    name.U16(record, 3).U16(record + 2, 1).U16(record + 4, 0x0409).U16(record + 6, ids[i]);
-    name.U16(record + 8, static_cast<std::uint16_t>(2 * strings[i].size()))
-        .U16(record + 10, static_cast<std::uint16_t>(at));
+    const std::size_t record = name::kSize + name_record::kSize * i;
+    table.Set(record, name_record::platformID, 3).Set(record, name_record::encodingID, 1);
+    table.Set(record, name_record::languageID, 0x0409).Set(record, name_record::nameID, ids[i]);
+    table.Set(record, name_record::length, static_cast<std::uint16_t>(2 * strings[i].size()));
+    table.Set(record, name_record::stringOffset, static_cast<std::uint16_t>(at));
     for (char c : strings[i]) {  // the family is ASCII (IsValidFamilyName)
-      name.U16(kStringOffset + at, static_cast<std::uint8_t>(c));
+      table.U16(kStringOffset + at, static_cast<std::uint8_t>(c));
       at += 2;
     }
   }
-  return name.Take();
+  return table.Take();
 }
 
 // Format 4 under (3,1): one segment per run of consecutive code points
@@ -92,21 +93,25 @@ Bytes CmapTable(const std::vector<DrawnGlyph>& glyphs) {
   segments.push_back({0xFFFF, 0xFFFF, 1});
   const std::size_t n = segments.size();
   const std::size_t subtableLength = 16 + 8 * n;
-  TableWriter cmap(12 + subtableLength);
-  cmap.U16(0, 0).U16(2, 1).U16(4, 3).U16(6, 1).U32(8, 12);
+  constexpr std::size_t s = cmap::kSize + encoding_record::kSize;  // the one subtable
+  TableWriter table(s + subtableLength);
+  table.Set(cmap::version, 0).Set(cmap::numTables, 1);
+  table.Set(cmap::kSize, encoding_record::platformID, 3).Set(cmap::kSize, encoding_record::encodingID, 1);
+  table.Set(cmap::kSize, encoding_record::subtableOffset, static_cast<std::uint32_t>(s));
   const SearchParameters params = SearchParams(static_cast<int>(n));
-  const std::size_t s = 12;
-  cmap.U16(s, 4).U16(s + 2, static_cast<std::uint16_t>(subtableLength)).U16(s + 4, 0);
-  cmap.U16(s + 6, static_cast<std::uint16_t>(2 * n)).U16(s + 8, static_cast<std::uint16_t>(2 * params.unit));
-  cmap.U16(s + 10, static_cast<std::uint16_t>(params.selector))
-      .U16(s + 12, static_cast<std::uint16_t>(2 * n - 2 * params.unit));
-  const std::size_t ends = s + 14, starts = ends + 2 * n + 2, deltas = starts + 2 * n,
+  table.Set(s, cmap_format4::format, 4)
+      .Set(s, cmap_format4::length, static_cast<std::uint16_t>(subtableLength));
+  table.Set(s, cmap_format4::language, 0).Set(s, cmap_format4::segCountX2, static_cast<std::uint16_t>(2 * n));
+  table.Set(s, cmap_format4::searchRange, static_cast<std::uint16_t>(2 * params.unit));
+  table.Set(s, cmap_format4::entrySelector, static_cast<std::uint16_t>(params.selector));
+  table.Set(s, cmap_format4::rangeShift, static_cast<std::uint16_t>(2 * n - 2 * params.unit));
+  const std::size_t ends = s + cmap_format4::kHeaderSize, starts = ends + 2 * n + 2, deltas = starts + 2 * n,
                     ranges = deltas + 2 * n;
   for (std::size_t i = 0; i < n; ++i) {
-    cmap.U16(ends + 2 * i, segments[i].end).U16(starts + 2 * i, segments[i].start);
-    cmap.U16(deltas + 2 * i, segments[i].delta).U16(ranges + 2 * i, 0);
+    table.U16(ends + 2 * i, segments[i].end).U16(starts + 2 * i, segments[i].start);
+    table.U16(deltas + 2 * i, segments[i].delta).U16(ranges + 2 * i, 0);
   }
-  return cmap.Take();
+  return table.Take();
 }
 
 }  // namespace

@@ -44,10 +44,13 @@ constexpr Tag kHintingTags[] = {MakeTag("cvt "), MakeTag("fpgm"), MakeTag("gasp"
 // Hinting tables far larger than any font program are not taken.
 constexpr std::uint32_t kMaxHintingTable = 1u << 20;
 // maxp's maxZones ... maxSizeOfInstructions, the limits a glyph program runs in.
-constexpr fontstore::Field<std::uint16_t> kMaxpLimits[] = {
-    fontstore::maxp::maxZones,        fontstore::maxp::maxTwilightPoints,  fontstore::maxp::maxStorage,
-    fontstore::maxp::maxFunctionDefs, fontstore::maxp::maxInstructionDefs, fontstore::maxp::maxStackElements,
-    fontstore::maxp::maxSizeOfInstructions};
+constexpr fontstore::Field<std::uint16_t> kMaxpLimits[] = {fontstore::maxp::maxZones,
+                                                           fontstore::maxp::maxTwilightPoints,
+                                                           fontstore::maxp::maxStorage,
+                                                           fontstore::maxp::maxFunctionDefs,
+                                                           fontstore::maxp::maxInstructionDefs,
+                                                           fontstore::maxp::maxStackElements,
+                                                           fontstore::maxp::maxSizeOfInstructions};
 
 std::vector<std::uint8_t> Utf16BigEndian(std::string_view utf8) {
   std::vector<std::uint8_t> out;
@@ -71,48 +74,46 @@ std::vector<std::uint8_t> Utf16BigEndian(std::string_view utf8) {
 }
 
 std::vector<std::uint8_t> Os2Table() {
-  std::vector<std::uint8_t> t(78);
-  BigEndianWriter w(t);
-  w.U16(0);                                      // version
-  w.S16(1024);                                   // xAvgCharWidth
-  w.U16(400);                                    // usWeightClass
-  w.U16(5);                                      // usWidthClass
-  w.U16(0);                                      // fsType
-  w.S16(512), w.S16(512), w.S16(0), w.S16(0);    // subscript
-  w.S16(512), w.S16(512), w.S16(0), w.S16(512);  // superscript
-  w.S16(51), w.S16(260);                         // strikeout
-  w.S16(0x0C00);                                 // sFamilyClass
-  w.U8(5);                                       // panose: bFamilyType pictorial, the rest 0
-  w.Bytes(std::array<std::uint8_t, 9>{});
-  w.Bytes(std::array<std::uint8_t, 16>{});  // ulUnicodeRange1-4
-  for (int i = 0; i < 4; ++i) w.U8(static_cast<std::uint8_t>(suite::libraryVendorId[i]));
-  w.U16(0x0040);                                  // fsSelection: regular
-  w.U16(0xF020), w.U16(0xF0FF);                   // usFirstCharIndex, usLastCharIndex
-  w.S16(kAscender), w.S16(kDescender), w.S16(0);  // sTypo...
-  w.U16(820), w.U16(204);                         // usWinAscent, usWinDescent
-  return t;
+  namespace os2 = fontstore::os2;
+  fontstore::TableWriter t(os2::kVersion0Size);
+  t.Set(os2::version, 0).Set(os2::xAvgCharWidth, 1024).Set(os2::usWeightClass, 400);
+  t.Set(os2::usWidthClass, 5).Set(os2::fsType, 0);
+  t.Set(os2::ySubscriptXSize, 512).Set(os2::ySubscriptYSize, 512);
+  t.Set(os2::ySubscriptXOffset, 0).Set(os2::ySubscriptYOffset, 0);
+  t.Set(os2::ySuperscriptXSize, 512).Set(os2::ySuperscriptYSize, 512);
+  t.Set(os2::ySuperscriptXOffset, 0).Set(os2::ySuperscriptYOffset, 512);
+  t.Set(os2::yStrikeoutSize, 51).Set(os2::yStrikeoutPosition, 260).Set(os2::sFamilyClass, 0x0C00);
+  t.U8(os2::panose, 5);  // bFamilyType pictorial, the rest 0
+  for (std::size_t i = 0; i < 4; ++i)
+    t.U8(os2::achVendID + i, static_cast<std::uint8_t>(suite::libraryVendorId[i]));
+  t.Set(os2::fsSelection, 0x0040);  // regular
+  t.Set(os2::usFirstCharIndex, 0xF020).Set(os2::usLastCharIndex, 0xF0FF);
+  t.Set(os2::sTypoAscender, kAscender).Set(os2::sTypoDescender, kDescender).Set(os2::sTypoLineGap, 0);
+  t.Set(os2::usWinAscent, 820).Set(os2::usWinDescent, 204);
+  return t.Take();
 }
 
 std::vector<std::uint8_t> HeadTable() {
-  std::vector<std::uint8_t> t(54);
-  BigEndianWriter w(t);
-  w.U32(0x00010000), w.U32(kGeneratedFontRevision), w.U32(0), w.U32(0x5F0F3CF5);
-  w.U16(3), w.U16(kSymbolUnitsPerEm);
-  w.Bytes(std::array<std::uint8_t, 16>{});  // created, modified
-  w.S16(0), w.S16(kDescender), w.S16(1024), w.S16(kAscender);
-  w.U16(0), w.U16(12), w.S16(1), w.S16(1), w.S16(0);
-  return t;
+  namespace head = fontstore::head;
+  fontstore::TableWriter t(head::kSize);
+  t.Set(head::version, 0x00010000).Set(head::fontRevision, kGeneratedFontRevision);
+  t.Set(head::checkSumAdjustment, 0).Set(head::magicNumber, head::kMagicNumber);
+  t.Set(head::flags, 3).Set(head::unitsPerEm, kSymbolUnitsPerEm);  // created, modified 0
+  t.Set(head::xMin, 0).Set(head::yMin, kDescender).Set(head::xMax, 1024).Set(head::yMax, kAscender);
+  t.Set(head::macStyle, 0).Set(head::lowestRecPPEM, 12).Set(head::fontDirectionHint, 1);
+  t.Set(head::indexToLocFormat, 1).Set(head::glyphDataFormat, 0);
+  return t.Take();
 }
 
 std::vector<std::uint8_t> HheaTable() {
-  std::vector<std::uint8_t> t(36);
-  BigEndianWriter w(t);
-  w.U32(0x00010000), w.S16(kAscender), w.S16(kDescender), w.S16(0);
-  w.U16(1024), w.S16(0), w.S16(0), w.S16(1024);
-  w.S16(1), w.S16(0);                       // caret slope: vertical
-  w.Bytes(std::array<std::uint8_t, 10>{});  // caretOffset and reserved
-  w.S16(0), w.U16(kSymbolGlyphCount);
-  return t;
+  namespace hhea = fontstore::hhea;
+  fontstore::TableWriter t(hhea::kSize);
+  t.Set(hhea::version, 0x00010000).Set(hhea::ascender, kAscender).Set(hhea::descender, kDescender);
+  t.Set(hhea::lineGap, 0).Set(hhea::advanceWidthMax, 1024);
+  t.Set(hhea::minLeftSideBearing, 0).Set(hhea::minRightSideBearing, 0).Set(hhea::xMaxExtent, 1024);
+  t.Set(hhea::caretSlopeRise, 1).Set(hhea::caretSlopeRun, 0);  // vertical
+  t.Set(hhea::metricDataFormat, 0).Set(hhea::numberOfHMetrics, kSymbolGlyphCount);
+  return t.Take();
 }
 
 // Without the library's hinting: one zone, a stack of 256, no functions,
@@ -123,13 +124,14 @@ std::array<std::uint16_t, 7> OwnMaxpLimits(std::uint16_t longestInstructions) {
 
 std::vector<std::uint8_t> MaxpTable(std::uint16_t maxPoints, std::uint16_t maxContours,
                                     const std::array<std::uint16_t, 7>& limits) {
-  std::vector<std::uint8_t> t(32);
-  BigEndianWriter w(t);
-  w.U32(0x00010000), w.U16(kSymbolGlyphCount), w.U16(maxPoints), w.U16(maxContours);
-  w.U16(0), w.U16(0);  // maxCompositePoints, maxCompositeContours
-  for (std::uint16_t limit : limits) w.U16(limit);
-  w.U16(1), w.U16(1);  // maxComponentElements, maxComponentDepth
-  return t;
+  namespace maxp = fontstore::maxp;
+  fontstore::TableWriter t(maxp::kSize);
+  t.Set(maxp::version, 0x00010000).Set(maxp::numGlyphs, kSymbolGlyphCount);
+  t.Set(maxp::maxPoints, maxPoints).Set(maxp::maxContours, maxContours);
+  t.Set(maxp::maxCompositePoints, 0).Set(maxp::maxCompositeContours, 0);
+  for (std::size_t i = 0; i < limits.size(); ++i) t.Set(kMaxpLimits[i], limits[i]);
+  t.Set(maxp::maxComponentElements, 1).Set(maxp::maxComponentDepth, 1);
+  return t.Take();
 }
 
 // The length of a simple glyph's instructions; 0 for anything else.
@@ -137,7 +139,8 @@ std::uint16_t InstructionLength(std::span<const std::uint8_t> glyph) {
   namespace glyph_header = fontstore::glyph_header;
   const std::int16_t contours = fontstore::Read(glyph, glyph_header::numberOfContours).value_or(0);
   if (contours <= 0) return 0;
-  return fontstore::Read(glyph, glyph_header::InstructionLength(static_cast<std::size_t>(contours))).value_or(0);
+  return fontstore::Read(glyph, glyph_header::InstructionLength(static_cast<std::size_t>(contours)))
+      .value_or(0);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeTable(fontstore::FontFile& font, const Tag& tag) {
@@ -154,11 +157,13 @@ std::optional<std::vector<std::uint8_t>> ReadWholeTable(fontstore::FontFile& fon
 }
 
 std::vector<std::uint8_t> PostTable() {
-  std::vector<std::uint8_t> t(32);
-  BigEndianWriter w(t);
-  w.U32(0x00030000), w.U32(0), w.S16(-110), w.S16(50), w.U32(0);
-  w.U32(100000), w.U32(1000000), w.U32(100000), w.U32(1000000);
-  return t;
+  namespace post = fontstore::post;
+  fontstore::TableWriter t(post::kSize);
+  t.Set(post::version, 0x00030000).Set(post::italicAngle, 0);
+  t.Set(post::underlinePosition, -110).Set(post::underlineThickness, 50).Set(post::isFixedPitch, 0);
+  t.Set(post::minMemType42, 100000).Set(post::maxMemType42, 1000000);
+  t.Set(post::minMemType1, 100000).Set(post::maxMemType1, 1000000);
+  return t.Take();
 }
 
 std::vector<std::uint8_t> NameTable(const std::string& faceName) {
@@ -222,7 +227,8 @@ std::optional<LibraryHinting> ReadLibraryHinting(fontstore::FontFile& library) {
   hinting.gasp = std::move(*tables[3]);
   const fontstore::TableRecord& maxp = library.Records().maxp;
   std::vector<std::uint8_t> bytes;
-  if (maxp.length < fontstore::maxp::kSize || std::uint64_t{maxp.offset} + maxp.length > library.FileLength() ||
+  if (maxp.length < fontstore::maxp::kSize ||
+      std::uint64_t{maxp.offset} + maxp.length > library.FileLength() ||
       fontstore::ReadPaddedTable(library.File(), maxp, bytes) != fontstore::TableRead::Ok)
     return std::nullopt;
   static_assert(std::size(kMaxpLimits) == std::tuple_size_v<decltype(hinting.maxpLimits)>);
@@ -313,7 +319,8 @@ bool IsGeneratedSymbolFont(std::span<const std::uint8_t> bytes) {
     if (std::find(std::begin(kHintingTags), std::end(kHintingTags), tag) == std::end(kHintingTags))
       ours.push_back(tag);
   }
-  if (!std::equal(ours.begin(), ours.end(), std::begin(kDirectoryOrder), std::end(kDirectoryOrder))) return false;
+  if (!std::equal(ours.begin(), ours.end(), std::begin(kDirectoryOrder), std::end(kDirectoryOrder)))
+    return false;
   const auto cmap = NvSymCmap();
   const fontstore::TableRecord* cmapRecord = directory.Find(MakeTag("cmap"));
   if (cmapRecord->length != cmap.size() || cmapRecord->offset > bytes.size() ||
@@ -328,7 +335,8 @@ bool IsGeneratedSymbolFont(std::span<const std::uint8_t> bytes) {
       !std::equal(cmap.begin() + lengthAt + 2, cmap.end(), written.begin() + lengthAt + 2))
     return false;
   const std::uint32_t maxpAt = directory.Find(MakeTag("maxp"))->offset;
-  return maxpAt <= bytes.size() && fontstore::Read(bytes.subspan(maxpAt), fontstore::maxp::numGlyphs) == kSymbolGlyphCount;
+  return maxpAt <= bytes.size() &&
+         fontstore::Read(bytes.subspan(maxpAt), fontstore::maxp::numGlyphs) == kSymbolGlyphCount;
 }
 
 bool IsGeneratedSymbolFontFile(const std::string& path) {

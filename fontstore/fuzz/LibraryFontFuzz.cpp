@@ -14,6 +14,7 @@
 #include "fontstore/EudcFontDocument.h"
 #include "fontstore/EudcFromLibrary.h"
 #include "fontstore/FontFile.h"
+#include "fontstore/TableLayouts.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {
@@ -76,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzcheck::WriteScratchFile("library.ttf", std::string_view(reinterpret_cast<const char*>(data), size));
   // The first three faces the file holds, and the one after the last, which
   // must be refused (for a single font: face 0, then face 1).
-  const bool collection = fontstore::ReadU32(bytes, 0) == fontstore::kCollectionTag;
-  const std::uint32_t faces = collection ? fontstore::ReadU32(bytes, 8).value_or(0) : 1;
+  namespace ttc_header = fontstore::ttc_header;
+  const bool collection = fontstore::Read(bytes, ttc_header::ttcTag) == fontstore::kCollectionTag;
+  const std::uint32_t faces = collection ? fontstore::Read(bytes, ttc_header::numFonts).value_or(0) : 1;
   for (std::uint32_t face = 0; face < std::min<std::uint32_t>(faces, 3); ++face) ReadFace(path, face, faces);
   ReadFace(path, faces, faces);
   return 0;
