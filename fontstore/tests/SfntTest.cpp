@@ -232,6 +232,25 @@ TEST_F(SfntTest, TheDirectoryIsReadAsFarAsTheFileHoldsIt) {
       EXPECT_TRUE(directory.Holds(directory.records[2]));
       EXPECT_EQ(directory.Holds(directory.records[3]), c.strict);
     }
+    // The same font held in memory reads the same, and so does a face that
+    // starts further into the bytes.
+    Bytes atTwenty(20, 0xEE);
+    atTwenty.insert(atTwenty.end(), bytes.begin(), bytes.end());
+    for (const auto& [font, at] : {std::pair<const Bytes&, std::uint64_t>{bytes, 0}, {atTwenty, 20}}) {
+      const TableDirectory inMemory = ScanTableDirectory(std::span<const std::uint8_t>(font), at);
+      EXPECT_EQ(inMemory.status, directory.status) << at;
+      EXPECT_EQ(inMemory.numTables, directory.numTables) << at;
+      EXPECT_EQ(inMemory.fileLength, font.size()) << at;
+      EXPECT_EQ(inMemory.records, directory.records) << at;
+    }
+    const TableDirectory inMemory = ScanTableDirectory(std::span<const std::uint8_t>(bytes));
+    if (c.wholeRecords == 4) {
+      const auto cmap = inMemory.Bytes(bytes, MakeTag("cmap"));
+      EXPECT_EQ(cmap.data(), bytes.data() + 96);  // the first cmap
+      EXPECT_EQ(cmap.size(), 16u);
+      EXPECT_EQ(inMemory.Bytes(bytes, MakeTag("glyf")).size(), c.strict ? 20u : 0u);  // not past the end
+      EXPECT_TRUE(inMemory.Bytes(bytes, MakeTag("head")).empty());
+    }
     const auto strict = ReadTableDirectory(f);
     ASSERT_EQ(strict.has_value(), c.strict);
     if (strict) {
