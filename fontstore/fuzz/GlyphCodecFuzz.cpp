@@ -1,5 +1,5 @@
 // Glyph data from a font: whatever decodes must encode again and decode to
-// the same points.
+// the same points, in font units and in the editor's working units.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,9 +22,31 @@ bool SamePoints(const outline::ContourList& a, const outline::ContourList& b) {
   return true;
 }
 
+// Font units: what the writer makes of a glyph read whole reads back as the
+// same contours and points.
+void CheckFontUnits(std::span<const std::uint8_t> data) {
+  const fontstore::GlyphDataReading reading = fontstore::DecodeGlyphData(data);
+  if (reading.kind != fontstore::GlyphDataKind::Simple) return;
+  fuzzcheck::Require(reading.end <= data.size(), "the coordinates end inside the data");
+  const fontstore::GlyphDataWriting written = fontstore::EncodeGlyphData(reading.glyph);
+  if (!written.ok) return;
+  fuzzcheck::Require(written.data.size() % 2 == 0, "written glyph data has even length");
+  const fontstore::GlyphDataReading again = fontstore::DecodeGlyphData(written.data);
+  fuzzcheck::Require(again.kind == fontstore::GlyphDataKind::Simple, "written glyph data reads whole");
+  fuzzcheck::Require(again.glyph.endPtsOfContours == reading.glyph.endPtsOfContours,
+                     "the contours come back");
+  fuzzcheck::Require(again.glyph.points.size() == reading.glyph.points.size(), "the points come back");
+  for (std::size_t i = 0; i < again.glyph.points.size(); ++i) {
+    const fontstore::GlyphPoint& p = reading.glyph.points[i];
+    const fontstore::GlyphPoint& q = again.glyph.points[i];
+    fuzzcheck::Require(p.x == q.x && p.y == q.y && p.onCurve == q.onCurve, "every point comes back");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckFontUnits(std::span(data, size));
   const fontstore::FontEmValues em;
   fontstore::DecodedGlyph decoded = fontstore::DecodeGlyph(std::span(data, size), em);
   const fontstore::GlyphCounts counts = fontstore::CountGlyph(std::span(data, size));
