@@ -68,24 +68,9 @@ std::u16string Utf16Of(std::string_view text) {
 Bytes NameTable() {
   const std::u16string strings[8] = {
       Utf16Of(suite::fontNoticeString), u"EUDC", u"Regular", u"00", u"EUDC", u"00", u"00", u"00"};
-  constexpr std::size_t kStringOffset = 6 + 8 * 12;
-  std::size_t stringBytes = 0;
-  for (const auto& s : strings) stringBytes += 2 * s.size();
-  TableWriter name(kStringOffset + stringBytes);
-  name.U16(0, 0).U16(2, 8).U16(4, kStringOffset);
-  std::size_t stringAt = 0;
-  for (std::uint16_t id = 0; id < 8; ++id) {
-    const std::size_t record = 6 + 12 * id;
-    const std::size_t length = 2 * strings[id].size();
-    name.U16(record, 3).U16(record + 2, 1).U16(record + 4, 0x0404).U16(record + 6, id);
-    name.U16(record + 8, static_cast<std::uint16_t>(length))
-        .U16(record + 10, static_cast<std::uint16_t>(stringAt));
-    for (char16_t unit : strings[id]) {
-      name.U16(kStringOffset + stringAt, unit);
-      stringAt += 2;
-    }
-  }
-  return name.Take();
+  std::vector<NameString> names;
+  for (std::uint16_t id = 0; id < 8; ++id) names.push_back({id, strings[id]});
+  return BuildNameTable(3, 1, 0x0404, names);
 }
 
 Bytes Os2Table() {

@@ -18,7 +18,8 @@ bool ByTag(const SfntTable* a, const SfntTable* b) { return a->tag < b->tag; }
 std::vector<std::uint8_t> AssembleSfnt(std::span<const SfntTable> tables, const SfntLayout& layout) {
   std::vector<const SfntTable*> fileOrder;
   for (const SfntTable& t : tables) fileOrder.push_back(&t);
-  if (layout.tableOrder == SfntLayout::TableOrder::ByTag) std::stable_sort(fileOrder.begin(), fileOrder.end(), ByTag);
+  if (layout.tableOrder == SfntLayout::TableOrder::ByTag)
+    std::stable_sort(fileOrder.begin(), fileOrder.end(), ByTag);
 
   const std::size_t directoryEnd = kOffsetTableSize + kTableRecordSize * tables.size();
   const auto footprint = [&](std::size_t i) {
@@ -65,9 +66,34 @@ std::vector<std::uint8_t> AssembleSfnt(std::span<const SfntTable> tables, const 
   }
 
   if (headAt) {
-    Write(std::span(file).subspan(*headAt), head::checkSumAdjustment, 0xB1B0AFBAu - TableChecksum(file, file.size()));
+    Write(std::span(file).subspan(*headAt), head::checkSumAdjustment,
+          0xB1B0AFBAu - TableChecksum(file, file.size()));
   }
   return file;
+}
+
+std::vector<std::uint8_t> BuildNameTable(std::uint16_t platformID, std::uint16_t encodingID,
+                                         std::uint16_t languageID, std::span<const NameString> strings) {
+  const std::size_t storage = name::kSize + name_record::kSize * strings.size();
+  std::size_t length = storage;
+  for (const NameString& s : strings) length += 2 * s.text.size();
+  TableWriter table(length);
+  table.Set(name::version, 0).Set(name::count, static_cast<std::uint16_t>(strings.size()));
+  table.Set(name::storageOffset, static_cast<std::uint16_t>(storage));
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    const std::size_t record = name::kSize + name_record::kSize * i;
+    table.Set(record, name_record::platformID, platformID).Set(record, name_record::encodingID, encodingID);
+    table.Set(record, name_record::languageID, languageID)
+        .Set(record, name_record::nameID, strings[i].nameID);
+    table.Set(record, name_record::length, static_cast<std::uint16_t>(2 * strings[i].text.size()));
+    table.Set(record, name_record::stringOffset, static_cast<std::uint16_t>(at));
+    for (const char16_t unit : strings[i].text) {
+      table.U16(storage + at, unit);
+      at += 2;
+    }
+  }
+  return table.Take();
 }
 
 }  // namespace fontstore

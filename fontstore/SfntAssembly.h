@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "fontstore/Sfnt.h"
@@ -48,5 +49,17 @@ inline constexpr SfntLayout kCompleteLayout{};
 // The file of these tables laid out as layout says. A missing head with
 // setCheckSumAdjustment leaves the adjustment unset.
 std::vector<std::uint8_t> AssembleSfnt(std::span<const SfntTable> tables, const SfntLayout& layout);
+
+// One string of a name table, as UTF-16 code units.
+struct NameString {
+  std::uint16_t nameID = 0;
+  std::u16string text;
+};
+
+// A name table (format 0) of these strings, all under one platform, encoding
+// and language: the records in the order given, the strings back to back in
+// the same order.
+std::vector<std::uint8_t> BuildNameTable(std::uint16_t platformID, std::uint16_t encodingID,
+                                         std::uint16_t languageID, std::span<const NameString> strings);
 
 }  // namespace fontstore

@@ -52,26 +52,13 @@ Bytes NameTable(const std::string& family) {
                                  family + " Regular",
                                  version,
                                  PostScriptName(family)};
-  const std::uint16_t ids[] = {1, 2, 3, 4, 5, 6};
-  constexpr std::size_t kCount = 6;
-  constexpr std::size_t kStringOffset = name::kSize + kCount * name_record::kSize;
-  std::size_t stringBytes = 0;
-  for (const auto& s : strings) stringBytes += 2 * s.size();
-  TableWriter table(kStringOffset + stringBytes);
-  table.Set(name::version, 0).Set(name::count, kCount).Set(name::storageOffset, kStringOffset);
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < kCount; ++i) {
-    const std::size_t record = name::kSize + name_record::kSize * i;
-    table.Set(record, name_record::platformID, 3).Set(record, name_record::encodingID, 1);
-    table.Set(record, name_record::languageID, 0x0409).Set(record, name_record::nameID, ids[i]);
-    table.Set(record, name_record::length, static_cast<std::uint16_t>(2 * strings[i].size()));
-    table.Set(record, name_record::stringOffset, static_cast<std::uint16_t>(at));
-    for (char c : strings[i]) {  // the family is ASCII (IsValidFamilyName)
-      table.U16(kStringOffset + at, static_cast<std::uint8_t>(c));
-      at += 2;
-    }
+  std::vector<NameString> names;
+  for (std::uint16_t id = 1; id <= 6; ++id) {
+    const std::string& text = strings[id - 1];
+    names.push_back(
+        {id, std::u16string(text.begin(), text.end())});  // the family is ASCII (IsValidFamilyName)
   }
-  return table.Take();
+  return BuildNameTable(3, 1, 0x0409, names);
 }
 
 // Format 4 under (3,1): one segment per run of consecutive code points

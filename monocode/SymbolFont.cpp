@@ -52,22 +52,18 @@ constexpr fontstore::Field<std::uint16_t> kMaxpLimits[] = {fontstore::maxp::maxZ
                                                            fontstore::maxp::maxStackElements,
                                                            fontstore::maxp::maxSizeOfInstructions};
 
-std::vector<std::uint8_t> Utf16BigEndian(std::string_view utf8) {
-  std::vector<std::uint8_t> out;
+std::u16string Utf16(std::string_view utf8) {
+  std::u16string out;
   for (std::size_t pos = 0; pos < utf8.size();) {
     core::Utf8Char c = core::DecodeUtf8(utf8, pos);
     char32_t cp = c.length ? c.codePoint : U'\uFFFD';
     pos += c.length ? c.length : core::InvalidUtf8Length(utf8, pos);
-    auto unit = [&](std::uint32_t u) {
-      out.push_back(static_cast<std::uint8_t>(u >> 8));
-      out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    };
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      unit(0xD800 + (cp >> 10));
-      unit(0xDC00 + (cp & 0x3FF));
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      unit(cp);
+      out += static_cast<char16_t>(cp);
     }
   }
   return out;
@@ -167,29 +163,13 @@ std::vector<std::uint8_t> PostTable() {
 }
 
 std::vector<std::uint8_t> NameTable(const std::string& faceName) {
-  const std::vector<std::uint8_t> face = Utf16BigEndian(faceName);
-  const std::vector<std::uint8_t> strings[8] = {Utf16BigEndian(suite::fontNoticeString),
-                                                face,
-                                                Utf16BigEndian("Regular"),
-                                                face,
-                                                face,
-                                                Utf16BigEndian(kVersionString),
-                                                face,
-                                                Utf16BigEndian(suite::fontTrademarkString)};
-  constexpr std::uint16_t kStringOffset = 6 + 8 * 12;
-  std::size_t total = kStringOffset;
-  for (const auto& s : strings) total += s.size();
-  std::vector<std::uint8_t> t(total);
-  BigEndianWriter w(t);
-  w.U16(0), w.U16(8), w.U16(kStringOffset);
-  std::size_t offset = 0;
-  for (std::uint16_t id = 0; id < 8; ++id) {
-    w.U16(3), w.U16(0), w.U16(0x0409), w.U16(id);
-    w.U16(static_cast<std::uint16_t>(strings[id].size())), w.U16(static_cast<std::uint16_t>(offset));
-    offset += strings[id].size();
-  }
-  for (const auto& s : strings) w.Bytes(s);
-  return t;
+  const std::u16string face = Utf16(faceName);
+  const std::u16string strings[8] = {
+      Utf16(suite::fontNoticeString),   face, u"Regular", face, face, Utf16(kVersionString), face,
+      Utf16(suite::fontTrademarkString)};
+  std::vector<fontstore::NameString> names;
+  for (std::uint16_t id = 0; id < 8; ++id) names.push_back({id, strings[id]});
+  return fontstore::BuildNameTable(3, 0, 0x0409, names);
 }
 
 std::vector<std::uint8_t> HmtxTable(int spaceDivisor, const std::vector<std::int16_t>& leftSideBearings) {
