@@ -1,8 +1,9 @@
-// The commands that carry characters to other machines and documents
-// (migrate, webfont, package) need libxml2, libzip and the WOFF2 encoder,
-// and with them ICU, OpenSSL's crypto, brotli, bzip2 and lzma: loading those
-// libraries costs every run of eudctool more than saving a glyph does. They
-// live in eudctool-carry; in eudctool their handlers hand the run over to it.
+// The commands that carry characters to other machines, documents and input
+// methods (migrate, webfont, package, readings) need libxml2, libzip, the
+// WOFF2 encoder and SQLite, and with them ICU, OpenSSL's crypto, brotli,
+// bzip2 and lzma: loading those libraries costs every run of eudctool more
+// than saving a glyph does. They live in eudctool-carry; in eudctool their
+// handlers hand the run over to it.
 //
 // The companion is found from where this program lies, never from the
 // environment or PATH: beside it in a build tree, in the suite's libexec
@@ -19,6 +20,7 @@
 #include "tools/eudctool/Command.h"
 #include "tools/eudctool/MigrateCommand.h"
 #include "tools/eudctool/PackageCommand.h"
+#include "tools/eudctool/ReadingCommands.h"
 #include "tools/eudctool/WebfontCommand.h"
 
 namespace eudctool {
@@ -63,5 +65,6 @@ int HandOver(const Invocation& invocation) {
 int RunMigrate(const Invocation& invocation) { return HandOver(invocation); }
 int RunWebfont(const Invocation& invocation) { return HandOver(invocation); }
 int RunPackage(const Invocation& invocation) { return HandOver(invocation); }
+int RunReadings(const Invocation& invocation) { return HandOver(invocation); }
 
 }  // namespace eudctool
