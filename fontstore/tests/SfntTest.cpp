@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "fontstore/BigEndian.h"
+#include "fontstore/SfntAssembly.h"
+#include "fontstore/TableLayouts.h"
 #include "platform/core/tests/SuiteFixture.h"
 
 namespace {
@@ -337,6 +340,60 @@ TEST(TableChecksumTest, SumsBigEndianWordsOverThePaddedLength) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TableChecksum(c.buffer, c.length), c.sum) << "length " << c.length;
+  }
+}
+
+// What each layout choice does to the file, read back through the directory.
+TEST(AssembleSfntTest, TheLayoutDecidesOrderPaddingGlyfsChecksumAndTheAdjustment) {
+  Bytes head(head::kSize, 0x11);
+  WriteU32(head, head::checkSumAdjustment.offset, 0x12345678);
+  const SfntTable tables[] = {{MakeTag("maxp"), Bytes(6, 0x22)},
+                              {MakeTag("head"), head},
+                              {MakeTag("cmap"), Bytes(5, 0x33)},
+                              {MakeTag("glyf"), Bytes(7, 0x44)}};
+  constexpr SfntLayout kByTagNoAdjustment{SfntLayout::TableOrder::ByTag, true, false, false};
+  const struct {
+    const char* name;
+    SfntLayout layout;
+    const char* first;  // the table that follows the directory
+  } cases[] = {{"EUDC file", kEudcFileLayout, "maxp"},
+               {"complete", kCompleteLayout, "maxp"},
+               {"by tag", kByTagNoAdjustment, "cmap"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = AssembleSfnt(tables, c.layout);
+    const TableDirectory directory = ScanTableDirectory(std::span<const std::uint8_t>(file));
+    ASSERT_EQ(directory.status, TableDirectory::Status::Ok);
+    ASSERT_EQ(directory.records.size(), 4u);
+    EXPECT_EQ(Read(file, offset_table::searchRange), 64);
+    EXPECT_EQ(Read(file, offset_table::entrySelector), 2);
+    EXPECT_EQ(Read(file, offset_table::rangeShift), 0);
+    for (std::size_t i = 0; i + 1 < 4; ++i) EXPECT_LT(directory.records[i].tag, directory.records[i + 1].tag);
+    const std::size_t directoryEnd = kOffsetTableSize + 4 * kTableRecordSize;
+    EXPECT_EQ(directory.Find(MakeTag(*reinterpret_cast<const char(*)[5]>(c.first)))->offset, directoryEnd);
+    for (const TableRecord& r : directory.records) {
+      EXPECT_EQ(r.offset % 4, 0u) << TagText(r.tag);
+      ASSERT_TRUE(directory.Holds(r)) << TagText(r.tag);
+    }
+    // The last table in the file ends it, padded or not.
+    const TableRecord& last =
+        *std::max_element(directory.records.begin(), directory.records.end(),
+                          [](const TableRecord& a, const TableRecord& b) { return a.offset < b.offset; });
+    EXPECT_EQ(file.size(), last.offset + (c.layout.padLastTable ? (last.length + 3) & ~3u : last.length));
+    const TableRecord& glyf = *directory.Find(MakeTag("glyf"));
+    const auto bytes = [&](const char(&tag)[5]) { return directory.Bytes(file, MakeTag(tag)); };
+    EXPECT_EQ(glyf.checksum, c.layout.zeroGlyfChecksum ? 0u : TableChecksum(bytes("glyf"), 7));
+    EXPECT_EQ(directory.Find(MakeTag("cmap"))->checksum, TableChecksum(bytes("cmap"), 5));
+    const auto written = bytes("head");
+    if (c.layout.setCheckSumAdjustment) {
+      EXPECT_EQ(TableChecksum(file, file.size()), 0xB1B0AFBAu);
+      Bytes unadjusted(written.begin(), written.end());
+      WriteU32(unadjusted, head::checkSumAdjustment.offset, 0);
+      EXPECT_EQ(directory.Find(MakeTag("head"))->checksum, TableChecksum(unadjusted, unadjusted.size()));
+    } else {
+      EXPECT_EQ(Read(written, head::checkSumAdjustment), 0x12345678u);
+      EXPECT_EQ(directory.Find(MakeTag("head"))->checksum, TableChecksum(head, head.size()));
+    }
   }
 }
 
