@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "fontroll/StatusList.h"
+#include "platform/core/CommandLine.h"
 #include "suite/BuildSettings.h"
 
 namespace fontroll {
@@ -10,9 +11,13 @@ namespace fontroll {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return {RunMode::Window, {}};
   if (arguments.size() > 1) return {RunMode::BadUsage, "too many arguments"};
-  if (arguments[0] == "--list") return {RunMode::List, {}};
-  if (arguments[0] == "--help" || arguments[0] == "-h") return {RunMode::Help, {}};
-  return {RunMode::BadUsage, "unknown argument '" + arguments[0] + "'"};
+  static constexpr core::OptionSpec kOptions[] = {{"--list"}, {"--help"}, {"-h"}};
+  core::CommandLineRules rules;
+  rules.maxValues = 0;
+  core::ArgumentError error;
+  const auto parsed = core::ParseCommandLine(arguments, kOptions, rules, error);
+  if (!parsed) return {RunMode::BadUsage, "unknown argument '" + error.argument + "'"};
+  return {parsed->Has("--list") ? RunMode::List : RunMode::Help, {}};
 }
 
 std::string UsageText() {

@@ -5,6 +5,7 @@
 
 #include "fontstore/EudcCodeSpace.h"
 #include "glyphsplit/FaceTable.h"
+#include "platform/core/CommandLine.h"
 
 namespace glyphsplit {
 namespace {
@@ -21,47 +22,32 @@ struct BatchOptions {
 
 // Options and faces; nullopt with why on bad usage.
 std::optional<BatchOptions> ParseArguments(const std::vector<std::string>& args, std::string& why) {
-  BatchOptions options;
-  bool optionsEnded = false;
-  bool outGiven = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto value = [&](const char* option) -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        why = std::string(option) + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.faces.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--out" || arg.starts_with("--out=")) {
-      const auto folder = arg == "--out" ? value("--out") : std::optional(arg.substr(6));
-      if (!folder) return std::nullopt;
-      options.outputFolder = *folder;
-      outGiven = true;
-    } else if (arg == "--faces" || arg.starts_with("--faces=")) {
-      const auto file = arg == "--faces" ? value("--faces") : std::optional(arg.substr(8));
-      if (!file) return std::nullopt;
-      options.faceTable = *file;
-    } else if (arg == "--keep" || arg == "--replace") {
-      const LinkAnswer answer = arg == "--keep" ? LinkAnswer::Keep : LinkAnswer::Replace;
-      if (options.answer && *options.answer != answer) {
-        why = "--keep and --replace exclude each other";
-        return std::nullopt;
-      }
-      options.answer = answer;
-    } else {
-      why = "unknown option " + arg;
-      return std::nullopt;
-    }
+  static constexpr core::OptionSpec kOptions[] = {{"--help", false, true}, {"-h", false, true},
+                                                  {"--out", true, true},   {"--faces", true, true},
+                                                  {"--keep", false, true}, {"--replace", false, true}};
+  core::CommandLineRules rules;
+  rules.inlineValues = true;
+  rules.doubleDashEndsOptions = true;
+  core::ArgumentError error;
+  const auto parsed = core::ParseCommandLine(args, kOptions, rules, error);
+  if (!parsed) {
+    why = error.fault == core::ArgumentFault::MissingValue ? error.argument + " needs a value"
+                                                           : "unknown option " + error.argument;
+    return std::nullopt;
   }
+  if (parsed->Has("--keep") && parsed->Has("--replace")) {
+    why = "--keep and --replace exclude each other";
+    return std::nullopt;
+  }
+  BatchOptions options;
+  options.faces = parsed->values;
+  options.help = parsed->Has("--help") || parsed->Has("-h");
+  options.outputFolder = parsed->Value("--out").value_or(std::string());
+  options.faceTable = parsed->Value("--faces").value_or(std::string());
+  if (parsed->Has("--keep")) options.answer = LinkAnswer::Keep;
+  if (parsed->Has("--replace")) options.answer = LinkAnswer::Replace;
   if (options.help) return options;
-  if (!outGiven || options.outputFolder.empty()) {
+  if (options.outputFolder.empty()) {
     why = "--out DIR is required";
     return std::nullopt;
   }

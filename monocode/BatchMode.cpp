@@ -9,6 +9,7 @@
 #include "monocode/TextInput.h"
 #include "monocode/TranscodeRun.h"
 #include "platform/core/CodePage950.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/Utf8.h"
 
 namespace monocode {
@@ -71,52 +72,42 @@ std::string CharacterName(std::uint16_t code) {
 
 // nullopt and a message on bad usage.
 std::optional<Arguments> Parse(const std::vector<std::string>& args, std::string& problem) {
-  Arguments a;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::optional<std::string>& into) {
-      if (i + 1 >= args.size()) {
-        problem = arg + " needs a value";
-        return false;
-      }
-      into = args[++i];
-      return true;
-    };
-    if (arg == "--face") {
-      if (!value(a.face)) return std::nullopt;
-    } else if (arg == "--name") {
-      if (!value(a.name)) return std::nullopt;
-    } else if (arg == "--file") {
-      if (!value(a.file)) return std::nullopt;
-    } else if (arg == "--wri") {
-      if (!value(a.wri)) return std::nullopt;
-      a.options.writeDocument = true;
-    } else if (arg == "--space-after") {
-      a.options.spaceAfterChinese = true;
-    } else if (arg == "--distinct") {
-      a.options.distinctRepeats = true;
-    } else if (arg == "--rotate") {
-      a.options.rotate90 = true;
-    } else if (arg == "--space-divisor") {
-      std::optional<std::string> text;
-      if (!value(text)) return std::nullopt;
-      int divisor = 0;
-      for (char c : *text) divisor = (c >= '0' && c <= '9' && divisor < 1000) ? divisor * 10 + (c - '0') : -1;
-      if (text->empty() || !IsSpaceDivisor(divisor)) {
-        problem = "--space-divisor takes 2, 4, 8, 16, 32 or 64";
-        return std::nullopt;
-      }
-      a.options.spaceDivisor = divisor;
-    } else if (arg.starts_with("--") || (arg.starts_with("-") && arg != "-")) {
-      problem = "unknown option " + arg;
-      return std::nullopt;
-    } else if (a.textPath) {
-      problem = "only one text file";
-      return std::nullopt;
-    } else {
-      a.textPath = arg;
+  static constexpr core::OptionSpec kOptions[] = {
+      {"--face", true, true},      {"--name", true, true},          {"--file", true, true},
+      {"--wri", true, true},       {"--space-divisor", true, true}, {"--space-after", false, true},
+      {"--distinct", false, true}, {"--rotate", false, true}};
+  core::CommandLineRules rules;
+  rules.maxValues = 1;
+  core::ArgumentError error;
+  const auto parsed = core::ParseCommandLine(args, kOptions, rules, error);
+  if (!parsed) {
+    switch (error.fault) {
+      case core::ArgumentFault::MissingValue: problem = error.argument + " needs a value"; break;
+      case core::ArgumentFault::TooManyValues: problem = "only one text file"; break;
+      default: problem = "unknown option " + error.argument; break;
     }
+    return std::nullopt;
   }
+  Arguments a;
+  a.face = parsed->Value("--face");
+  a.name = parsed->Value("--name");
+  a.file = parsed->Value("--file");
+  a.wri = parsed->Value("--wri");
+  a.options.writeDocument = a.wri.has_value();
+  a.options.spaceAfterChinese = parsed->Has("--space-after");
+  a.options.distinctRepeats = parsed->Has("--distinct");
+  a.options.rotate90 = parsed->Has("--rotate");
+  for (const auto& [option, text] : parsed->options) {
+    if (option != "--space-divisor") continue;
+    int divisor = 0;
+    for (char c : text) divisor = (c >= '0' && c <= '9' && divisor < 1000) ? divisor * 10 + (c - '0') : -1;
+    if (text.empty() || !IsSpaceDivisor(divisor)) {
+      problem = "--space-divisor takes 2, 4, 8, 16, 32 or 64";
+      return std::nullopt;
+    }
+    a.options.spaceDivisor = divisor;
+  }
+  if (!parsed->values.empty()) a.textPath = parsed->values.front();
   if (!a.face || !a.name || !a.file || !a.textPath) {
     problem = "--face, --name, --file and the text file are required";
     return std::nullopt;

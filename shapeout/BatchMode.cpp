@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/core/CommandLine.h"
 #include "platform/core/FileReplace.h"
 #include "platform/core/GlyphOutlines.h"
 #include "platform/core/Utf8.h"
@@ -85,48 +86,33 @@ struct Options {
 
 // Reads --name VALUE and --name=VALUE; nullopt after reporting bad usage.
 std::optional<Options> ParseOptions(std::span<const std::string> args, std::ostream& err, int& status) {
-  Options o;
-  bool onlyValues = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto take = [&](const char* name, std::optional<std::string>& into) -> int {
-      const std::string flag = std::string("--") + name;
-      std::optional<std::string> value;
-      if (a == flag) {
-        if (i + 1 >= args.size()) return -1;
-        value = args[++i];
-      } else if (a.starts_with(flag + "=")) {
-        value = a.substr(flag.size() + 1);
-      } else {
-        return 0;
-      }
-      if (into) return -2;
-      into = std::move(value);
-      return 1;
-    };
-    if (!onlyValues && a == "--") {
-      onlyValues = true;
-      continue;
+  static constexpr core::OptionSpec kOptions[] = {
+      {"--face", true}, {"--text", true}, {"--help", false, true}, {"-h", false, true}};
+  core::CommandLineRules rules;
+  rules.inlineValues = true;
+  rules.doubleDashEndsOptions = true;
+  rules.maxValues = 1;
+  core::ArgumentError error;
+  const auto parsed = core::ParseCommandLine(args, kOptions, rules, error);
+  if (!parsed) {
+    const std::string& a = error.argument;
+    switch (error.fault) {
+      case core::ArgumentFault::MissingValue:
+        status = UsageError(err, "option '" + a + "' needs a value");
+        break;
+      case core::ArgumentFault::GivenTwice:
+        status = UsageError(err, "option '" + a + "' is given twice");
+        break;
+      case core::ArgumentFault::TooManyValues: status = UsageError(err, "give one output file"); break;
+      default: status = UsageError(err, "unknown option '" + a + "'"); break;
     }
-    if (!onlyValues && a.starts_with("-") && a != "-") {
-      if (a == "--help" || a == "-h") {
-        o.help = true;
-        continue;
-      }
-      int r = take("face", o.face);
-      if (r == 0) r = take("text", o.text);
-      if (r == 1) continue;
-      status = UsageError(err, r == -1   ? "option '" + a + "' needs a value"
-                               : r == -2 ? "option '" + a + "' is given twice"
-                                         : "unknown option '" + a + "'");
-      return std::nullopt;
-    }
-    if (o.output) {
-      status = UsageError(err, "give one output file");
-      return std::nullopt;
-    }
-    o.output = a;
+    return std::nullopt;
   }
+  Options o;
+  o.face = parsed->Value("--face");
+  o.text = parsed->Value("--text");
+  if (!parsed->values.empty()) o.output = parsed->values.front();
+  o.help = parsed->Has("--help") || parsed->Has("-h");
   return o;
 }
 
