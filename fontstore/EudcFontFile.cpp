@@ -141,8 +141,8 @@ Bytes LongMetricsTable(const std::vector<MetricsEntry>& entries) {
   TableWriter table(long_metric::kSize * entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::size_t at = long_metric::kSize * i;
-    table.U16(at + long_metric::advance.offset, entries[i].advance)
-        .S16(at + long_metric::sideBearing.offset, entries[i].sideBearing);
+    table.Set(at, long_metric::advance, entries[i].advance)
+        .Set(at, long_metric::sideBearing, entries[i].sideBearing);
   }
   return table.Take();
 }
@@ -199,8 +199,8 @@ std::vector<SfntTable> EudcFontFileTables(std::span<const std::vector<std::uint8
   for (std::size_t j = kFirstEudcGlyphId + glyphData.size() + 1; j < loca.size(); ++j) {
     loca[j] = static_cast<std::uint32_t>(glyf.size());
   }
-  TableWriter locaTable(4 * loca.size());
-  for (std::size_t i = 0; i < loca.size(); ++i) locaTable.U32(4 * i, loca[i]);
+  Bytes locaTable(LocaEntrySize(1) * loca.size());
+  for (std::size_t i = 0; i < loca.size(); ++i) PutLocaOffset(locaTable, 1, i, loca[i]);
 
   std::vector<Table> tables;
   tables.push_back({MakeTag("cvt "), Bytes(2, 0)});
@@ -216,7 +216,7 @@ std::vector<SfntTable> EudcFontFileTables(std::span<const std::vector<std::uint8
   tables.push_back({MakeTag("vmtx"), LongMetricsTable(vmtx)});
   tables.push_back({MakeTag("head"), HeadTable()});
   tables.push_back({MakeTag("hmtx"), LongMetricsTable(hmtx)});
-  tables.push_back({MakeTag("loca"), locaTable.Take()});
+  tables.push_back({MakeTag("loca"), std::move(locaTable)});
   tables.push_back({MakeTag("maxp"), MaxpTable(maxPoints, maxContours)});
   tables.push_back({MakeTag("glyf"), std::move(glyf)});
   if (tables[3].bytes.size() > 0xFFFF) return {};  // a notice longer than the name table can hold

@@ -16,7 +16,6 @@
 namespace monocode {
 namespace {
 
-using fontstore::BigEndianWriter;
 using fontstore::MakeTag;
 using fontstore::Tag;
 
@@ -173,14 +172,17 @@ std::vector<std::uint8_t> NameTable(const std::string& faceName) {
 }
 
 std::vector<std::uint8_t> HmtxTable(int spaceDivisor, const std::vector<std::int16_t>& leftSideBearings) {
-  std::vector<std::uint8_t> t(kSymbolGlyphCount * 4);
-  BigEndianWriter w(t);
+  namespace long_metric = fontstore::long_metric;
+  fontstore::TableWriter t(long_metric::kSize * kSymbolGlyphCount);
   for (int slot = 0; slot < kSymbolGlyphCount; ++slot) {
-    w.U16(static_cast<std::uint16_t>(slot == kSpaceSlot ? kSymbolUnitsPerEm / spaceDivisor
+    const std::size_t at = long_metric::kSize * static_cast<std::size_t>(slot);
+    t.Set(at, long_metric::advance,
+          static_cast<std::uint16_t>(slot == kSpaceSlot ? kSymbolUnitsPerEm / spaceDivisor
                                                         : kSymbolUnitsPerEm));
-    w.S16(slot < static_cast<int>(leftSideBearings.size()) ? leftSideBearings[slot] : 0);
+    t.Set(at, long_metric::sideBearing,
+          slot < static_cast<int>(leftSideBearings.size()) ? leftSideBearings[slot] : std::int16_t{0});
   }
-  return t;
+  return t.Take();
 }
 
 // xMin of glyph data, 0 for an empty glyph.
@@ -250,12 +252,9 @@ SymbolFontContent::Added SymbolFontContent::AddGlyph(std::span<const std::uint8_
 }
 
 std::vector<std::uint8_t> SymbolFontContent::FileBytes() const {
-  std::vector<std::uint8_t> loca(4 * (kSymbolGlyphCount + 1));
-  {
-    BigEndianWriter w(loca);
-    for (int i = 0; i <= kSymbolGlyphCount; ++i)
-      w.U32(i < static_cast<int>(loca_.size()) ? loca_[i] : loca_.back());
-  }
+  std::vector<std::uint8_t> loca(fontstore::LocaEntrySize(1) * (kSymbolGlyphCount + 1));
+  for (std::size_t i = 0; i <= kSymbolGlyphCount; ++i)
+    fontstore::PutLocaOffset(loca, 1, i, i < loca_.size() ? loca_[i] : loca_.back());
   const auto cmap = NvSymCmap();
   std::array<std::uint16_t, 7> limits = OwnMaxpLimits(longestInstructions_);
   if (hinting_) {
