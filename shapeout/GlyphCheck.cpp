@@ -26,7 +26,7 @@ constexpr int kMostComponentDepth = 8;
 // its data.
 std::optional<std::vector<std::uint16_t>> ComponentIds(const std::vector<std::uint8_t>& data) {
   std::vector<std::uint16_t> ids;
-  std::size_t at = 10;
+  std::size_t at = fontstore::glyph_header::kSize;
   for (;;) {
     const auto flags = fontstore::ReadU16(data, at);
     const auto id = fontstore::ReadU16(data, at + 2);
@@ -70,7 +70,7 @@ std::optional<std::string> GlyphCheck::ProblemAt(unsigned glyphId, int depth) co
     const std::string detail = file_.LastError().detail;
     return "its data cannot be read" + (detail.empty() ? std::string() : " (" + detail + ")");
   }
-  const auto contours = fontstore::ReadS16(*data, 0);
+  const auto contours = fontstore::Read(*data, fontstore::glyph_header::numberOfContours);
   if (!contours || *contours >= 0) return fontstore::LibraryGlyphProblem(*data, em_);
 
   if (depth >= kMostComponentDepth) return "its components nest too deep (a loop of components)";
