@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "platform/core/Directories.h"
+#include "platform/core/Posix.h"
 #include "platform/core/Utf8.h"
 #include "suite/BuildSettings.h"
 
@@ -102,24 +101,18 @@ std::optional<FaceTable> ParseFaceTable(std::string_view text, std::string& erro
 }
 
 std::optional<FaceTable> LoadFaceTable(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    error = path + ": no such file";
-    return std::nullopt;
-  }
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > kMaxFaceTableBytes) {
-    error = path + (ec ? ": cannot be read" : ": too large for a face table");
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    error = path + ": cannot be read";
-    return std::nullopt;
+  const core::WholeFile file = core::ReadWholeFile(path, kMaxFaceTableBytes);
+  switch (file.status) {
+    case core::WholeFile::Status::Ok: break;
+    case core::WholeFile::Status::Missing:
+    case core::WholeFile::Status::NotARegularFile: error = path + ": no such file"; return std::nullopt;
+    case core::WholeFile::Status::TooLarge:
+      error = path + ": too large for a face table";
+      return std::nullopt;
+    case core::WholeFile::Status::SystemError: error = path + ": cannot be read"; return std::nullopt;
   }
   std::string why;
-  std::optional<FaceTable> table = ParseFaceTable(text, why);
+  std::optional<FaceTable> table = ParseFaceTable(file.bytes, why);
   if (!table) error = path + ": " + why;
   return table;
 }

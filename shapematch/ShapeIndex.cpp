@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -12,6 +10,7 @@
 
 #include "platform/core/Directories.h"
 #include "platform/core/FileReplace.h"
+#include "platform/core/Posix.h"
 #include "shapematch/ShapeDrawing.h"
 #include "shapematch/Ideographs.h"
 #include "shapematch/IndexFile.h"
@@ -59,15 +58,9 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 }
 
 std::optional<std::string> ReadCache(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uintmax_t>(st.st_size) > kMaxCacheBytes) {
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return bytes;
+  core::WholeFile file = core::ReadWholeFile(path, kMaxCacheBytes);
+  if (file.status != core::WholeFile::Status::Ok) return std::nullopt;
+  return std::move(file.bytes);
 }
 
 // The code points of the font that the build asks for.

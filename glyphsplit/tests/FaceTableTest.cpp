@@ -90,6 +90,27 @@ TEST(FaceTableTest, RefusesTablesThatCannotBeMeant) {
   }
 }
 
+// A table that cannot be read says why, with its path, and nothing is loaded.
+TEST(FaceTableTest, AFileThatIsNoTableSaysWhy) {
+  fixture::TempFolder folder("facetable");
+  const std::string big = folder.File("big.txt");
+  ASSERT_TRUE(fixture::WriteText(big, "[g]\n" + std::string(std::size_t{1} << 20, '#')));
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {folder.File("absent.txt"), folder.File("absent.txt") + ": no such file"},
+      {folder.Path(), folder.Path() + ": no such file"},
+      {big, big + ": too large for a face table"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(LoadFaceTable(c.path, error)) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(FaceTableTest, IsFoundFirstWhereTheUserSaysThenInTheUsualPlaces) {
   fixture::TempFolder folder("facetable");
   fixture::PrefixScope prefix(folder.File("prefix"));
