@@ -21,11 +21,6 @@
 namespace shapeout {
 namespace {
 
-DialogRunner& Runner() {
-  static DialogRunner runner;
-  return runner;
-}
-
 // The extension of a name filter: "svg" for "Scalable Vector Graphics (*.svg)".
 QString FilterExtension(const QString& nameFilter) {
   static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
@@ -44,13 +39,6 @@ QDialogButtonBox* Buttons(QDialog* dialog, const QString& ok, const QString& can
 }
 
 }  // namespace
-
-void SetDialogRunner(DialogRunner runner) { Runner() = std::move(runner); }
-
-int RunDialog(QDialog& dialog) {
-  if (Runner()) return Runner()(dialog);
-  return dialog.exec();
-}
 
 CFontDialog::CFontDialog(const QStringList& faces, const QString& current, QWidget* parent)
     : QDialog(parent), faces_(new QListWidget(this)), size_(new QLineEdit(this)) {

@@ -1,6 +1,7 @@
 // The exporter's dialogs: the font dialog that offers only the library's
-// faces, the text dialog "TEXTEDIT", the save dialog and the about box. Each
-// is run through RunDialog, which tests replace to answer it.
+// faces, the text dialog "TEXTEDIT", the save dialog and the about box. The
+// main window runs each through its dialog runner, which tests set to answer
+// it.
 #pragma once
 
 #include <QDialog>
@@ -15,10 +16,8 @@ class QListWidget;
 
 namespace shapeout {
 
+// Runs a dialog in place of exec(); an empty one is exec().
 using DialogRunner = std::function<int(QDialog& dialog)>;
-// The runner in use; an empty one restores exec().
-void SetDialogRunner(DialogRunner runner);
-int RunDialog(QDialog& dialog);
 
 // Dialog 103: the faces in a list (control kIdcFontFace); the size box
 // (kIdcFontSize) holds "36" and is hidden, as are style, colour and sample.

@@ -15,9 +15,9 @@
 #include "platform/ui/StringTable.h"
 #include "platform/ui/WaitCursor.h"
 #include "shapeout/Export.h"
-#include "shapeout/shell/Dialogs.h"
 #include "shapeout/resources/ResourceIds.h"
 #include "shapeout/resources/Resources.h"
+#include "shapeout/shell/Dialogs.h"
 
 namespace shapeout {
 namespace {
@@ -88,6 +88,8 @@ void CMainWindow::BindCommands() {
   commands_.On(kCmdExit, [this](int) { close(); });
   commands_.On(kCmdAbout, [this](int) { About(); });
 }
+
+int CMainWindow::RunDialog(QDialog& dialog) { return runner_ ? runner_(dialog) : dialog.exec(); }
 
 void CMainWindow::Execute(int command) { actions_->Execute(command); }
 

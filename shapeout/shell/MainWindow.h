@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/ui/CommandMap.h"
+#include "shapeout/shell/Dialogs.h"
 
 namespace shapeout {
 
@@ -19,6 +20,10 @@ class CMainWindow : public QMainWindow {
   // Runs a command as the menu would.
   void Execute(int command);
   bool IsEnabled(int command) const;
+
+  // Tests answer the window's dialogs through their widgets: the runner gets
+  // each dialog instead of exec() running it.
+  void SetDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
 
   QString ChosenFace() const { return face_; }
   QString StoredText() const { return text_; }
@@ -33,12 +38,14 @@ class CMainWindow : public QMainWindow {
   void ExportTo(const QString& file);
   void ReportFailure(int message, const QString& argument = QString());
   void ReportFailureText(const QString& text);
+  int RunDialog(QDialog& dialog);
 
   ui::CommandActions* actions_;
   ui::CommandMap commands_;
   QString face_;  // empty until the font dialog returned one
   int pointSizeTenths_ = 360;
   QString text_;  // the last text exported
+  DialogRunner runner_;
 };
 
 }  // namespace shapeout

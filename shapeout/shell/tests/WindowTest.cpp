@@ -21,10 +21,10 @@
 #include "platform/ui/ControlId.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StringTable.h"
+#include "shapeout/resources/ResourceIds.h"
 #include "shapeout/shell/Application.h"
 #include "shapeout/shell/Dialogs.h"
 #include "shapeout/shell/MainWindow.h"
-#include "shapeout/resources/ResourceIds.h"
 #include "shapeout/tests/TestSupport.h"
 #include "suite/BuildSettings.h"
 
@@ -48,8 +48,9 @@ using Answer = std::function<int(QDialog&)>;
 struct Dialogs {
   std::deque<Answer> answers;
   QStringList shown;
-  Dialogs() {
-    SetDialogRunner([this](QDialog& dialog) {
+  CMainWindow& window;
+  explicit Dialogs(CMainWindow& answered) : window(answered) {
+    window.SetDialogRunner([this](QDialog& dialog) {
       shown << (qobject_cast<QFileDialog*>(&dialog) ? QString("save") : dialog.objectName());
       if (answers.empty()) return int(QDialog::Rejected);
       Answer answer = std::move(answers.front());
@@ -57,7 +58,7 @@ struct Dialogs {
       return answer(dialog);
     });
   }
-  ~Dialogs() { SetDialogRunner(nullptr); }
+  ~Dialogs() { window.SetDialogRunner(nullptr); }
 };
 
 int Cancel(QDialog&) { return QDialog::Rejected; }
@@ -110,7 +111,7 @@ class WindowTest : public QObject {
   // A window with the fixture face chosen.
   std::unique_ptr<CMainWindow> WindowWithFace() {
     auto window = std::make_unique<CMainWindow>();
-    Dialogs dialogs;
+    Dialogs dialogs(*window);
     dialogs.answers.push_back([](QDialog&) { return int(QDialog::Accepted); });
     window->Execute(kCmdChooseFont);
     return window;
@@ -139,9 +140,9 @@ class WindowTest : public QObject {
   }
 
   void fontDialogOpensFirstAndCancellingLeavesExportGreyed() {
-    Dialogs dialogs;
-    dialogs.answers.push_back(Cancel);
     std::unique_ptr<CMainWindow> window = StartWindow();
+    Dialogs dialogs(*window);  // the font dialog comes once the window is exposed
+    dialogs.answers.push_back(Cancel);
     QCOMPARE(window->windowTitle(), QString("Solenne輸出器"));
     QTRY_COMPARE(dialogs.shown, QStringList{QString::number(kIddFont)});
     QVERIFY(!window->IsEnabled(kCmdExport));
@@ -153,7 +154,7 @@ class WindowTest : public QObject {
     QStringList offered;
     QString size;
     bool sizeHidden = false;
-    Dialogs dialogs;
+    Dialogs dialogs(*window);
     dialogs.answers.push_back([&](QDialog& dialog) {
       auto* list = ui::FindControl<QListWidget>(&dialog, kIdcFontFace);
       for (int i = 0; list && i < list->count(); ++i) offered << list->item(i)->text();
@@ -199,7 +200,7 @@ class WindowTest : public QObject {
         {"drawing", kEps, "drawing.eps", eps},
     };
     for (const Case& c : cases) {
-      Dialogs dialogs;
+      Dialogs dialogs(*window);
       QStringList filters;
       dialogs.answers = {TypeText("中文"),
                          SaveAs(folder_->File(c.typed.toStdString()).c_str(), &filters, c.filter)};
@@ -220,13 +221,13 @@ class WindowTest : public QObject {
   void textIsRememberedAndAnEmptyTextEndsTheExport() {
     auto window = WindowWithFace();
     {
-      Dialogs dialogs;
+      Dialogs dialogs(*window);
       dialogs.answers = {TypeText("中文"), Cancel};
       window->Execute(kCmdExport);
     }
     QString offered;
     {
-      Dialogs dialogs;
+      Dialogs dialogs(*window);
       dialogs.answers = {TypeText("", &offered)};
       window->Execute(kCmdExport);
       QCOMPARE(dialogs.shown, QStringList{kIddTextEdit});  // no save dialog
@@ -249,7 +250,7 @@ class WindowTest : public QObject {
     };
     for (const Case& c : cases) {
       Messages().clear();
-      Dialogs dialogs;
+      Dialogs dialogs(*window);
       dialogs.answers = {TypeText(c.text), SaveAs(folder_->File(c.file).c_str())};
       window->Execute(kCmdExport);
       QCOMPARE(Messages().size(), 1);
@@ -284,7 +285,7 @@ class WindowTest : public QObject {
     };
     for (const Case& c : cases) {
       Messages().clear();
-      Dialogs dialogs;
+      Dialogs dialogs(*window);
       dialogs.answers = {TypeText("中"), SaveAs(QString::fromStdString(c.file))};
       window->Execute(kCmdExport);
       QCOMPARE(Messages().size(), 1);
@@ -313,7 +314,7 @@ class WindowTest : public QObject {
     QVERIFY(fonts.Add("damaged.ttf", fixture::BuildLibraryFont(spec)));
     auto window = WindowWithFace();
     QCOMPARE(window->ChosenFace(), QString::fromStdString(spec.families[0].second));
-    Dialogs dialogs;
+    Dialogs dialogs(*window);
     const std::string file = folder_->File("drawing.svg");
     dialogs.answers = {TypeText("一文中"), SaveAs(QString::fromStdString(file))};
     window->Execute(kCmdExport);
@@ -327,7 +328,7 @@ class WindowTest : public QObject {
 
   void textWithoutBig5IsRefusedInTheDialog() {
     auto window = WindowWithFace();
-    Dialogs dialogs;
+    Dialogs dialogs(*window);
     int result = -1;
     dialogs.answers = {[&](QDialog& dialog) {
       TypeText("中😀")(dialog);
@@ -344,7 +345,7 @@ class WindowTest : public QObject {
   void aboutBoxShowsVersion() {
     auto window = std::make_unique<CMainWindow>();
     QString text;
-    Dialogs dialogs;
+    Dialogs dialogs(*window);
     dialogs.answers.push_back([&](QDialog& dialog) {
       for (auto* label : dialog.findChildren<QLabel*>()) text += label->text();
       return int(QDialog::Accepted);
