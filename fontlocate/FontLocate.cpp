@@ -1,23 +1,18 @@
 #include "fontlocate/FontLocate.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 
 #include "platform/core/Directories.h"
 #include "platform/core/File.h"
+#include "platform/core/Posix.h"
 #include "platform/core/Registry.h"
 
 namespace fontlocate {
 namespace {
 
 bool IsAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -28,7 +23,7 @@ std::string AsciiUpper(std::string text) {
 
 // The stored target of a .FOT file, or empty.
 std::string ReadFotText(const std::string& fotPath) {
-  if (!IsRegularFile(fotPath)) return {};
+  if (!core::IsRegularFile(fotPath)) return {};
   core::File file;
   if (!file.Open(fotPath, core::FileAccess::Read, core::FileShare::DenyWrite)) return {};
   std::array<char, kFotTargetMaxLength> bytes{};
@@ -72,7 +67,7 @@ std::string ReadFotTarget(const std::string& fotPath) {
   const std::string prefix = IsAbsolute(stored) ? std::string() : core::SystemDirectory() + "/";
   const std::string upper = prefix + AsciiUpper(stored);
   const std::string asStored = prefix + stored;
-  if (upper == asStored || IsRegularFile(upper) || !IsRegularFile(asStored)) return upper;
+  if (upper == asStored || core::IsRegularFile(upper) || !core::IsRegularFile(asStored)) return upper;
   return asStored;
 }
 

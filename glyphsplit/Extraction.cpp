@@ -9,6 +9,7 @@
 #include "fontstore/EudcLink.h"
 #include "platform/core/EudcSuspension.h"
 #include "platform/core/Fonts.h"
+#include "platform/core/Posix.h"
 #include "suite/BuildSettings.h"
 
 namespace glyphsplit {
@@ -41,11 +42,6 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (!ec) return same;
   }
   return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
-}
-
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
 }
 
 // Deletes the file the user gave up; false with why when it cannot.
@@ -188,14 +184,14 @@ ExtractionReport ExtractLibraryFont(ExtractionObserver& observer, const std::str
   if (!linked.empty()) {
     report.oldPath = fontlocate::ResolveInFontsDir(linked);
     oldIsNewPath = SameFile(report.oldPath, report.newPath);
-    answer =
-        observer.AskAboutExistingLink({face, linked, report.newPath, oldIsNewPath && Exists(report.oldPath)});
+    answer = observer.AskAboutExistingLink(
+        {face, linked, report.newPath, oldIsNewPath && core::EntryExists(report.oldPath)});
     if (*answer == LinkAnswer::Cancel)
       return Finish(report, ExtractResult::Cancelled, ExtractOutcome::Cancelled);
     report.oldFileKept = *answer == LinkAnswer::Keep;
     report.oldFileAtNewPath = oldIsNewPath;
   }
-  if (answer == LinkAnswer::Keep && oldIsNewPath && Exists(report.oldPath)) {
+  if (answer == LinkAnswer::Keep && oldIsNewPath && core::EntryExists(report.oldPath)) {
     return Finish(report, ExtractResult::Handled, ExtractOutcome::KeptFileInTheWay);
   }
 

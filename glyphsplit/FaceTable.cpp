@@ -31,11 +31,6 @@ std::string LineError(std::size_t line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 std::vector<std::string> FaceTable::Faces() const {
@@ -138,7 +133,7 @@ std::optional<std::string> FindFaceTable(const std::string& explicitFile, const 
                                          std::string& error) {
   const std::vector<std::string> places = FaceTableCandidates(explicitFile, programFolder);
   for (const std::string& place : places) {
-    if (IsFile(place)) return place;
+    if (core::IsRegularFile(place)) return place;
   }
   error = "no face table found; looked for";
   for (std::size_t i = 0; i < places.size(); ++i) error += (i ? ", " : " ") + places[i];

@@ -1,12 +1,12 @@
 #include "shapematch/ReferenceFonts.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
 #include "platform/core/Fonts.h"
+#include "platform/core/Posix.h"
 
 namespace shapematch {
 
@@ -21,11 +21,6 @@ constexpr std::array<ReferenceFamily, 7> kFamilies{{
     {"HanaMinA", "/usr/share/fonts/truetype/hanazono/HanaMinA.ttf", "fonts-hanazono"},
     {"HanaMinB", "/usr/share/fonts/truetype/hanazono/HanaMinB.ttf", "fonts-hanazono"},
 }};
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string AbsoluteFolder(const char* variable) {
   const char* value = std::getenv(variable);
@@ -54,7 +49,7 @@ std::vector<ReferenceFont> FindReferenceFonts() {
   for (const ReferenceFamily& family : kFamilies) {
     if (auto found = core::FindFaceFile(std::string(family.family))) {
       add({found->path, found->faceIndex});
-    } else if (IsRegularFile(std::string(family.debianPath))) {
+    } else if (core::IsRegularFile(std::string(family.debianPath))) {
       add({std::string(family.debianPath), 0});
     }
   }

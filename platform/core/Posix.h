@@ -36,6 +36,13 @@ class UniqueFd {
 // Writes all of bytes at the current position; false with errno set.
 bool WriteAll(int fd, std::string_view bytes);
 
+// What is at a path, in the three senses the suite asks: anything reachable
+// (links followed), a regular file (links followed), or any entry at all (a
+// link that leads nowhere included).
+bool PathExists(const std::string& path);
+bool IsRegularFile(const std::string& path);
+bool EntryExists(const std::string& path);
+
 // A whole file read into memory, or why not.
 struct WholeFile {
   enum class Status {

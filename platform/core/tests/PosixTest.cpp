@@ -49,6 +49,32 @@ TEST(PosixTest, WholeFilesAreReadUpToTheCapAndOtherThingsAreRefused) {
   }
 }
 
+// The three senses of "is there": reachable, a regular file, any entry.
+TEST(PosixTest, WhatIsAtAPathInEachSense) {
+  fixture::TempFolder folder("posix-exists");
+  const std::string file = folder.File("file"), dangling = folder.File("dangling"), toFile = folder.File("link");
+  ASSERT_TRUE(fixture::WriteText(file, "x"));
+  ASSERT_EQ(symlink(folder.File("nowhere").c_str(), dangling.c_str()), 0);
+  ASSERT_EQ(symlink(file.c_str(), toFile.c_str()), 0);
+  struct Case {
+    std::string path;
+    bool exists, regular, entry;
+  };
+  const Case cases[] = {
+      {file, true, true, true},
+      {toFile, true, true, true},
+      {folder.Path(), true, false, true},
+      {dangling, false, false, true},
+      {folder.File("absent"), false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(core::PathExists(c.path), c.exists);
+    EXPECT_EQ(core::IsRegularFile(c.path), c.regular);
+    EXPECT_EQ(core::EntryExists(c.path), c.entry);
+  }
+}
+
 TEST(PosixTest, AnOpenFileIsReadFromItsStartAndKeepsItsPosition) {
   fixture::TempFolder folder{"posix"};
   fixture::WriteText(folder.File("f"), "abcdef");
