@@ -21,7 +21,7 @@ inline std::vector<std::uint8_t> TwoContourGlyph() { return SimpleGlyph({5, 5});
 struct GlyphDamage {
   const char* name;
   void (*damage)(std::vector<std::uint8_t>& glyph);  // of TwoContourGlyph()'s data
-  bool locaPastGlyf = false;  // the damage is in the font: PointLastGlyphPastGlyf
+  bool locaPastGlyf = false;                         // the damage is in the font: PointLastGlyphPastGlyf
 };
 
 inline std::span<const GlyphDamage> DamagedGlyphs() {

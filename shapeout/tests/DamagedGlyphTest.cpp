@@ -26,11 +26,6 @@ constexpr std::uint16_t kFirst = 0xA440;    // 一, sound
 constexpr std::uint16_t kDamaged = 0xA4E5;  // 文
 constexpr std::uint16_t kLast = 0xA4A4;     // 中, sound
 
-void PutU16(Bytes& data, std::size_t at, std::uint16_t value) {
-  data[at] = static_cast<std::uint8_t>(value >> 8);
-  data[at + 1] = static_cast<std::uint8_t>(value);
-}
-
 std::string Utf8(std::uint16_t code) { return core::Big5ToUtf8(core::Big5CodeBytes(code)); }
 
 struct BatchRun {
@@ -52,22 +47,25 @@ Bytes BulgingSquare(std::int16_t yMax) {
     bool on;
   } points[] = {{100, 0, true}, {500, 0, true}, {500, 400, true}, {300, 440, false}, {100, 400, true}};
   Bytes g(12, 0);
-  PutU16(g, 0, 1);
-  PutU16(g, 2, 100), PutU16(g, 4, 0), PutU16(g, 6, 500), PutU16(g, 8, static_cast<std::uint16_t>(yMax));
+  fontstore::WriteU16(g, 0, 1);
+  fontstore::WriteU16(g, 2, 100);
+  fontstore::WriteU16(g, 4, 0);
+  fontstore::WriteU16(g, 6, 500);
+  fontstore::WriteU16(g, 8, static_cast<std::uint16_t>(yMax));
   g.resize(14);
-  PutU16(g, 10, std::size(points) - 1);
-  PutU16(g, 12, 0);  // no instructions
+  fontstore::WriteU16(g, 10, std::size(points) - 1);
+  fontstore::WriteU16(g, 12, 0);  // no instructions
   for (const auto& p : points) g.push_back(p.on ? 0x01 : 0x00);
   std::int16_t previous = 0;
   for (const auto& p : points) {
     g.resize(g.size() + 2);
-    PutU16(g, g.size() - 2, static_cast<std::uint16_t>(p.x - previous));
+    fontstore::WriteU16(g, g.size() - 2, static_cast<std::uint16_t>(p.x - previous));
     previous = p.x;
   }
   previous = 0;
   for (const auto& p : points) {
     g.resize(g.size() + 2);
-    PutU16(g, g.size() - 2, static_cast<std::uint16_t>(p.y - previous));
+    fontstore::WriteU16(g, g.size() - 2, static_cast<std::uint16_t>(p.y - previous));
     previous = p.y;
   }
   return g;
@@ -95,7 +93,8 @@ TEST(DamagedGlyphTest, ADamagedGlyphIsLeftOutAndNamedAndTheRestIsDrawn) {
     bool leftOut = true;
   };
   std::vector<Case> cases;
-  for (const fixture::GlyphDamage& d : fixture::DamagedGlyphs()) cases.push_back({d.name, d.damage, d.locaPastGlyf});
+  for (const fixture::GlyphDamage& d : fixture::DamagedGlyphs())
+    cases.push_back({d.name, d.damage, d.locaPastGlyf});
   const Case more[] = {
       {"data cut short", [](Bytes& g) { g.resize(8); }},
       {"a composite of a damaged glyph", [](Bytes& g) { g = fixture::CompositeGlyph(4); }},
@@ -172,7 +171,7 @@ TEST(DamagedGlyphTest, ADamagedGlyphInTheLinkedEudcFileIsNamed) {
   fixture::LibraryFontSpec eudc;
   eudc.families = {{0x0409, "Linked EUDC"}};
   Bytes damaged = fixture::SimpleGlyph({5, 5});
-  PutU16(damaged, 14, 0xFFF0);  // instructions past the end
+  fontstore::WriteU16(damaged, 14, 0xFFF0);  // instructions past the end
   eudc.glyphs = {{0xFA40, damaged}, {0xFA41, fixture::SimpleGlyph({4})}};
   const std::string eudcFile = folder.File("mine.tte");
   ASSERT_TRUE(fixture::WriteBytes(eudcFile, fixture::BuildLibraryFont(eudc)));
@@ -202,7 +201,7 @@ TEST(DamagedGlyphTest, ATextOfOnlyDamagedGlyphsWritesNothingAndNamesThem) {
   fixture::TempFolder folder("shapeout-damaged");
   const std::string family = std::string(suite::libraryFacePrefix) + " Damaged Big5";
   Bytes glyph = fixture::SimpleGlyph({5, 5});
-  PutU16(glyph, 12, 2);
+  fontstore::WriteU16(glyph, 12, 2);
   ASSERT_TRUE(fonts.Add("damaged.ttf", fixture::BuildLibraryFont(FontWith(glyph, family))));
   const std::string out = folder.File("drawing.dxf");
   fixture::WriteText(out, "old contents");

@@ -14,8 +14,7 @@ namespace fixture {
 class ReplacementCounter {
  public:
   explicit ReplacementCounter(const std::string& path)
-      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-        name_(std::filesystem::path(path).filename().string()) {
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::filesystem::path(path).filename().string()) {
     inotify_add_watch(fd_, std::filesystem::path(path).parent_path().c_str(), IN_MOVED_TO);
   }
   ~ReplacementCounter() { close(fd_); }
