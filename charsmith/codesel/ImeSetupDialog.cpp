@@ -38,11 +38,6 @@ QString RunFileDialog(QWidget* parent, const QString& current) {
   return dialog.selectedFiles().value(0);
 }
 
-CImeSetupDialog::DictionaryChooser& Chooser() {
-  static CImeSetupDialog::DictionaryChooser chooser = RunFileDialog;
-  return chooser;
-}
-
 }  // namespace
 
 // Draws an entry as the settings list does: icon place, name, dictionary.
@@ -82,10 +77,6 @@ class ImeItemDelegate : public QStyledItemDelegate {
   QListWidget* list_;
   const CImeSetupDialog* dialog_;
 };
-
-void CImeSetupDialog::SetDictionaryChooser(DictionaryChooser chooser) {
-  Chooser() = chooser ? std::move(chooser) : DictionaryChooser(RunFileDialog);
-}
 
 CImeSetupDialog::CImeSetupDialog(QWidget* parent) : CImeSetupDialog(core::TableInputMethods(), parent) {}
 
@@ -162,7 +153,7 @@ void CImeSetupDialog::ChooseDictionary() {
   const int row = list_->currentRow();
   if (row < 0 || row >= EntryCount()) return;
   Entry& entry = entries_[static_cast<std::size_t>(row)];
-  const QString chosen = Chooser()(this, entry.path);
+  const QString chosen = chooser_ ? chooser_(this, entry.path) : RunFileDialog(this, entry.path);
   // Nothing chosen, or a choice that cannot be kept, leaves the entry as it was.
   if (chosen.isEmpty()) return;
   core::DictionaryError error;

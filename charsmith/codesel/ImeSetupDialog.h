@@ -27,7 +27,7 @@ class CImeSetupDialog : public QDialog {
   CImeSetupDialog(std::span<const core::InputMethod> methods, QWidget* parent);
 
   // Replaces the file dialog of "設定(&C)..." (an empty one restores it).
-  static void SetDictionaryChooser(DictionaryChooser chooser);
+  void SetDictionaryChooser(DictionaryChooser chooser) { chooser_ = std::move(chooser); }
 
   // 1001 on the selected entry: a chosen file becomes its dictionary.
   void ChooseDictionary();
@@ -48,6 +48,7 @@ class CImeSetupDialog : public QDialog {
   void AddEntries(std::span<const core::InputMethod> methods);
 
   std::vector<Entry> entries_;
+  DictionaryChooser chooser_;  // empty: the file dialog
   QListWidget* list_ = nullptr;
   QPushButton* setButton_ = nullptr;
 };

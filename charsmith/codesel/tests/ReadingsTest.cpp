@@ -351,10 +351,7 @@ class ImeSetupDialogTest : public QObject {
 
  private slots:
   void init() { fixture::RecordMessages(); }
-  void cleanup() {
-    CImeSetupDialog::SetDictionaryChooser(nullptr);
-    fixture::StopRecordingMessages();
-  }
+  void cleanup() { fixture::StopRecordingMessages(); }
 
   void listsEveryMethodWithItsDictionary() {
     SuitePrefix prefix;
@@ -377,11 +374,11 @@ class ImeSetupDialogTest : public QObject {
     const QString chosen = prefix.Path("mine.txt");
     QStringList offered;
     QString answer = chosen;
-    CImeSetupDialog::SetDictionaryChooser([&](QWidget*, const QString& current) {
+    CImeSetupDialog dialog;
+    dialog.SetDictionaryChooser([&](QWidget*, const QString& current) {
       offered << current;
       return answer;
     });
-    CImeSetupDialog dialog;
     ui::FindControl<QListWidget>(&dialog, kIdcImeList)->setCurrentRow(1);
     ui::FindControl<QPushButton>(&dialog, kIdcImeChooseDictionary)->click();
     QCOMPARE(offered, QStringList{QString::fromStdString(core::DefaultDictionaryPath(Cangjie()))});
