@@ -18,14 +18,8 @@ void InitialiseResources() {
   ui::SetMessageBoxTitle(ui::LoadString(kStrAppTitle));
 }
 
-std::unique_ptr<CMainWindow> StartWindow() {
-  auto window = std::make_unique<CMainWindow>();
-  window->show();
-  CMainWindow* raw = window.get();
-  // The font dialog comes once the window is on the screen, centred on it.
-  ui::WhenFirstExposed(raw, [raw] { raw->Execute(kCmdChooseFont); });
-  return window;
-}
+// The font dialog comes first.
+std::unique_ptr<CMainWindow> StartWindow() { return ui::ShowMainWindow<CMainWindow>(kCmdChooseFont); }
 
 int RunMonocode(int argc, char** argv) {
   QApplication app(argc, argv);

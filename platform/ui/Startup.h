@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QApplication;
 class QWidget;
@@ -37,5 +38,17 @@ void PrepareApplication(QApplication& app);
 // and size the window manager gave it (a dialog centred on it then lands on
 // what the user sees), or after a few seconds should it never be.
 void WhenFirstExposed(QWidget* window, std::function<void()> action);
+
+// A tool's main window made and shown, its first dialog (the window's
+// command firstCommand) opened once the window is on the screen, centred on
+// it.
+template <typename Window>
+std::unique_ptr<Window> ShowMainWindow(int firstCommand) {
+  auto window = std::make_unique<Window>();
+  window->show();
+  Window* raw = window.get();
+  WhenFirstExposed(raw, [raw, firstCommand] { raw->Execute(firstCommand); });
+  return window;
+}
 
 }  // namespace ui
