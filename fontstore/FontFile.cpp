@@ -11,6 +11,7 @@
 #include "fontstore/TableLayouts.h"
 #include "platform/core/CodePage950.h"
 #include "suite/BuildSettings.h"
+#include "platform/core/Posix.h"
 
 namespace fontstore {
 namespace {
@@ -24,11 +25,6 @@ bool MakeWritable(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) != 0) return true;
   return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -98,7 +94,7 @@ bool FontFile::Open(const std::string& path, core::FileAccess access, bool requi
   const bool writing = access != core::FileAccess::Read;
   const StoreError cannotOpen = writing ? StoreError::CannotOpenWrite : StoreError::CannotOpenRead;
   // A folder opens for reading on this system; it is no font file.
-  if (!IsRegularFile(path)) return Fail(cannotOpen, path + " is not a regular file");
+  if (!core::IsRegularFile(path)) return Fail(cannotOpen, path + " is not a regular file");
   if (writing && !MakeWritable(path)) return Fail(cannotOpen, path + " cannot be made writable");
   const core::FileShare share = writing ? core::FileShare::DenyAll : core::FileShare::DenyWrite;
   if (!file_.Open(path, access, share)) return Fail(cannotOpen, path + ": " + file_.LastError().Text());

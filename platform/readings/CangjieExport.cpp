@@ -15,6 +15,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/readings/ReadingExport.h"
 #include "platform/readings/SqliteDatabase.h"
+#include "platform/core/Posix.h"
 
 namespace core {
 namespace {
@@ -25,11 +26,6 @@ constexpr char kDatabaseVersion[] = "1.00";
 // frequency above 0 puts it before the table's own characters.
 constexpr std::int64_t kUserDefinedFreq = -1;
 constexpr std::int64_t kUserFreq = 1;
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -73,7 +69,7 @@ ExportReport ExportToCangjie(std::span<const RegisteredReading> readings, const 
 
   const std::vector<TargetReading> rows = ReadingsInTargetForm(readings, "cangjie", CangjieTabKeys, report);
 
-  if (!Exists(target.systemTable)) {
+  if (!core::PathExists(target.systemTable)) {
     report.note = "ibus-table's Cangjie 5 table is not installed (" + target.systemTable + ")";
     return report;
   }
@@ -83,12 +79,12 @@ ExportReport ExportToCangjie(std::span<const RegisteredReading> readings, const 
   }
   // ibus-table makes its tables folder the first time it runs for a user.
   const std::string folder = FolderOf(target.userDatabase);
-  if (!Exists(folder)) {
+  if (!core::PathExists(folder)) {
     report.note = "no ibus-table user folder " + folder;
     return report;
   }
 
-  const bool existed = Exists(target.userDatabase);
+  const bool existed = core::PathExists(target.userDatabase);
   sqlite::Database db;
   auto fail = [&](std::string problem) {
     db.Rollback();

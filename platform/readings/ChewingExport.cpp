@@ -7,6 +7,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/readings/ReadingExport.h"
 #include "platform/readings/SqliteDatabase.h"
+#include "platform/core/Posix.h"
 
 namespace core {
 namespace {
@@ -58,11 +59,6 @@ class Context {
   ChewingContext* ctx_;
 };
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
@@ -73,7 +69,7 @@ std::string FolderOf(const std::string& path) {
 // yet), and nobody may hold its write lock; otherwise it is not ours to
 // touch. Empty when it may be used, else why not.
 std::string CheckUserDatabase(const std::string& path) {
-  if (!Exists(path)) return {};
+  if (!core::PathExists(path)) return {};
   sqlite::Database db;
   if (!db.Open(path, false) || !db.QuickCheck()) return db.Problem(path);
   static const std::vector<std::string> kPhraseColumns = {
@@ -105,7 +101,7 @@ ExportReport ExportToChewing(std::span<const RegisteredReading> readings, const 
   // libchewing makes ~/.chewing for whoever uses it; without the folder this
   // user does not type with it, and we create nothing of its own.
   const std::string folder = FolderOf(target.userDatabase);
-  if (!Exists(folder)) {
+  if (!core::PathExists(folder)) {
     report.note = "no libchewing user folder " + folder;
     return report;
   }
@@ -122,7 +118,7 @@ ExportReport ExportToChewing(std::span<const RegisteredReading> readings, const 
     report.note = target.library + " lacks the user phrase functions (libchewing 0.4 or later is needed)";
     return report;
   }
-  if (!Exists(target.systemData + "/dictionary.dat")) {
+  if (!core::PathExists(target.systemData + "/dictionary.dat")) {
     report.note = "libchewing's dictionary is not in " + target.systemData;
     return report;
   }
