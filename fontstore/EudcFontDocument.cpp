@@ -357,7 +357,7 @@ bool EudcFontDocument::WriteGlyph(std::uint16_t code, outline::GlyphOutline& hol
 }
 
 bool EudcFontDocument::SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphId) {
-  FileReplacement replacement;
+  FileReplacement replacement(saveSteps_);
   if (!replacement.Begin(filePath_, true)) {
     return Fail(replacement.LastError().kind, filePath_ + ": " + replacement.LastError().detail);
   }
@@ -384,7 +384,7 @@ bool EudcFontDocument::SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphI
 }
 
 bool EudcFontDocument::StepAllowed(const char* name) {
-  if (SaveStepAllowed(name)) return true;
+  if (!saveSteps_ || saveSteps_(name)) return true;
   return Fail(StoreError::WriteFailed, std::string("writing ") + name + " failed");
 }
 

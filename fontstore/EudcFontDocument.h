@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fontstore/CmapLookup.h"
+#include "fontstore/FileReplacement.h"
 #include "fontstore/StoreError.h"
 #include "fontstore/GlyphCodec.h"
 #include "fontstore/Sfnt.h"
@@ -35,6 +36,9 @@ class EudcFontDocument {
   // The file is rebuilt in a copy beside it and renamed over it, so it holds
   // the old glyph or the new one whatever happens.
   bool WriteGlyph(std::uint16_t code, outline::GlyphOutline& holder);
+
+  // For tests: asked before every write step of the saves that follow.
+  void SetSaveStepHook(SaveStepHook hook) { saveSteps_ = std::move(hook); }
 
   // The temporary display link of the default EUDC file.
   bool LinkForDisplay();
@@ -102,6 +106,7 @@ class EudcFontDocument {
   bool WriteStep(core::File& file, const char* name, const std::function<bool()>& write);
   bool SaveGlyph(const EncodedGlyph& glyph, std::uint16_t glyphId);
 
+  SaveStepHook saveSteps_;
   std::string faceName_;
   std::string filePath_;
   std::string displayFaceName_;

@@ -228,7 +228,7 @@ bool CreateEudcFontFile(const std::string& path) {
   if (image.empty()) return false;
   FileReplacement replacement;
   if (!replacement.Begin(path, false)) return false;
-  if (!SaveStepAllowed("write") || !WriteBlock(replacement.Copy(), 0, image)) return false;
+  if (!WriteBlock(replacement.Copy(), 0, image)) return false;
   return replacement.Commit();
 }
 

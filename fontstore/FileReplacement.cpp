@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SaveStepHook& Hook() {
-  static SaveStepHook hook;
-  return hook;
-}
-
 // Following more links than this means a loop.
 constexpr int kMaxLinkHops = 40;
 
@@ -44,13 +39,6 @@ std::optional<fs::path> FollowLinks(fs::path path, std::string& detail) {
 std::string SystemText(int error) { return std::generic_category().message(error); }
 
 }  // namespace
-
-void SetSaveStepHook(SaveStepHook hook) { Hook() = std::move(hook); }
-
-bool SaveStepAllowed(std::string_view step) {
-  const SaveStepHook& hook = Hook();
-  return !hook || hook(step);
-}
 
 FileReplacement::~FileReplacement() {
   if (!committed_) Discard();
@@ -110,7 +98,7 @@ bool FileReplacement::Begin(const std::string& path, bool mustExist) {
 
 bool FileReplacement::CopyTarget() {
   if (!target_.IsOpen()) return true;
-  if (!SaveStepAllowed("copy")) return Fail(StoreError::WriteFailed, "copying the file failed");
+  if (!StepAllowed("copy")) return Fail(StoreError::WriteFailed, "copying the file failed");
   const auto length = target_.Length();
   if (!length) return Fail(StoreError::WriteFailed, target_.LastError().Text());
   if (!core::CopyFileData(target_.Descriptor(), copy_.Descriptor(), *length)) {
@@ -121,18 +109,18 @@ bool FileReplacement::CopyTarget() {
 
 bool FileReplacement::Commit() {
   if (!copy_.IsOpen()) return Fail(StoreError::WriteFailed, "nothing to commit");
-  if (!SaveStepAllowed("sync") || !copy_.Sync()) {
+  if (!StepAllowed("sync") || !copy_.Sync()) {
     return Fail(StoreError::WriteFailed, "flushing the new contents failed: " + copy_.LastError().Text());
   }
   if (target_.IsOpen()) {
-    const int error = !SaveStepAllowed("permissions")                                           ? EIO
+    const int error = !StepAllowed("permissions")                                           ? EIO
                       : ::fchmod(copy_.Descriptor(), core::ReplacementMode(targetPath_)) != 0 ? errno
                                                                                                 : 0;
     if (error != 0)
       return Fail(StoreError::WriteFailed, "keeping the file's permissions failed: " + SystemText(error));
   }
   // The same last step as every whole-file replacement: rename, then sync the folder.
-  const int error = !SaveStepAllowed("rename")              ? EIO
+  const int error = !StepAllowed("rename")              ? EIO
                     : !temporary_->CommitOver(targetPath_, true) ? errno
                                                            : 0;
   if (error != 0) return Fail(StoreError::WriteFailed, "replacing the file failed: " + SystemText(error));

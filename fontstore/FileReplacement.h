@@ -16,17 +16,16 @@
 
 namespace fontstore {
 
-// A seam for tests: every write step of a save or a file creation asks the
-// hook first ("copy", "hmtx", "move", "rename", ...); a hook that returns
-// false makes the step fail as a device error would. An empty hook (the
-// default) allows everything.
+// A seam for tests, handed to the save it watches: every write step asks
+// the hook first ("copy", "hmtx", "move", "rename", ...); a hook that
+// returns false makes the step fail as a device error would. An empty hook
+// (the default) allows everything.
 using SaveStepHook = std::function<bool(std::string_view step)>;
-void SetSaveStepHook(SaveStepHook hook);
-bool SaveStepAllowed(std::string_view step);
 
 class FileReplacement {
  public:
-  FileReplacement() = default;
+  // steps is asked before each write step this replacement makes.
+  explicit FileReplacement(SaveStepHook steps = {}) : steps_(std::move(steps)) {}
   ~FileReplacement();  // an uncommitted copy is removed
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -57,6 +56,7 @@ class FileReplacement {
   const FontError& LastError() const { return error_; }
 
  private:
+  bool StepAllowed(std::string_view step) const { return !steps_ || steps_(step); }
   bool Fail(StoreError kind, std::string detail);
   void Discard();
 
@@ -66,6 +66,7 @@ class FileReplacement {
   std::string targetPath_;
   std::string copyPath_;
   bool committed_ = false;
+  SaveStepHook steps_;
   FontError error_;
 };
 

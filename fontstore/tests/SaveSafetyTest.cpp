@@ -47,7 +47,6 @@ const Scenario kScenarios[] = {
 class SaveSafetyTest : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directory(fontDir_); }
-  void TearDown() override { SetSaveStepHook({}); }
 
   // A file with glyphs at FA40 and behind it, so saving FA40 moves data.
   Bytes FileWith(const Scenario& s) {
@@ -63,6 +62,7 @@ class SaveSafetyTest : public ::testing::Test {
   }
   bool Save(const Scenario& s) {
     EudcFontDocument doc;
+    doc.SetSaveStepHook(steps_);
     if (!doc.Open(kSystemDefaultEudcFont, path_)) return false;
     auto glyph = s.after();
     const bool ok = doc.WriteGlyph(0xFA40, glyph);
@@ -80,6 +80,7 @@ class SaveSafetyTest : public ::testing::Test {
   std::string fontDir_ = dir_.File("fonts");
   std::string path_ = fontDir_ + "/EUDC.tte";
   StoreError lastError_ = StoreError::None;
+  SaveStepHook steps_;  // handed to every save
 };
 
 TEST_F(SaveSafetyTest, AFailureAtAnyWriteStepLeavesTheOldFileWhole) {
@@ -88,10 +89,10 @@ TEST_F(SaveSafetyTest, AFailureAtAnyWriteStepLeavesTheOldFileWhole) {
     const Bytes before = FileWith(s);
     Put(before);
     std::vector<std::string> steps;
-    SetSaveStepHook([&](std::string_view step) {
+    steps_ = [&](std::string_view step) {
       steps.emplace_back(step);
       return true;
-    });
+    };
     ASSERT_TRUE(Save(s));
     const Bytes after = store_fixture::ReadFileBytes(path_);
     ASSERT_NE(after, before);
@@ -108,13 +109,13 @@ TEST_F(SaveSafetyTest, AFailureAtAnyWriteStepLeavesTheOldFileWhole) {
       SCOPED_TRACE(steps[failing]);
       Put(before);
       std::size_t call = 0;
-      SetSaveStepHook([&](std::string_view) { return call++ != failing; });
+      steps_ = [&](std::string_view) { return call++ != failing; };
       EXPECT_FALSE(Save(s));
       EXPECT_EQ(lastError_, StoreError::WriteFailed);
       EXPECT_EQ(store_fixture::ReadFileBytes(path_), before);
       EXPECT_EQ(FontFolder(), std::vector<std::string>{"EUDC.tte"});
     }
-    SetSaveStepHook({});
+    steps_ = {};
     Put(before);
     ASSERT_TRUE(Save(s));
     EXPECT_EQ(store_fixture::ReadFileBytes(path_), after);
@@ -126,10 +127,10 @@ TEST_F(SaveSafetyTest, DyingAtAnyWriteStepLeavesTheOldFileWhole) {
   const Bytes before = FileWith(s);
   Put(before);
   std::size_t stepCount = 0;
-  SetSaveStepHook([&](std::string_view) { return ++stepCount > 0; });
+  steps_ = [&](std::string_view) { return ++stepCount > 0; };
   ASSERT_TRUE(Save(s));
   const Bytes after = store_fixture::ReadFileBytes(path_);
-  SetSaveStepHook({});
+  steps_ = {};
 
   for (std::size_t dying = 0; dying < stepCount; ++dying) {
     SCOPED_TRACE(dying);
@@ -137,10 +138,10 @@ TEST_F(SaveSafetyTest, DyingAtAnyWriteStepLeavesTheOldFileWhole) {
     const pid_t pid = fork();
     if (pid == 0) {
       std::size_t call = 0;
-      SetSaveStepHook([&](std::string_view) {
+      steps_ = [&](std::string_view) {
         if (call++ == dying) _exit(0);
         return true;
-      });
+      };
       Save(s);
       _exit(1);
     }
@@ -252,14 +253,14 @@ TEST_F(SaveSafetyTest, WhileSavingTheFileIsDeniedToOtherCopies) {
   const Scenario& s = kScenarios[0];
   Put(FileWith(s));
   bool refused = false;
-  SetSaveStepHook([&](std::string_view step) {
+  steps_ = [&](std::string_view step) {
     if (step == "move") {
       core::File other;
       refused = !other.Open(path_, core::FileAccess::Read, core::FileShare::DenyNone) &&
                 other.LastError().IsSharingViolation();
     }
     return true;
-  });
+  };
   ASSERT_TRUE(Save(s));
   EXPECT_TRUE(refused);
 }
