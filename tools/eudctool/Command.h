@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/CommandLine.h"
+
 namespace eudctool {
 
 inline constexpr int kExitSuccess = 0;
@@ -45,6 +47,6 @@ std::span<const Command> AllCommands();
 int RunTool(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 // True for an argument that looks like an option rather than a value.
-bool IsOption(std::string_view arg);
+using core::IsOption;
 
 }  // namespace eudctool

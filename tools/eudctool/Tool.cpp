@@ -95,8 +95,6 @@ int Invocation::BadUsage(std::string_view message) const {
   return kExitBadUsage;
 }
 
-bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
-
 int RunTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   int status = Dispatch(args, out, err);
   // A full disk or a closed pipe must not pass for success.
